@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts Sorvel.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then
+  echo "Sorvel is built (build/bin/Sorvel) but there is no display to show its window." >&2
+  echo "Run this from a desktop session, or try it under a virtual display: xvfb-run -a build/bin/Sorvel" >&2
+  exit 1
+fi
+exec build/bin/Sorvel

@@ -1,0 +1,18 @@
+#include <QApplication>
+
+#include "core/program_state.h"
+#include "core/startup.h"
+#include "ui/app_context.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  sorvel::ui::InstallFontSubstitutions();
+  sorvel::ProgramState state;
+  sorvel::ui::AppContext context;
+  switch (sorvel::Main(state, context)) {
+    case sorvel::StartResult::kAnotherInstance: return 0;
+    case sorvel::StartResult::kFailed: return 1;
+    case sorvel::StartResult::kWindowShown: break;
+  }
+  return QApplication::exec();
+}

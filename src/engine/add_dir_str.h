@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "core/file_chg_table.h"
+
+namespace sorvel {
+
+/// The inputs of the added directory string, as the window's controls and the state hold them.
+struct AddDirInputs {
+  std::u16string path;        ///< source folder
+  FileChgTable table;         ///< replacement table
+  std::u16string head_count;  ///< text of the head count box
+  std::u16string foot_count;  ///< text of the foot count box
+  std::u16string max_length;  ///< text of the maximum length box
+  std::u16string separator;
+  std::u16string add_head;
+  std::u16string add_foot;
+  std::u16string delimiter = u"/";  ///< the platform's path separator
+};
+
+/// Builds the added directory string: the components kept, replaced, joined, capped and framed,
+/// with every character a file name may not hold turned into "_".
+std::u16string MakeAddDirStr(const AddDirInputs& in);
+
+}  // namespace sorvel

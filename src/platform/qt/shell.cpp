@@ -1,0 +1,23 @@
+#include "platform/qt/shell.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QUrl>
+
+namespace sorvel::platform {
+
+void Shell::Open(const QString& path) {
+  // A local-file URL, never a parsed string: the path cannot turn into another scheme or command.
+  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString Shell::BrowseFolder(QWidget* owner) {
+  try {
+    return QFileDialog::getExistingDirectory(owner, QString(), QString(),
+                                             QFileDialog::ShowDirsOnly);
+  } catch (...) {
+    return QString();
+  }
+}
+
+}  // namespace sorvel::platform

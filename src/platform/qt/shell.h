@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace sorvel::platform {
+
+/// The desktop's opener and folder browser. Tests put a recording shell in its place.
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  /// Opens a file or folder with the program the desktop associates with it.
+  virtual void Open(const QString& path);
+  /// The folder the user picks (folders only), or empty when cancelled. Never shows a message.
+  virtual QString BrowseFolder(QWidget* owner);
+};
+
+}  // namespace sorvel::platform

@@ -1,0 +1,30 @@
+#include "ui/error_box.h"
+
+#include "core/failure.h"
+#include "platform/qt/app_info.h"
+#include "platform/qt/qt_text.h"
+#include "ui/message_box.h"
+
+namespace sorvel::ui {
+
+void ErrorBox::ShowErrMsg(std::int32_t number, const std::u16string& source,
+                          const std::u16string& description, const std::u16string& last_error) {
+  if (depth_ >= kMaxNesting) return;
+  ++depth_;
+  try {
+    ++shown_;
+    MessageSpec spec;
+    spec.text = platform::ToQ(ErrMsgText(number, source, description, last_error));
+    spec.title = platform::ApplicationInfo().product_name + QStringLiteral(" Error");
+    spec.icon = QMessageBox::Critical;
+    spec.buttons = QMessageBox::Ok;
+    spec.help_path = help_path_;
+    ShowMessage(parent_, spec);
+  } catch (...) {
+    const FailureInfo f = DescribeCurrentException(u"Sorvel.ShowErrMsg", errno);
+    ShowErrMsg(f.number, f.source, f.description, f.last_error);
+  }
+  --depth_;
+}
+
+}  // namespace sorvel::ui

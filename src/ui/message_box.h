@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+namespace sorvel::ui {
+
+/// One message box as the program shows them: a Help button (when a help path is given) opens the
+/// help page and leaves the box open, and Esc always closes the box.
+struct MessageSpec {
+  QString text;
+  QString title;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+  QMessageBox::StandardButton default_button = QMessageBox::NoButton;
+  QString help_path;  ///< empty: no Help button
+};
+
+/// Shows the box modally and gives the button pressed (the escape button when closed otherwise).
+QMessageBox::StandardButton ShowMessage(QWidget* parent, const MessageSpec& spec);
+
+}  // namespace sorvel::ui
