@@ -1,0 +1,53 @@
+#include "ui/history_box.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include "platform/qt/qt_text.h"
+
+namespace sorvel::ui {
+
+void FillHistoryBox(QComboBox* box, std::span<const std::u16string> entries, const QString& text) {
+  {
+    const QSignalBlocker quiet(box);
+    box->clear();
+    box->clearEditText();
+    for (const auto& slot : entries) {
+      if (!slot.empty()) box->addItem(platform::ToQ(slot));
+    }
+    // Adding the first item makes it current; the edit field starts empty again instead.
+    box->setCurrentIndex(-1);
+    box->clearEditText();
+  }
+  box->setEditText(text);
+}
+
+namespace {
+
+class FocusOutFilter : public QObject {
+ public:
+  FocusOutFilter(QObject* parent, std::function<void()> handler)
+      : QObject(parent), handler_(std::move(handler)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusOut) handler_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> handler_;
+};
+
+}  // namespace
+
+void OnFocusOut(QWidget* widget, std::function<void()> handler) {
+  QWidget* target = widget;
+  if (auto* combo = qobject_cast<QComboBox*>(widget); combo != nullptr && combo->lineEdit()) {
+    target = combo->lineEdit();
+  }
+  target->installEventFilter(new FocusOutFilter(target, std::move(handler)));
+}
+
+}  // namespace sorvel::ui
