@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -45,6 +46,15 @@ std::string Fold(std::string_view s) {
   return out;
 }
 
+std::uint64_t FoldedHash(std::string_view name) {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (char c : Trim(name)) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  return h;
+}
+
 // The parts of one key line: the name before the first "=" and the value after it.
 std::string_view KeyName(std::string_view line) { return Trim(line.substr(0, line.find('='))); }
 
@@ -59,6 +69,13 @@ std::string QuoteIfNeeded(std::string value) {
   const bool changes = IsBlank(value.front()) || IsBlank(value.back()) ||
                        (value.size() >= 2 && IsQuote(value.front()) && value.front() == value.back());
   return changes ? "\"" + value + "\"" : value;
+}
+
+// Most settings files are plain ASCII: one pass that the compiler vectorises settles them.
+bool IsUtf8(std::string_view bytes) {
+  unsigned char high = 0;
+  for (char c : bytes) high |= static_cast<unsigned char>(c);
+  return high < 0x80 || IsValidUtf8(bytes);
 }
 
 bool HasLineBreakOrNul(std::string_view s) {
@@ -187,9 +204,9 @@ IniFile IniFile::Parse(std::string_view bytes) {
     doc.bom_ = true;
     bytes.remove_prefix(kBom.size());
     // The mark says UTF-8: bytes that do not decode become U+FFFD rather than another encoding.
-    doc.text_ = IsValidUtf8(bytes) ? std::string(bytes) : ToUtf8(FromUtf8(bytes));
+    doc.text_ = IsUtf8(bytes) ? std::string(bytes) : ToUtf8(FromUtf8(bytes));
   } else {
-    doc.text_ = IsValidUtf8(bytes) ? std::string(bytes) : Cp932ToUtf8(bytes);
+    doc.text_ = IsUtf8(bytes) ? std::string(bytes) : Cp932ToUtf8(bytes);
   }
   doc.ParseText();
   return doc;
@@ -242,17 +259,32 @@ void IniFile::ParseText() {
   sections_.back().end = lines_.size();
 }
 
-IniFile::KeyIndex& IniFile::Keys(const Section& section) const {
+const IniFile::KeyIndex& IniFile::Keys(const Section& section) const {
   if (!section.keys) {
     KeyIndex& keys = section.keys.emplace();
     for (std::size_t i = section.first; i < section.end; ++i) {
-      if (lines_[i].kind == Kind::kKey) keys[Fold(KeyName(Text(lines_[i])))].push_back(i);
+      if (lines_[i].kind == Kind::kKey) keys.emplace_back(FoldedHash(KeyName(Text(lines_[i]))), i);
     }
-    for (std::size_t i : section.added) {
-      if (lines_[i].kind == Kind::kKey) keys[Fold(KeyName(Text(lines_[i])))].push_back(i);
-    }
+    std::sort(keys.begin(), keys.end());
   }
   return *section.keys;
+}
+
+std::vector<std::size_t> IniFile::KeyLines(const Section& section, std::string_view folded_key) const {
+  std::vector<std::size_t> found;
+  const auto matches = [&](std::size_t i) {
+    return lines_[i].kind == Kind::kKey && Fold(KeyName(Text(lines_[i]))) == folded_key;
+  };
+  const KeyIndex& keys = Keys(section);
+  const std::uint64_t hash = FoldedHash(folded_key);
+  auto it = std::lower_bound(keys.begin(), keys.end(), std::pair<std::uint64_t, std::size_t>(hash, 0));
+  for (; it != keys.end() && it->first == hash; ++it) {
+    if (matches(it->second)) found.push_back(it->second);
+  }
+  for (std::size_t i : section.added) {
+    if (matches(i)) found.push_back(i);
+  }
+  return found;
 }
 
 const std::vector<std::size_t>* IniFile::Sections(std::string_view folded_section) const {
@@ -277,11 +309,8 @@ std::optional<std::u16string> IniFile::Find(const std::u16string& section,
   if (!sections) return std::nullopt;
   const std::string folded_key = Fold(ToUtf8(key));
   for (std::size_t s : *sections) {
-    const KeyIndex& keys = Keys(sections_[s]);
-    const auto it = keys.find(folded_key);
-    if (it != keys.end() && !it->second.empty()) {
-      return FromUtf8(KeyValue(Text(lines_[it->second.front()])));
-    }
+    const std::vector<std::size_t> found = KeyLines(sections_[s], folded_key);
+    if (!found.empty()) return FromUtf8(KeyValue(Text(lines_[found.front()])));
   }
   return std::nullopt;
 }
@@ -303,11 +332,10 @@ void IniFile::Set(const std::u16string& section, const std::u16string& key,
 
   if (const auto* sections = Sections(folded_section)) {
     for (std::size_t s : *sections) {
-      KeyIndex& keys = Keys(sections_[s]);
-      const auto it = keys.find(folded_key);
-      if (it == keys.end() || it->second.empty()) continue;
+      const std::vector<std::size_t> found = KeyLines(sections_[s], folded_key);
+      if (found.empty()) continue;
       // The line keeps the key's spelling as the file has it; its text moves to the end of text_.
-      Line& line = lines_[it->second.front()];
+      Line& line = lines_[found.front()];
       const std::string text = std::string(KeyName(Text(line))) + "=" + encoded;
       line.begin = text_.size();
       line.size = text.size();
@@ -317,7 +345,6 @@ void IniFile::Set(const std::u16string& section, const std::u16string& key,
     const std::size_t s = sections->front();
     const std::size_t index = AppendLine(key_name + "=" + encoded, Kind::kKey);
     sections_[s].added.push_back(index);
-    Keys(sections_[s])[folded_key].push_back(index);
     return;
   }
 
@@ -332,7 +359,6 @@ void IniFile::Set(const std::u16string& section, const std::u16string& key,
   by_name_[folded_section].push_back(s);
   const std::size_t index = AppendLine(key_name + "=" + encoded, Kind::kKey);
   sections_[s].added.push_back(index);
-  (*sections_[s].keys)[folded_key].push_back(index);
 }
 
 void IniFile::Remove(const std::u16string& section, const std::u16string& key) {
@@ -340,11 +366,7 @@ void IniFile::Remove(const std::u16string& section, const std::u16string& key) {
   if (!sections) return;
   const std::string folded_key = Fold(ToUtf8(key));
   for (std::size_t s : *sections) {
-    KeyIndex& keys = Keys(sections_[s]);
-    const auto it = keys.find(folded_key);
-    if (it == keys.end()) continue;
-    for (std::size_t i : it->second) lines_[i].kind = Kind::kRemoved;
-    keys.erase(it);
+    for (std::size_t i : KeyLines(sections_[s], folded_key)) lines_[i].kind = Kind::kRemoved;
   }
 }
 

@@ -55,7 +55,9 @@ class IniFile final : public Profile {
     Ending ending = Ending::kNone;
     Kind kind = Kind::kOther;
   };
-  using KeyIndex = std::unordered_map<std::string, std::vector<std::size_t>>;
+  /// (hash of the folded key name, line) of the section's lines as read, sorted; a hash is only a
+  /// hint, the names are compared too.
+  using KeyIndex = std::vector<std::pair<std::uint64_t, std::size_t>>;
   struct Section {
     static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
     std::size_t header = kNoLine;      ///< kNoLine for the lines before the first section
@@ -63,12 +65,13 @@ class IniFile final : public Profile {
     std::size_t end = 0;
     std::size_t insert_after = kNoLine;  ///< new keys follow this line: the last key, or the header
     std::vector<std::size_t> added;    ///< lines of keys added since parsing, in order
-    mutable std::optional<KeyIndex> keys;  ///< built on first use: folded key name -> lines
+    mutable std::optional<KeyIndex> keys;  ///< built on first use
   };
 
   std::string_view Text(const Line& line) const { return {text_.data() + line.begin, line.size}; }
-  /// The key index of a section; mutable, as it is built on first use.
-  KeyIndex& Keys(const Section& section) const;
+  const KeyIndex& Keys(const Section& section) const;
+  /// The lines of the live key lines of the key in the section, in the order of the file.
+  std::vector<std::size_t> KeyLines(const Section& section, std::string_view folded_key) const;
   const std::vector<std::size_t>* Sections(std::string_view folded_section) const;
   std::size_t AppendLine(std::string_view text, Kind kind);
   void ParseText();
