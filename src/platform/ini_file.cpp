@@ -46,6 +46,17 @@ std::string Fold(std::string_view s) {
   return out;
 }
 
+bool EqualsFolded(std::string_view name, std::string_view folded) {
+  name = Trim(name);
+  if (name.size() != folded.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != folded[i]) return false;
+  }
+  return true;
+}
+
 std::uint64_t FoldedHash(std::string_view name) {
   std::uint64_t h = 14695981039346656037ull;  // FNV-1a
   for (char c : Trim(name)) {
@@ -270,10 +281,12 @@ const IniFile::KeyIndex& IniFile::Keys(const Section& section) const {
   return *section.keys;
 }
 
-std::vector<std::size_t> IniFile::KeyLines(const Section& section, std::string_view folded_key) const {
+std::vector<std::size_t> IniFile::KeyLines(const Section& section, std::string_view folded_key,
+                                           bool first_only) const {
   std::vector<std::size_t> found;
   const auto matches = [&](std::size_t i) {
-    return lines_[i].kind == Kind::kKey && Fold(KeyName(Text(lines_[i]))) == folded_key;
+    return lines_[i].kind == Kind::kKey && EqualsFolded(KeyName(Text(lines_[i])), folded_key) &&
+           !(first_only && !found.empty());
   };
   const KeyIndex& keys = Keys(section);
   const std::uint64_t hash = FoldedHash(folded_key);
@@ -309,7 +322,7 @@ std::optional<std::u16string> IniFile::Find(const std::u16string& section,
   if (!sections) return std::nullopt;
   const std::string folded_key = Fold(ToUtf8(key));
   for (std::size_t s : *sections) {
-    const std::vector<std::size_t> found = KeyLines(sections_[s], folded_key);
+    const std::vector<std::size_t> found = KeyLines(sections_[s], folded_key, true);
     if (!found.empty()) return FromUtf8(KeyValue(Text(lines_[found.front()])));
   }
   return std::nullopt;
@@ -332,7 +345,7 @@ void IniFile::Set(const std::u16string& section, const std::u16string& key,
 
   if (const auto* sections = Sections(folded_section)) {
     for (std::size_t s : *sections) {
-      const std::vector<std::size_t> found = KeyLines(sections_[s], folded_key);
+      const std::vector<std::size_t> found = KeyLines(sections_[s], folded_key, true);
       if (found.empty()) continue;
       // The line keeps the key's spelling as the file has it; its text moves to the end of text_.
       Line& line = lines_[found.front()];

@@ -70,8 +70,10 @@ class IniFile final : public Profile {
 
   std::string_view Text(const Line& line) const { return {text_.data() + line.begin, line.size}; }
   const KeyIndex& Keys(const Section& section) const;
-  /// The lines of the live key lines of the key in the section, in the order of the file.
-  std::vector<std::size_t> KeyLines(const Section& section, std::string_view folded_key) const;
+  /// The live lines of the key in the section, in the order of the file; with `first_only`, at
+  /// most the first of them.
+  std::vector<std::size_t> KeyLines(const Section& section, std::string_view folded_key,
+                                    bool first_only = false) const;
   const std::vector<std::size_t>* Sections(std::string_view folded_section) const;
   std::size_t AppendLine(std::string_view text, Kind kind);
   void ParseText();
