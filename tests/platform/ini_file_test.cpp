@@ -21,6 +21,12 @@ using sorvel::testing::ReadBytes;
 using sorvel::testing::TestFolder;
 using sorvel::testing::WriteBytes;
 
+// A literal with its NUL bytes, without the final one.
+template <std::size_t N>
+std::string Bytes(const char (&s)[N]) {
+  return std::string(s, N - 1);
+}
+
 int ErrnoOf(const std::function<void()>& f) {
   try {
     f();
@@ -76,7 +82,7 @@ TEST(IniFileParse, ReadRules) {
       {"unclosed_header_is_no_section", "[S]\n[T\nK=v\n", u"S", u"K", u"v"},
       {"key_in_other_section", "[S]\n[T]\nK=v\n", u"S", u"K", std::nullopt},
       {"missing_section", "[T]\nK=v\n", u"S", u"K", std::nullopt},
-      {"nul_in_line", std::string("[S]\nK=a\0b\n", 9), u"S", u"K", std::u16string(u"a\0b", 3)},
+      {"nul_in_line", Bytes("[S]\nK=a\0b\n"), u"S", u"K", std::u16string(u"a\0b", 3)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,7 +95,7 @@ TEST(IniFileParse, UnchangedDocumentWritesBackByteForByte) {
       "",
       "\xEF\xBB\xBF[Sorvel]\r\nPath=C:\\x\r\n\r\n; note\r\n[Other]\r\n  odd line\r\nk = \"v\" \r\n",
       "no section\n\n\n[a]\nb=c",
-      std::string("[S]\n\0\0\0\nK=\x01\x02\n\r\rjunk\r\n", 24),
+      Bytes("[S]\n\0\0\0\nK=\x01\x02\n\r\rjunk\r\n"),
   };
   for (const auto& t : texts) {
     SCOPED_TRACE(t);
