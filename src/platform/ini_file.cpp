@@ -465,8 +465,8 @@ void IniFile::Save(const std::string& path) const {
 
   Fd fd(raw);
   try {
-    // The replacement keeps the old file's permissions; where they cannot be copied it keeps its own.
-    if (exists && ::fchmod(fd.get(), st.st_mode & 07777) != 0) errno = 0;
+    // The replacement keeps the old file's permissions; failing to copy them does not stop the save.
+    if (exists) static_cast<void>(::fchmod(fd.get(), st.st_mode & 07777));
     WriteAll(fd.get(), bytes, "cannot write the settings file " + target);
     if (::fsync(fd.get()) != 0) ThrowErrno(errno, "cannot write the settings file " + target);
     if (fd.Close() != 0) ThrowErrno(errno, "cannot write the settings file " + target);
