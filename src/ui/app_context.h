@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <memory>
 
 #include "core/program_state.h"
@@ -12,10 +13,18 @@ namespace sorvel::ui {
 
 class MainWindow;
 
+/// How the program starts; tests start it without the lock and with their own files.
+struct AppOptions {
+  bool single_instance = true;
+  QString settings_path;  ///< empty: beside the executable
+  QString help_path;      ///< empty: Sorvel.html beside the executable
+};
+
 /// What the window shares with start-up: the error report, the shell and the settings file.
 class AppContext : public StartupHost {
  public:
   AppContext();
+  explicit AppContext(const AppOptions& options);
   ~AppContext() override;
 
   bool AnotherInstanceRuns() override;
@@ -25,15 +34,23 @@ class AppContext : public StartupHost {
   ErrorReporter& Reporter() override { return errors_; }
 
   void SaveIni(const ProgramState& state);
+  /// The window's tear-down: writes the settings file and counts the writes.
+  void WriteSettings(const ProgramState& state);
+  int settings_writes() const { return settings_writes_; }
+  const AppOptions& options() const { return options_; }
+
   platform::Shell& shell() { return *shell_; }
   void SetShell(std::unique_ptr<platform::Shell> shell) { shell_ = std::move(shell); }
   MainWindow* window() const { return window_.get(); }
+  ErrorBox& error_box() { return errors_; }
 
  private:
+  AppOptions options_;
   std::unique_ptr<platform::SingleInstance> instance_;
   ErrorBox errors_;
   std::unique_ptr<platform::Shell> shell_;
   std::unique_ptr<MainWindow> window_;
+  int settings_writes_ = 0;
 };
 
 /// Maps the design's font names onto the Japanese fonts installed here.
