@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,7 +69,8 @@ struct SeenBox {
   QString default_button;
 };
 
-/// Closes the next message box with `button` once it is open, recording what it showed.
+/// Closes the next message box with `button` (Escape: the Esc key) once it is open, recording
+/// what it showed.
 inline void AnswerNextBox(QMessageBox::StandardButton button, SeenBox* seen) {
   auto* timer = new QTimer(qApp);
   timer->setInterval(10);
@@ -85,7 +87,11 @@ inline void AnswerNextBox(QMessageBox::StandardButton button, SeenBox* seen) {
       for (QAbstractButton* b : box->buttons()) seen->buttons << b->text();
       if (box->defaultButton() != nullptr) seen->default_button = box->defaultButton()->text();
     }
-    if (QAbstractButton* b = box->button(button)) b->click();
+    if (button == QMessageBox::Escape) {
+      QTest::keyClick(box, Qt::Key_Escape);
+    } else if (QAbstractButton* b = box->button(button)) {
+      b->click();
+    }
   });
   timer->start();
 }
