@@ -57,14 +57,14 @@ void WindowCopyHost::Yield(YieldPoint) {
 
 Answer WindowCopyHost::AskQuestion(const std::u16string& text) {
   if (closed_) return Answer::kCancel;
-  MessageSpec spec;
-  spec.text = platform::ToQ(text);
-  spec.title = platform::ApplicationInfo().title;
-  spec.icon = QMessageBox::Question;
-  spec.buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-  spec.default_button = QMessageBox::Yes;
-  spec.help_path = help_path_;
-  switch (ShowMessage(&window_, spec)) {
+  MessageSpec message;
+  message.text = platform::ToQ(text);
+  message.title = platform::ApplicationInfo().title;
+  message.icon = QMessageBox::Question;
+  message.buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+  message.default_button = QMessageBox::Yes;
+  message.help_path = help_path_;
+  switch (ShowMessage(&window_, message)) {
     case QMessageBox::Yes: return Answer::kYes;
     case QMessageBox::No: return Answer::kNo;
     default: return Answer::kCancel;
@@ -73,13 +73,13 @@ Answer WindowCopyHost::AskQuestion(const std::u16string& text) {
 
 void WindowCopyHost::ShowInfo(const std::u16string& text) {
   if (closed_) return;
-  MessageSpec spec;
-  spec.text = platform::ToQ(text);
-  spec.title = platform::ApplicationInfo().title;
-  spec.icon = QMessageBox::Information;
-  spec.buttons = QMessageBox::Ok;
-  spec.help_path = help_path_;
-  ShowMessage(&window_, spec);
+  MessageSpec message;
+  message.text = platform::ToQ(text);
+  message.title = platform::ApplicationInfo().title;
+  message.icon = QMessageBox::Information;
+  message.buttons = QMessageBox::Ok;
+  message.help_path = help_path_;
+  ShowMessage(&window_, message);
 }
 
 void WindowCopyHost::FocusSelect() {
