@@ -1,0 +1,258 @@
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "core/failure.h"
+#include "core/utf.h"
+
+namespace sorvel::platform {
+namespace {
+
+constexpr std::size_t kChunk = std::size_t{1} << 20;
+constexpr std::uint64_t kProgressStep = std::uint64_t{4} << 20;
+constexpr int kTempNameTries = 64;
+
+// Owns one descriptor.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  void Reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// The temporary copy; a named one is removed unless it was committed.
+struct TempFile {
+  TempFile() = default;
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() {
+    if (!named_path.empty()) ::unlink(named_path.c_str());
+  }
+  Fd fd;
+  std::string named_path;  ///< empty for an unnamed O_TMPFILE inode
+};
+
+[[noreturn]] void Fail(int err, const std::string& what, const std::string& path) {
+  ThrowErrno(err, what + " " + path);
+}
+
+std::string ParentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string LastComponent(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string RandomHex() {
+  std::random_device device;
+  std::uniform_int_distribution<std::uint64_t> pick;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(pick(device)));
+  return text;
+}
+
+void OpenTemp(const std::string& folder, TempFile& temp) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    temp.fd.Reset(fd);
+    return;
+  }
+  // File systems without unnamed temporary files get a hidden name that nothing else can hold.
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    Fail(errno, "cannot create a file in", folder);
+  }
+  for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
+    const std::string path = folder + "/.sorvel-" + RandomHex() + ".tmp";
+    const int named = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (named >= 0) {
+      temp.fd.Reset(named);
+      temp.named_path = path;
+      return;
+    }
+    if (errno != EEXIST) Fail(errno, "cannot create a file in", folder);
+  }
+  Fail(EEXIST, "no free temporary name in", folder);
+}
+
+void WriteAll(int fd, const char* data, std::size_t size, off_t offset, const std::string& to) {
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, data, size, offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno, "cannot write", to);
+    }
+    if (n == 0) Fail(ENOSPC, "cannot write", to);
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    offset += n;
+  }
+}
+
+// Copies the bytes [begin, end) to the same place in the copy.
+void CopyRange(int src, int dst, char* buffer, std::uint64_t begin, std::uint64_t end,
+               std::uint64_t size, std::uint64_t& next_report, const CopyProgressFn& progress,
+               const std::string& from, const std::string& to) {
+  std::uint64_t offset = begin;
+  while (offset < end) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, end - offset));
+    const ssize_t n = ::pread(src, buffer, want, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno, "cannot read", from);
+    }
+    if (n == 0) Fail(EIO, "source file became shorter during the copy:", from);
+    WriteAll(dst, buffer, static_cast<std::size_t>(n), static_cast<off_t>(offset), to);
+    offset += static_cast<std::uint64_t>(n);
+    if (progress && offset >= next_report) {
+      progress(offset, size);
+      next_report = offset + kProgressStep;
+    }
+  }
+}
+
+// A file with fewer allocated blocks than its size has holes worth keeping.
+bool LooksSparse(const struct stat& st) {
+  return static_cast<std::uint64_t>(st.st_blocks) * 512 < static_cast<std::uint64_t>(st.st_size);
+}
+
+void CopyData(int src, int dst, char* buffer, const struct stat& st,
+              const CopyProgressFn& progress, const std::string& from, const std::string& to) {
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  std::uint64_t next_report = kProgressStep;
+  if (size > kChunk) ::posix_fadvise(src, 0, 0, POSIX_FADV_SEQUENTIAL);
+  if (!LooksSparse(st)) {
+    CopyRange(src, dst, buffer, 0, size, size, next_report, progress, from, to);
+    return;
+  }
+  std::uint64_t offset = 0;
+  while (offset < size) {
+    const off_t data = ::lseek(src, static_cast<off_t>(offset), SEEK_DATA);
+    if (data < 0) {
+      if (errno == ENXIO) break;  // only a hole is left
+      if (errno != EINVAL && errno != EOPNOTSUPP) Fail(errno, "cannot read", from);
+      CopyRange(src, dst, buffer, offset, size, size, next_report, progress, from, to);
+      break;
+    }
+    const off_t hole = ::lseek(src, data, SEEK_HOLE);
+    if (hole < 0) Fail(errno, "cannot read", from);
+    const std::uint64_t end = std::min<std::uint64_t>(static_cast<std::uint64_t>(hole), size);
+    CopyRange(src, dst, buffer, static_cast<std::uint64_t>(data), end, size, next_report,
+              progress, from, to);
+    offset = end;
+  }
+  if (::ftruncate(dst, static_cast<off_t>(size)) != 0) Fail(errno, "cannot write", to);
+}
+
+// Gives false when the name was taken by the time of the commit.
+bool Commit(TempFile& temp, const std::string& to) {
+  if (temp.named_path.empty()) {
+    const std::string proc_path = "/proc/self/fd/" + std::to_string(temp.fd.get());
+    if (::linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return true;
+    }
+    if (errno == EEXIST) return false;
+    Fail(errno, "cannot create", to);
+  }
+  if (::renameat2(AT_FDCWD, temp.named_path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    temp.named_path.clear();
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS) Fail(errno, "cannot create", to);
+  // Without a no-replace rename a hard link still refuses an existing name.
+  if (::link(temp.named_path.c_str(), to.c_str()) == 0) return true;
+  if (errno == EEXIST) return false;
+  Fail(errno, "cannot create", to);
+}
+
+}  // namespace
+
+PosixFileSystem::PosixFileSystem() = default;
+PosixFileSystem::~PosixFileSystem() = default;
+
+char* PosixFileSystem::Buffer() {
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kChunk);
+  return buffer_.get();
+}
+
+bool PosixFileSystem::FolderExists(const std::u16string& path) {
+  if (path.empty()) return false;
+  struct stat st {};
+  return ::stat(ToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PosixFileSystem::IsNormalFile(const std::u16string& path) {
+  const std::string native = ToUtf8(path);
+  if (native.empty() || LastComponent(native).starts_with('.')) return false;
+  struct stat st {};
+  return ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool PosixFileSystem::NameTaken(const std::u16string& path) {
+  const std::string native = ToUtf8(path);
+  struct stat st {};
+  if (::lstat(native.c_str(), &st) == 0) return true;
+  if (errno == ENOENT) return false;
+  Fail(errno, "cannot look up", native);
+}
+
+void PosixFileSystem::CreateFolder(const std::u16string& path) {
+  const std::string native = ToUtf8(path);
+  if (::mkdir(native.c_str(), 0777) == 0) return;
+  const int err = errno;
+  struct stat st {};
+  // A folder made by someone else at the same moment serves as well as our own.
+  if (err == EEXIST && ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+  Fail(err, "cannot create the folder", native);
+}
+
+FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
+                                                    const std::u16string& to,
+                                                    const CopyProgressFn& progress) {
+  const std::string src_path = ToUtf8(from);
+  const std::string dst_path = ToUtf8(to);
+  // Non-blocking so that a pipe put in the file's place cannot hang the run before the check.
+  Fd src(::open(src_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (src.get() < 0) Fail(errno, "cannot open", src_path);
+  struct stat st {};
+  if (::fstat(src.get(), &st) != 0) Fail(errno, "cannot read", src_path);
+  if (!S_ISREG(st.st_mode)) Fail(EINVAL, "not a regular file:", src_path);
+
+  TempFile temp;
+  OpenTemp(ParentOf(dst_path), temp);
+  CopyData(src.get(), temp.fd.get(), Buffer(), st, progress, src_path, dst_path);
+  struct stat after {};
+  if (::fstat(src.get(), &after) != 0) Fail(errno, "cannot read", src_path);
+  if (after.st_size < st.st_size) Fail(EIO, "source file became shorter during the copy:", src_path);
+  if (::fchmod(temp.fd.get(), st.st_mode & 0777) != 0) Fail(errno, "cannot set the mode of", dst_path);
+  const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  if (::futimens(temp.fd.get(), times) != 0) Fail(errno, "cannot set the time of", dst_path);
+  return Commit(temp, dst_path) ? CopyResult::kCopied : CopyResult::kNameTaken;
+}
+
+}  // namespace sorvel::platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "engine/copy_run.h"
+
+namespace sorvel::platform {
+
+/// The copy run's file operations on the POSIX file system; paths are UTF-8 on disk.
+class PosixFileSystem : public FileSystem {
+ public:
+  PosixFileSystem();
+  ~PosixFileSystem() override;
+
+  bool FolderExists(const std::u16string& path) override;
+  bool IsNormalFile(const std::u16string& path) override;
+  bool NameTaken(const std::u16string& path) override;
+  void CreateFolder(const std::u16string& path) override;
+  /// Writes a temporary file in the target's folder and links it under the name only when
+  /// every byte is in place; holes, the modification time and the permission bits are kept.
+  CopyResult CopyNewFile(const std::u16string& from, const std::u16string& to,
+                         const CopyProgressFn& progress) override;
+
+ private:
+  char* Buffer();
+
+  std::unique_ptr<char[]> buffer_;
+};
+
+}  // namespace sorvel::platform
