@@ -8,8 +8,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "core/failure.h"
 #include "core/utf.h"
@@ -76,8 +79,8 @@ std::string RandomHex() {
   return text;
 }
 
-void OpenTemp(const std::string& folder, TempFile& temp) {
-  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+void OpenTemp(const std::string& folder, mode_t mode, TempFile& temp) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (fd >= 0) {
     temp.fd.Reset(fd);
     return;
@@ -99,74 +102,109 @@ void OpenTemp(const std::string& folder, TempFile& temp) {
   Fail(EEXIST, "no free temporary name in", folder);
 }
 
-void WriteAll(int fd, const char* data, std::size_t size, off_t offset, const std::string& to) {
-  while (size > 0) {
-    const ssize_t n = ::pwrite(fd, data, size, offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail(errno, "cannot write", to);
-    }
-    if (n == 0) Fail(ENOSPC, "cannot write", to);
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    offset += n;
-  }
-}
-
-// Copies the bytes [begin, end) to the same place in the copy.
-void CopyRange(int src, int dst, char* buffer, std::uint64_t begin, std::uint64_t end,
-               std::uint64_t size, std::uint64_t& next_report, const CopyProgressFn& progress,
-               const std::string& from, const std::string& to) {
-  std::uint64_t offset = begin;
-  while (offset < end) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, end - offset));
-    const ssize_t n = ::pread(src, buffer, want, static_cast<off_t>(offset));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail(errno, "cannot read", from);
-    }
-    if (n == 0) Fail(EIO, "source file became shorter during the copy:", from);
-    WriteAll(dst, buffer, static_cast<std::size_t>(n), static_cast<off_t>(offset), to);
-    offset += static_cast<std::uint64_t>(n);
-    if (progress && offset >= next_report) {
-      progress(offset, size);
-      next_report = offset + kProgressStep;
-    }
-  }
-}
-
 // A file with fewer allocated blocks than its size has holes worth keeping.
 bool LooksSparse(const struct stat& st) {
   return static_cast<std::uint64_t>(st.st_blocks) * 512 < static_cast<std::uint64_t>(st.st_size);
 }
 
-void CopyData(int src, int dst, char* buffer, const struct stat& st,
-              const CopyProgressFn& progress, const std::string& from, const std::string& to) {
-  const auto size = static_cast<std::uint64_t>(st.st_size);
-  std::uint64_t next_report = kProgressStep;
-  if (size > kChunk) ::posix_fadvise(src, 0, 0, POSIX_FADV_SEQUENTIAL);
-  if (!LooksSparse(st)) {
-    CopyRange(src, dst, buffer, 0, size, size, next_report, progress, from, to);
-    return;
-  }
-  std::uint64_t offset = 0;
-  while (offset < size) {
-    const off_t data = ::lseek(src, static_cast<off_t>(offset), SEEK_DATA);
-    if (data < 0) {
-      if (errno == ENXIO) break;  // only a hole is left
-      if (errno != EINVAL && errno != EOPNOTSUPP) Fail(errno, "cannot read", from);
-      CopyRange(src, dst, buffer, offset, size, size, next_report, progress, from, to);
-      break;
+// Moves one source file's bytes into the temporary copy, each byte to its own offset.
+class DataCopier {
+ public:
+  DataCopier(int src, int dst, std::function<char*()> buffer, std::uint64_t size, const CopyProgressFn& progress,
+             const std::string& from, const std::string& to)
+      : src_(src), dst_(dst), buffer_(std::move(buffer)), size_(size), progress_(progress), from_(from), to_(to) {}
+
+  void CopyAll(bool sparse) {
+    if (size_ > kChunk) ::posix_fadvise(src_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (!sparse) {
+      Range(0, size_);
+      return;
     }
-    const off_t hole = ::lseek(src, data, SEEK_HOLE);
-    if (hole < 0) Fail(errno, "cannot read", from);
-    const std::uint64_t end = std::min<std::uint64_t>(static_cast<std::uint64_t>(hole), size);
-    CopyRange(src, dst, buffer, static_cast<std::uint64_t>(data), end, size, next_report,
-              progress, from, to);
-    offset = end;
+    std::uint64_t offset = 0;
+    while (offset < size_) {
+      const off_t data = ::lseek(src_, static_cast<off_t>(offset), SEEK_DATA);
+      if (data < 0) {
+        if (errno == ENXIO) break;  // only a hole is left
+        if (errno != EINVAL && errno != EOPNOTSUPP) Fail(errno, "cannot read", from_);
+        Range(offset, size_);
+        break;
+      }
+      const off_t hole = ::lseek(src_, data, SEEK_HOLE);
+      if (hole < 0) Fail(errno, "cannot read", from_);
+      const std::uint64_t end = std::min<std::uint64_t>(static_cast<std::uint64_t>(hole), size_);
+      Range(static_cast<std::uint64_t>(data), end);
+      offset = end;
+    }
+    if (::ftruncate(dst_, static_cast<off_t>(size_)) != 0) Fail(errno, "cannot write", to_);
   }
-  if (::ftruncate(dst, static_cast<off_t>(size)) != 0) Fail(errno, "cannot write", to);
-}
+
+ private:
+  void Range(std::uint64_t begin, std::uint64_t end) {
+    std::uint64_t offset = begin;
+    while (offset < end) {
+      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, end - offset));
+      std::size_t n = copy_range_ ? KernelCopy(offset, want) : 0;
+      if (!copy_range_) n = ReadWrite(offset, want);  // also when the kernel has just declined
+      if (n == 0) Fail(EIO, "source file became shorter during the copy:", from_);
+      offset += n;
+      if (progress_ && offset >= next_report_) {
+        progress_(offset, size_);
+        next_report_ = offset + kProgressStep;
+      }
+    }
+  }
+
+  // In-kernel copy, faster here than a read/write loop; gives 0 when the kernel declines it.
+  std::size_t KernelCopy(std::uint64_t offset, std::size_t want) {
+    for (;;) {
+      auto in = static_cast<off_t>(offset);
+      auto out = static_cast<off_t>(offset);
+      const ssize_t n = ::copy_file_range(src_, &in, dst_, &out, want, 0);
+      if (n > 0) return static_cast<std::size_t>(n);
+      if (n == 0) Fail(EIO, "source file became shorter during the copy:", from_);
+      if (errno == EINTR) continue;
+      if (errno == EXDEV || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS) {
+        copy_range_ = false;
+        return 0;
+      }
+      Fail(errno, "cannot write", to_);
+    }
+  }
+
+  std::size_t ReadWrite(std::uint64_t offset, std::size_t want) {
+    for (;;) {
+      const ssize_t n = ::pread(src_, buffer_(), want, static_cast<off_t>(offset));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) Fail(errno, "cannot read", from_);
+      WriteAll(buffer_(), static_cast<std::size_t>(n), static_cast<off_t>(offset));
+      return static_cast<std::size_t>(n);
+    }
+  }
+
+  void WriteAll(const char* data, std::size_t size, off_t offset) {
+    while (size > 0) {
+      const ssize_t n = ::pwrite(dst_, data, size, offset);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        Fail(errno, "cannot write", to_);
+      }
+      if (n == 0) Fail(ENOSPC, "cannot write", to_);
+      data += n;
+      size -= static_cast<std::size_t>(n);
+      offset += n;
+    }
+  }
+
+  int src_;
+  int dst_;
+  std::function<char*()> buffer_;
+  std::uint64_t size_;
+  const CopyProgressFn& progress_;
+  const std::string& from_;
+  const std::string& to_;
+  std::uint64_t next_report_ = kProgressStep;
+  bool copy_range_ = true;
+};
 
 // Gives false when the name was taken by the time of the commit.
 bool Commit(TempFile& temp, const std::string& to) {
@@ -190,9 +228,26 @@ bool Commit(TempFile& temp, const std::string& to) {
   Fail(errno, "cannot create", to);
 }
 
+// The process's file mode mask, which Linux shows in /proc; nothing when it cannot be read.
+std::optional<mode_t> ReadUmask() {
+  std::FILE* status = std::fopen("/proc/self/status", "re");
+  if (!status) return std::nullopt;
+  std::optional<mode_t> mask;
+  char line[256];
+  unsigned value = 0;
+  while (std::fgets(line, sizeof line, status)) {
+    if (std::sscanf(line, "Umask: %o", &value) == 1) {
+      mask = static_cast<mode_t>(value);
+      break;
+    }
+  }
+  std::fclose(status);
+  return mask;
+}
+
 }  // namespace
 
-PosixFileSystem::PosixFileSystem() = default;
+PosixFileSystem::PosixFileSystem() : umask_(ReadUmask()) {}
 PosixFileSystem::~PosixFileSystem() = default;
 
 char* PosixFileSystem::Buffer() {
@@ -243,13 +298,21 @@ FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
   if (::fstat(src.get(), &st) != 0) Fail(errno, "cannot read", src_path);
   if (!S_ISREG(st.st_mode)) Fail(EINVAL, "not a regular file:", src_path);
 
+  const mode_t mode = st.st_mode & 0777;
   TempFile temp;
-  OpenTemp(ParentOf(dst_path), temp);
-  CopyData(src.get(), temp.fd.get(), Buffer(), st, progress, src_path, dst_path);
-  struct stat after {};
-  if (::fstat(src.get(), &after) != 0) Fail(errno, "cannot read", src_path);
-  if (after.st_size < st.st_size) Fail(EIO, "source file became shorter during the copy:", src_path);
-  if (::fchmod(temp.fd.get(), st.st_mode & 0777) != 0) Fail(errno, "cannot set the mode of", dst_path);
+  OpenTemp(ParentOf(dst_path), mode, temp);
+  const bool sparse = LooksSparse(st);
+  DataCopier(src.get(), temp.fd.get(), [this] { return Buffer(); }, static_cast<std::uint64_t>(st.st_size),
+             progress, src_path, dst_path)
+      .CopyAll(sparse);
+  if (sparse) {
+    // A cut into the data would read as a hole; every other cut already failed a read.
+    struct stat after {};
+    if (::fstat(src.get(), &after) != 0) Fail(errno, "cannot read", src_path);
+    if (after.st_size < st.st_size) Fail(EIO, "source file became shorter during the copy:", src_path);
+  }
+  const bool mode_exact = temp.named_path.empty() && umask_ && (mode & *umask_) == 0;
+  if (!mode_exact && ::fchmod(temp.fd.get(), mode) != 0) Fail(errno, "cannot set the mode of", dst_path);
   const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
   if (::futimens(temp.fd.get(), times) != 0) Fail(errno, "cannot set the time of", dst_path);
   return Commit(temp, dst_path) ? CopyResult::kCopied : CopyResult::kNameTaken;

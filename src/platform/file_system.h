@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/copy_run.h"
@@ -26,7 +29,8 @@ class PosixFileSystem : public FileSystem {
  private:
   char* Buffer();
 
-  std::unique_ptr<char[]> buffer_;
+  std::optional<mode_t> umask_;  ///< read once: a copy whose bits it keeps needs no mode change
+  std::unique_ptr<char[]> buffer_;  ///< for file systems without in-kernel copies
 };
 
 }  // namespace sorvel::platform

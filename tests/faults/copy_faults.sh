@@ -106,10 +106,11 @@ case $case_name in
     expect_error 27
     expect_destination 1.bin=1.bin
     ;;
-  write_error|write_error_named_temp)
+  write_error|write_error_named_temp|write_error_read_write_loop)
     prepare_destination
     extra=()
     [ "$case_name" = write_error_named_temp ] && extra=(SORVEL_SHIM_NO_TMPFILE=1)
+    [ "$case_name" = write_error_read_write_loop ] && extra=(SORVEL_SHIM_NO_COPY_RANGE=1)
     # 1.bin takes one 1 MiB write; the 3rd write is the second chunk of 2.bin.
     run_driver env LD_PRELOAD="$shim" SORVEL_SHIM_FAIL_WRITE=3:5 "${extra[@]}"
     expect_shim "failed write #3"
@@ -162,15 +163,17 @@ case $case_name in
     grep -q 'O_TMPFILE' "$work/trace.txt" || fail "no O_TMPFILE open"
     grep -q 'linkat(AT_FDCWD, "/proc/self/fd/[0-9]*", AT_FDCWD, ".*/dst/1.bin", AT_SYMLINK_FOLLOW) = 0' \
       "$work/trace.txt" || fail "no linkat commit"
-    grep -q '^[0-9]* pwrite64(' "$work/trace.txt" || fail "data not written with pwrite64"
-    grep -q '^[0-9]* pread64(' "$work/trace.txt" || fail "data not read with pread64"
-    if grep -E '^[0-9]* (copy_file_range|sendfile|splice|renameat|rename)\(' "$work/trace.txt"; then
+    grep -q '^[0-9]* copy_file_range(' "$work/trace.txt" || fail "data not copied with copy_file_range"
+    if grep -E '^[0-9]* (sendfile|splice|renameat|rename|pwrite64|write)\(' "$work/trace.txt" | grep -v '^[0-9]* write([12],'; then
       fail "a copy or commit call the shim does not cover"
     fi
     expect_destination 1.bin=1.bin "2[001].bin=2.bin" 3.bin=3.bin
     rm "$dst/1.bin" "$dst/2[001].bin" "$dst/3.bin"
-    run_driver strace -f -o "$work/trace.txt" -E LD_PRELOAD="$shim" -E SORVEL_SHIM_NO_TMPFILE=1
+    run_driver strace -f -o "$work/trace.txt" -E LD_PRELOAD="$shim" -E SORVEL_SHIM_NO_TMPFILE=1 \
+      -E SORVEL_SHIM_NO_COPY_RANGE=1
     [ "$status" -eq 0 ] || fail "status $status"
+    grep -q '^[0-9]* pwrite64(' "$work/trace.txt" || fail "fallback data not written with pwrite64"
+    grep -q '^[0-9]* pread64(' "$work/trace.txt" || fail "fallback data not read with pread64"
     grep -q 'renameat2(AT_FDCWD, ".*/dst/.sorvel-[0-9a-f]*.tmp", AT_FDCWD, ".*/dst/1.bin", RENAME_NOREPLACE) = 0' \
       "$work/trace.txt" || fail "no renameat2 commit of a hidden temporary file"
     expect_destination 1.bin=1.bin "2[001].bin=2.bin" 3.bin=3.bin

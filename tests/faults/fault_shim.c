@@ -1,7 +1,9 @@
 /* Preloaded into the fault driver to make one fault happen at an exact call.
- * SORVEL_SHIM_FAIL_WRITE=N[:ERRNO]  the Nth data write (write, pwrite, pwrite64 on fd > 2) fails
+ * SORVEL_SHIM_FAIL_WRITE=N[:ERRNO]  the Nth data write (write, pwrite, pwrite64, copy_file_range
+ *                                   on fd > 2) fails
+ * SORVEL_SHIM_NO_COPY_RANGE=1       copy_file_range fails as between two file systems
  * SORVEL_SHIM_RACE_COMMIT=N         the Nth commit (linkat, renameat2, link) finds its name taken
- * SORVEL_SHIM_TRUNCATE=PATH         PATH is cut to 1000 bytes after its first read
+ * SORVEL_SHIM_TRUNCATE=PATH         PATH is cut to 1000 bytes after its first read or copy
  * SORVEL_SHIM_NO_TMPFILE=1          opening with O_TMPFILE fails as on a file system without it
  * Each fault that fires says so on stderr, so that a test knows the path it faulted was taken. */
 #define _GNU_SOURCE
@@ -94,6 +96,19 @@ ssize_t pread64(int fd, void *buf, size_t n, off_t off) {
   ssize_t (*real)(int, void *, size_t, off_t) = Next("pread64");
   const ssize_t got = real(fd, buf, n, off);
   MaybeTruncate(fd, got);
+  return got;
+}
+
+ssize_t copy_file_range(int fd_in, off_t *off_in, int fd_out, off_t *off_out, size_t n,
+                        unsigned int flags) {
+  ssize_t (*real)(int, off_t *, int, off_t *, size_t, unsigned int) = Next("copy_file_range");
+  if (getenv("SORVEL_SHIM_NO_COPY_RANGE")) {
+    errno = EXDEV;
+    return -1;
+  }
+  if (WriteFails(fd_out)) return -1;
+  const ssize_t got = real(fd_in, off_in, fd_out, off_out, n, flags);
+  MaybeTruncate(fd_in, got);
   return got;
 }
 

@@ -187,6 +187,33 @@ TEST_F(CopyNewFileTest, CopiesContentModeAndTime) {
   EXPECT_EQ(st.st_mode & 07777, 0751u) << "permission bits kept, set-user-id dropped";
   EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
   EXPECT_EQ(st.st_mtim.tv_nsec, 123456789);
+
+  // Bits that the process's file mode mask would take away are kept as well.
+  const mode_t old_mask = ::umask(022);
+  ASSERT_EQ(::chmod(src.c_str(), 0666), 0);
+  PosixFileSystem masked;
+  EXPECT_EQ(masked.CopyNewFile(U16(src), U16(tmp_ / "out" / "open.bin"), {}), FileSystem::CopyResult::kCopied);
+  ::umask(old_mask);
+  ASSERT_EQ(::stat((tmp_ / "out" / "open.bin").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
+}
+
+TEST_F(CopyNewFileTest, CopiesAcrossFileSystems) {
+  // Between file systems the kernel declines in-kernel copies and the read/write loop takes over.
+  struct stat shm {}, here {};
+  if (::stat("/dev/shm", &shm) != 0 || ::stat(tmp_.path().c_str(), &here) != 0 || shm.st_dev == here.st_dev) {
+    GTEST_SKIP() << "no /dev/shm on another file system than the temporary folder";
+  }
+  std::string pattern = "/dev/shm/sorvel-test-XXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  const std::string content = PatternBytes(3 * 1024 * 1024 + 5);
+  WriteFile(pattern, content);
+  const auto result = Copy(pattern, "across.bin");
+  fs::remove(pattern);
+  EXPECT_EQ(result, FileSystem::CopyResult::kCopied);
+  EXPECT_EQ(ReadFile(tmp_ / "out" / "across.bin"), content);
 }
 
 TEST_F(CopyNewFileTest, EmptyFileAndLinkedSource) {
