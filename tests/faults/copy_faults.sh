@@ -28,6 +28,10 @@ else
   shim=$3
 fi
 
+# A sanitizer build's runtime must come first in the preload list, before the shim.
+sanitizer_runtime=$(ldd "$driver" | awk '/libasan/ { print $3 }')
+preload="LD_PRELOAD=${sanitizer_runtime:+$sanitizer_runtime:}$shim"
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/sorvel-fault-XXXXXX")
 src=$work/src
 dst=$work/dst
@@ -87,7 +91,7 @@ case $case_name in
     prepare_destination
     extra=()
     [ "$case_name" = name_race_named_temp ] && extra=(SORVEL_SHIM_NO_TMPFILE=1)
-    run_driver env LD_PRELOAD="$shim" SORVEL_SHIM_RACE_COMMIT=1 "${extra[@]}"
+    run_driver env "$preload" SORVEL_SHIM_RACE_COMMIT=1 "${extra[@]}"
     [ "$status" -eq 0 ] || fail "status $status"
     expect_shim "raced commit"
     [ "$(cat "$dst/1.bin")" = intruder ] || fail "the other program's file was replaced"
@@ -112,7 +116,7 @@ case $case_name in
     [ "$case_name" = write_error_named_temp ] && extra=(SORVEL_SHIM_NO_TMPFILE=1)
     [ "$case_name" = write_error_read_write_loop ] && extra=(SORVEL_SHIM_NO_COPY_RANGE=1)
     # 1.bin takes one 1 MiB write; the 3rd write is the second chunk of 2.bin.
-    run_driver env LD_PRELOAD="$shim" SORVEL_SHIM_FAIL_WRITE=3:5 "${extra[@]}"
+    run_driver env "$preload" SORVEL_SHIM_FAIL_WRITE=3:5 "${extra[@]}"
     expect_shim "failed write #3"
     expect_error 5
     expect_destination 1.bin=1.bin
@@ -131,7 +135,7 @@ case $case_name in
     ;;
   truncated_source)
     prepare_destination
-    run_driver env LD_PRELOAD="$shim" SORVEL_SHIM_TRUNCATE="$src/2.bin"
+    run_driver env "$preload" SORVEL_SHIM_TRUNCATE="$src/2.bin"
     expect_shim "truncated source"
     expect_error 5
     expect_destination 1.bin=1.bin
@@ -157,6 +161,7 @@ case $case_name in
     # The shim wraps the calls the copy really makes: check them, for both temporary-file forms.
     command -v strace >/dev/null || skip "strace is not installed"
     strace -o /dev/null true 2>/dev/null || skip "strace cannot trace here (ptrace refused)"
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0  # the leak check refuses ptrace
     prepare_destination
     run_driver strace -f -o "$work/trace.txt"
     [ "$status" -eq 0 ] || fail "status $status"
@@ -169,7 +174,7 @@ case $case_name in
     fi
     expect_destination 1.bin=1.bin "2[001].bin=2.bin" 3.bin=3.bin
     rm "$dst/1.bin" "$dst/2[001].bin" "$dst/3.bin"
-    run_driver strace -f -o "$work/trace.txt" -E LD_PRELOAD="$shim" -E SORVEL_SHIM_NO_TMPFILE=1 \
+    run_driver strace -f -o "$work/trace.txt" -E "$preload" -E SORVEL_SHIM_NO_TMPFILE=1 \
       -E SORVEL_SHIM_NO_COPY_RANGE=1
     [ "$status" -eq 0 ] || fail "status $status"
     grep -q '^[0-9]* pwrite64(' "$work/trace.txt" || fail "fallback data not written with pwrite64"
