@@ -168,8 +168,8 @@ case $case_name in
     grep -q 'O_TMPFILE' "$work/trace.txt" || fail "no O_TMPFILE open"
     grep -q 'linkat(AT_FDCWD, "/proc/self/fd/[0-9]*", AT_FDCWD, ".*/dst/1.bin", AT_SYMLINK_FOLLOW) = 0' \
       "$work/trace.txt" || fail "no linkat commit"
-    grep -q '^[0-9]* copy_file_range(' "$work/trace.txt" || fail "data not copied with copy_file_range"
-    if grep -E '^[0-9]* (sendfile|splice|renameat|rename|pwrite64|write)\(' "$work/trace.txt" | grep -v '^[0-9]* write([12],'; then
+    grep -Eq '^[0-9]+ +copy_file_range\(' "$work/trace.txt" || fail "data not copied with copy_file_range"
+    if grep -E '^[0-9]+ +(sendfile|splice|renameat|rename|writev|pwritev|pwritev2)\(' "$work/trace.txt"; then
       fail "a copy or commit call the shim does not cover"
     fi
     expect_destination 1.bin=1.bin "2[001].bin=2.bin" 3.bin=3.bin
@@ -177,8 +177,8 @@ case $case_name in
     run_driver strace -f -o "$work/trace.txt" -E "$preload" -E SORVEL_SHIM_NO_TMPFILE=1 \
       -E SORVEL_SHIM_NO_COPY_RANGE=1
     [ "$status" -eq 0 ] || fail "status $status"
-    grep -q '^[0-9]* pwrite64(' "$work/trace.txt" || fail "fallback data not written with pwrite64"
-    grep -q '^[0-9]* pread64(' "$work/trace.txt" || fail "fallback data not read with pread64"
+    grep -Eq '^[0-9]+ +pwrite64\(' "$work/trace.txt" || fail "fallback data not written with pwrite64"
+    grep -Eq '^[0-9]+ +pread64\([0-9]+, .*, 1048576, 0\) = 1048576' "$work/trace.txt" || fail "fallback data not read with pread64"
     grep -q 'renameat2(AT_FDCWD, ".*/dst/.sorvel-[0-9a-f]*.tmp", AT_FDCWD, ".*/dst/1.bin", RENAME_NOREPLACE) = 0' \
       "$work/trace.txt" || fail "no renameat2 commit of a hidden temporary file"
     expect_destination 1.bin=1.bin "2[001].bin=2.bin" 3.bin=3.bin
