@@ -33,7 +33,7 @@ class Fd {
   ~Fd() {
     if (fd_ >= 0) ::close(fd_);
   }
-  int get() const { return fd_; }
+  int Get() const { return fd_; }
   void Reset(int fd) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
@@ -209,7 +209,7 @@ class DataCopier {
 // Gives false when the name was taken by the time of the commit.
 bool Commit(TempFile& temp, const std::string& to) {
   if (temp.named_path.empty()) {
-    const std::string proc_path = "/proc/self/fd/" + std::to_string(temp.fd.get());
+    const std::string proc_path = "/proc/self/fd/" + std::to_string(temp.fd.Get());
     if (::linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       return true;
     }
@@ -293,28 +293,28 @@ FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
   const std::string dst_path = ToUtf8(to);
   // Non-blocking so that a pipe put in the file's place cannot hang the run before the check.
   Fd src(::open(src_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (src.get() < 0) Fail(errno, "cannot open", src_path);
+  if (src.Get() < 0) Fail(errno, "cannot open", src_path);
   struct stat st {};
-  if (::fstat(src.get(), &st) != 0) Fail(errno, "cannot read", src_path);
+  if (::fstat(src.Get(), &st) != 0) Fail(errno, "cannot read", src_path);
   if (!S_ISREG(st.st_mode)) Fail(EINVAL, "not a regular file:", src_path);
 
   const mode_t mode = st.st_mode & 0777;
   TempFile temp;
   OpenTemp(ParentOf(dst_path), mode, temp);
   const bool sparse = LooksSparse(st);
-  DataCopier(src.get(), temp.fd.get(), [this] { return Buffer(); }, static_cast<std::uint64_t>(st.st_size),
+  DataCopier(src.Get(), temp.fd.Get(), [this] { return Buffer(); }, static_cast<std::uint64_t>(st.st_size),
              progress, src_path, dst_path)
       .CopyAll(sparse);
   if (sparse) {
     // A cut into the data would read as a hole; every other cut already failed a read.
     struct stat after {};
-    if (::fstat(src.get(), &after) != 0) Fail(errno, "cannot read", src_path);
+    if (::fstat(src.Get(), &after) != 0) Fail(errno, "cannot read", src_path);
     if (after.st_size < st.st_size) Fail(EIO, "source file became shorter during the copy:", src_path);
   }
   const bool mode_exact = temp.named_path.empty() && umask_ && (mode & *umask_) == 0;
-  if (!mode_exact && ::fchmod(temp.fd.get(), mode) != 0) Fail(errno, "cannot set the mode of", dst_path);
+  if (!mode_exact && ::fchmod(temp.fd.Get(), mode) != 0) Fail(errno, "cannot set the mode of", dst_path);
   const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-  if (::futimens(temp.fd.get(), times) != 0) Fail(errno, "cannot set the time of", dst_path);
+  if (::futimens(temp.fd.Get(), times) != 0) Fail(errno, "cannot set the time of", dst_path);
   return Commit(temp, dst_path) ? CopyResult::kCopied : CopyResult::kNameTaken;
 }
 
