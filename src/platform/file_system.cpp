@@ -4,100 +4,318 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <random>
 #include <string>
+#include <utility>
 
 #include "core/failure.h"
 #include "core/utf.h"
 
 namespace sorvel::platform {
-
 namespace {
 
-class PosixFileSystem : public FileSystem {
+constexpr std::size_t kChunk = std::size_t{1} << 20;
+constexpr std::uint64_t kProgressStep = std::uint64_t{4} << 20;
+constexpr int kTempNameTries = 64;
+
+// Owns one descriptor.
+class Fd {
  public:
-  bool FolderExists(const std::u16string& path) override {
-    struct stat st{};
-    return !path.empty() && ::stat(ToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Get() const { return fd_; }
+  void Reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
   }
 
-  bool IsNormalFile(const std::u16string& path) override {
-    const std::string p = ToUtf8(path);
-    const auto slash = p.find_last_of('/');
-    const std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
-    struct stat st{};
-    return !name.empty() && name[0] != '.' && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  }
-
-  bool NameTaken(const std::u16string& path) override {
-    struct stat st{};
-    return ::lstat(ToUtf8(path).c_str(), &st) == 0;
-  }
-
-  void CreateFolder(const std::u16string& path) override {
-    if (::mkdir(ToUtf8(path).c_str(), 0777) != 0 && errno != EEXIST) {
-      ThrowErrno(errno, "mkdir " + ToUtf8(path));
-    }
-  }
-
-  CopyResult CopyNewFile(const std::u16string& from, const std::u16string& to,
-                         const CopyProgressFn& progress) override {
-    const std::string src = ToUtf8(from);
-    const std::string dst = ToUtf8(to);
-    const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) ThrowErrno(errno, "open " + src);
-    struct stat st{};
-    ::fstat(in, &st);
-    const std::string tmp = dst.substr(0, dst.find_last_of('/') + 1) + ".sorvel-copy-" +
-                            std::to_string(::getpid());
-    const int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) {
-      const int err = errno;
-      ::close(in);
-      ThrowErrno(err, "create " + tmp);
-    }
-    const auto fail = [&](int err, const std::string& what) {
-      ::close(in);
-      ::close(out);
-      ::unlink(tmp.c_str());
-      ThrowErrno(err, what);
-    };
-    static constexpr std::size_t kBuffer = 1 << 20;
-    std::string buffer(kBuffer, '\0');
-    std::uint64_t done = 0;
-    for (;;) {
-      const ssize_t n = ::read(in, buffer.data(), kBuffer);
-      if (n < 0) fail(errno, "read " + src);
-      if (n == 0) break;
-      for (ssize_t off = 0; off < n;) {
-        const ssize_t w = ::write(out, buffer.data() + off, static_cast<std::size_t>(n - off));
-        if (w < 0) fail(errno, "write " + dst);
-        off += w;
-      }
-      done += static_cast<std::uint64_t>(n);
-      if (progress) progress(done, static_cast<std::uint64_t>(st.st_size));
-    }
-    ::fchmod(out, st.st_mode & 07777);
-    if (::close(out) != 0) {
-      const int err = errno;
-      ::close(in);
-      ::unlink(tmp.c_str());
-      ThrowErrno(err, "close " + dst);
-    }
-    ::close(in);
-    const int linked = ::link(tmp.c_str(), dst.c_str());
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    if (linked != 0) {
-      if (err == EEXIST) return CopyResult::kNameTaken;
-      ThrowErrno(err, "link " + dst);
-    }
-    return CopyResult::kCopied;
-  }
+ private:
+  int fd_;
 };
+
+// The temporary copy; a named one is removed unless it was committed.
+struct TempFile {
+  TempFile() = default;
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() {
+    if (!named_path.empty()) ::unlink(named_path.c_str());
+  }
+  Fd fd;
+  std::string named_path;  ///< empty for an unnamed O_TMPFILE inode
+};
+
+[[noreturn]] void Fail(int err, const std::string& what, const std::string& path) {
+  ThrowErrno(err, what + " " + path);
+}
+
+std::string ParentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string LastComponent(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string RandomHex() {
+  std::random_device device;
+  std::uniform_int_distribution<std::uint64_t> pick;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(pick(device)));
+  return text;
+}
+
+void OpenTemp(const std::string& folder, mode_t mode, TempFile& temp) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd >= 0) {
+    temp.fd.Reset(fd);
+    return;
+  }
+  // File systems without unnamed temporary files get a hidden name that nothing else can hold.
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    Fail(errno, "cannot create a file in", folder);
+  }
+  for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
+    const std::string path = folder + "/.sorvel-" + RandomHex() + ".tmp";
+    const int named = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (named >= 0) {
+      temp.fd.Reset(named);
+      temp.named_path = path;
+      return;
+    }
+    if (errno != EEXIST) Fail(errno, "cannot create a file in", folder);
+  }
+  Fail(EEXIST, "no free temporary name in", folder);
+}
+
+// A file with fewer allocated blocks than its size has holes worth keeping.
+bool LooksSparse(const struct stat& st) {
+  return static_cast<std::uint64_t>(st.st_blocks) * 512 < static_cast<std::uint64_t>(st.st_size);
+}
+
+// Moves one source file's bytes into the temporary copy, each byte to its own offset.
+class DataCopier {
+ public:
+  DataCopier(int src, int dst, std::function<char*()> buffer, std::uint64_t size, const CopyProgressFn& progress,
+             const std::string& from, const std::string& to)
+      : src_(src), dst_(dst), buffer_(std::move(buffer)), size_(size), progress_(progress), from_(from), to_(to) {}
+
+  void CopyAll(bool sparse) {
+    if (size_ > kChunk) ::posix_fadvise(src_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (!sparse) {
+      Range(0, size_);
+      return;
+    }
+    std::uint64_t offset = 0;
+    while (offset < size_) {
+      const off_t data = ::lseek(src_, static_cast<off_t>(offset), SEEK_DATA);
+      if (data < 0) {
+        if (errno == ENXIO) break;  // only a hole is left
+        if (errno != EINVAL && errno != EOPNOTSUPP) Fail(errno, "cannot read", from_);
+        Range(offset, size_);
+        break;
+      }
+      const off_t hole = ::lseek(src_, data, SEEK_HOLE);
+      if (hole < 0) Fail(errno, "cannot read", from_);
+      const std::uint64_t end = std::min<std::uint64_t>(static_cast<std::uint64_t>(hole), size_);
+      Range(static_cast<std::uint64_t>(data), end);
+      offset = end;
+    }
+    if (::ftruncate(dst_, static_cast<off_t>(size_)) != 0) Fail(errno, "cannot write", to_);
+  }
+
+ private:
+  void Range(std::uint64_t begin, std::uint64_t end) {
+    std::uint64_t offset = begin;
+    while (offset < end) {
+      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, end - offset));
+      std::size_t n = copy_range_ ? KernelCopy(offset, want) : 0;
+      if (!copy_range_) n = ReadWrite(offset, want);  // also when the kernel has just declined
+      if (n == 0) Fail(EIO, "source file became shorter during the copy:", from_);
+      offset += n;
+      if (progress_ && offset >= next_report_) {
+        progress_(offset, size_);
+        next_report_ = offset + kProgressStep;
+      }
+    }
+  }
+
+  // In-kernel copy, faster here than a read/write loop; gives 0 when the kernel declines it.
+  std::size_t KernelCopy(std::uint64_t offset, std::size_t want) {
+    for (;;) {
+      auto in = static_cast<off_t>(offset);
+      auto out = static_cast<off_t>(offset);
+      const ssize_t n = ::copy_file_range(src_, &in, dst_, &out, want, 0);
+      if (n > 0) return static_cast<std::size_t>(n);
+      if (n == 0) Fail(EIO, "source file became shorter during the copy:", from_);
+      if (errno == EINTR) continue;
+      if (errno == EXDEV || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS) {
+        copy_range_ = false;
+        return 0;
+      }
+      Fail(errno, "cannot write", to_);
+    }
+  }
+
+  std::size_t ReadWrite(std::uint64_t offset, std::size_t want) {
+    for (;;) {
+      const ssize_t n = ::pread(src_, buffer_(), want, static_cast<off_t>(offset));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) Fail(errno, "cannot read", from_);
+      WriteAll(buffer_(), static_cast<std::size_t>(n), static_cast<off_t>(offset));
+      return static_cast<std::size_t>(n);
+    }
+  }
+
+  void WriteAll(const char* data, std::size_t size, off_t offset) {
+    while (size > 0) {
+      const ssize_t n = ::pwrite(dst_, data, size, offset);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        Fail(errno, "cannot write", to_);
+      }
+      if (n == 0) Fail(ENOSPC, "cannot write", to_);
+      data += n;
+      size -= static_cast<std::size_t>(n);
+      offset += n;
+    }
+  }
+
+  int src_;
+  int dst_;
+  std::function<char*()> buffer_;
+  std::uint64_t size_;
+  const CopyProgressFn& progress_;
+  const std::string& from_;
+  const std::string& to_;
+  std::uint64_t next_report_ = kProgressStep;
+  bool copy_range_ = true;
+};
+
+// Gives false when the name was taken by the time of the commit.
+bool Commit(TempFile& temp, const std::string& to) {
+  if (temp.named_path.empty()) {
+    const std::string proc_path = "/proc/self/fd/" + std::to_string(temp.fd.Get());
+    if (::linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return true;
+    }
+    if (errno == EEXIST) return false;
+    Fail(errno, "cannot create", to);
+  }
+  if (::renameat2(AT_FDCWD, temp.named_path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    temp.named_path.clear();
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS) Fail(errno, "cannot create", to);
+  // Without a no-replace rename a hard link still refuses an existing name.
+  if (::link(temp.named_path.c_str(), to.c_str()) == 0) return true;
+  if (errno == EEXIST) return false;
+  Fail(errno, "cannot create", to);
+}
+
+// The process's file mode mask, which Linux shows in /proc; nothing when it cannot be read.
+std::optional<mode_t> ReadUmask() {
+  std::FILE* status = std::fopen("/proc/self/status", "re");
+  if (!status) return std::nullopt;
+  std::optional<mode_t> mask;
+  char line[256];
+  unsigned value = 0;
+  while (std::fgets(line, sizeof line, status)) {
+    if (std::sscanf(line, "Umask: %o", &value) == 1) {
+      mask = static_cast<mode_t>(value);
+      break;
+    }
+  }
+  std::fclose(status);
+  return mask;
+}
 
 }  // namespace
 
-std::unique_ptr<FileSystem> MakeFileSystem() { return std::make_unique<PosixFileSystem>(); }
+PosixFileSystem::PosixFileSystem() : umask_(ReadUmask()) {}
+PosixFileSystem::~PosixFileSystem() = default;
+
+char* PosixFileSystem::Buffer() {
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kChunk);
+  return buffer_.get();
+}
+
+bool PosixFileSystem::FolderExists(const std::u16string& path) {
+  if (path.empty()) return false;
+  struct stat st {};
+  return ::stat(ToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PosixFileSystem::IsNormalFile(const std::u16string& path) {
+  const std::string native = ToUtf8(path);
+  if (native.empty() || LastComponent(native).starts_with('.')) return false;
+  struct stat st {};
+  return ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool PosixFileSystem::NameTaken(const std::u16string& path) {
+  const std::string native = ToUtf8(path);
+  struct stat st {};
+  if (::lstat(native.c_str(), &st) == 0) return true;
+  if (errno == ENOENT) return false;
+  Fail(errno, "cannot look up", native);
+}
+
+void PosixFileSystem::CreateFolder(const std::u16string& path) {
+  const std::string native = ToUtf8(path);
+  if (::mkdir(native.c_str(), 0777) == 0) return;
+  const int err = errno;
+  struct stat st {};
+  // A folder made by someone else at the same moment serves as well as our own.
+  if (err == EEXIST && ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+  Fail(err, "cannot create the folder", native);
+}
+
+FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
+                                                    const std::u16string& to,
+                                                    const CopyProgressFn& progress) {
+  const std::string src_path = ToUtf8(from);
+  const std::string dst_path = ToUtf8(to);
+  // Non-blocking so that a pipe put in the file's place cannot hang the run before the check.
+  Fd src(::open(src_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (src.Get() < 0) Fail(errno, "cannot open", src_path);
+  struct stat st {};
+  if (::fstat(src.Get(), &st) != 0) Fail(errno, "cannot read", src_path);
+  if (!S_ISREG(st.st_mode)) Fail(EINVAL, "not a regular file:", src_path);
+
+  const mode_t mode = st.st_mode & 0777;
+  TempFile temp;
+  OpenTemp(ParentOf(dst_path), mode, temp);
+  const bool sparse = LooksSparse(st);
+  DataCopier(src.Get(), temp.fd.Get(), [this] { return Buffer(); }, static_cast<std::uint64_t>(st.st_size),
+             progress, src_path, dst_path)
+      .CopyAll(sparse);
+  if (sparse) {
+    // A cut into the data would read as a hole; every other cut already failed a read.
+    struct stat after {};
+    if (::fstat(src.Get(), &after) != 0) Fail(errno, "cannot read", src_path);
+    if (after.st_size < st.st_size) Fail(EIO, "source file became shorter during the copy:", src_path);
+  }
+  const bool mode_exact = temp.named_path.empty() && umask_ && (mode & *umask_) == 0;
+  if (!mode_exact && ::fchmod(temp.fd.Get(), mode) != 0) Fail(errno, "cannot set the mode of", dst_path);
+  const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  if (::futimens(temp.fd.Get(), times) != 0) Fail(errno, "cannot set the time of", dst_path);
+  return Commit(temp, dst_path) ? CopyResult::kCopied : CopyResult::kNameTaken;
+}
 
 }  // namespace sorvel::platform

@@ -33,7 +33,7 @@ constexpr int kStartHeight = 7200;
 }  // namespace
 
 MainWindow::MainWindow(ProgramState& state, AppContext& context)
-    : state_(state), context_(context), file_system_(platform::MakeFileSystem()) {
+    : state_(state), context_(context), file_system_(std::make_unique<platform::PosixFileSystem>()) {
   setObjectName(QStringLiteral("frm_Main"));
   CreateControls();
   CreateMenus();

@@ -1,0 +1,171 @@
+/* Preloaded into the fault driver to make one fault happen at an exact call.
+ * SORVEL_SHIM_FAIL_WRITE=N[:ERRNO]  the Nth data write (write, pwrite, pwrite64, copy_file_range
+ *                                   on fd > 2) fails
+ * SORVEL_SHIM_NO_COPY_RANGE=1       copy_file_range fails as between two file systems
+ * SORVEL_SHIM_RACE_COMMIT=N         the Nth commit (linkat, renameat2, link) finds its name taken
+ * SORVEL_SHIM_TRUNCATE=PATH         PATH is cut to 1000 bytes after its first read or copy
+ * SORVEL_SHIM_NO_TMPFILE=1          opening with O_TMPFILE fails as on a file system without it
+ * Each fault that fires says so on stderr, so that a test knows the path it faulted was taken. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static int write_calls;
+static int commit_calls;
+static int truncated;
+
+static void *Next(const char *name) { return dlsym(RTLD_NEXT, name); }
+
+static void Say(const char *what, int n) {
+  char line[96];
+  int len = snprintf(line, sizeof line, "shim: %s #%d\n", what, n);
+  ssize_t (*real_write)(int, const void *, size_t) = Next("write");
+  if (len > 0 && real_write(2, line, (size_t)len) < 0) abort();
+}
+
+static int EnvNumber(const char *name, int *err) {
+  const char *value = getenv(name);
+  if (!value) return 0;
+  if (err) {
+    const char *colon = strchr(value, ':');
+    *err = colon ? atoi(colon + 1) : EIO;
+  }
+  return atoi(value);
+}
+
+static int WriteFails(int fd) {
+  if (fd <= 2) return 0;
+  int err = EIO;
+  const int nth = EnvNumber("SORVEL_SHIM_FAIL_WRITE", &err);
+  if (++write_calls != nth) return 0;
+  Say("failed write", nth);
+  errno = err;
+  return 1;
+}
+
+ssize_t write(int fd, const void *buf, size_t n) {
+  ssize_t (*real)(int, const void *, size_t) = Next("write");
+  if (WriteFails(fd)) return -1;
+  return real(fd, buf, n);
+}
+
+ssize_t pwrite(int fd, const void *buf, size_t n, off_t off) {
+  ssize_t (*real)(int, const void *, size_t, off_t) = Next("pwrite");
+  if (WriteFails(fd)) return -1;
+  return real(fd, buf, n, off);
+}
+
+ssize_t pwrite64(int fd, const void *buf, size_t n, off_t off) {
+  ssize_t (*real)(int, const void *, size_t, off_t) = Next("pwrite64");
+  if (WriteFails(fd)) return -1;
+  return real(fd, buf, n, off);
+}
+
+static void MaybeTruncate(int fd, ssize_t got) {
+  const char *path = getenv("SORVEL_SHIM_TRUNCATE");
+  struct stat a, b;
+  if (!path || truncated || got <= 0 || fstat(fd, &a) != 0 || stat(path, &b) != 0) return;
+  if (a.st_dev != b.st_dev || a.st_ino != b.st_ino) return;
+  truncated = 1;
+  if (truncate(path, 1000) != 0) abort();
+  Say("truncated source after read", 1);
+}
+
+ssize_t read(int fd, void *buf, size_t n) {
+  ssize_t (*real)(int, void *, size_t) = Next("read");
+  const ssize_t got = real(fd, buf, n);
+  MaybeTruncate(fd, got);
+  return got;
+}
+
+ssize_t pread(int fd, void *buf, size_t n, off_t off) {
+  ssize_t (*real)(int, void *, size_t, off_t) = Next("pread");
+  const ssize_t got = real(fd, buf, n, off);
+  MaybeTruncate(fd, got);
+  return got;
+}
+
+ssize_t pread64(int fd, void *buf, size_t n, off_t off) {
+  ssize_t (*real)(int, void *, size_t, off_t) = Next("pread64");
+  const ssize_t got = real(fd, buf, n, off);
+  MaybeTruncate(fd, got);
+  return got;
+}
+
+ssize_t copy_file_range(int fd_in, off_t *off_in, int fd_out, off_t *off_out, size_t n,
+                        unsigned int flags) {
+  ssize_t (*real)(int, off_t *, int, off_t *, size_t, unsigned int) = Next("copy_file_range");
+  if (getenv("SORVEL_SHIM_NO_COPY_RANGE")) {
+    errno = EXDEV;
+    return -1;
+  }
+  if (WriteFails(fd_out)) return -1;
+  const ssize_t got = real(fd_in, off_in, fd_out, off_out, n, flags);
+  MaybeTruncate(fd_in, got);
+  return got;
+}
+
+/* Puts another program's file under the name the commit is about to take. */
+static void MaybeRace(const char *new_path) {
+  const int nth = EnvNumber("SORVEL_SHIM_RACE_COMMIT", NULL);
+  if (++commit_calls != nth) return;
+  int (*real_open)(const char *, int, ...) = Next("open");
+  const int fd = real_open(new_path, O_CREAT | O_EXCL | O_WRONLY, 0644);
+  if (fd < 0) abort();
+  ssize_t (*real_write)(int, const void *, size_t) = Next("write");
+  if (real_write(fd, "intruder\n", 9) != 9) abort();
+  close(fd);
+  Say("raced commit", nth);
+}
+
+int linkat(int olddirfd, const char *oldpath, int newdirfd, const char *newpath, int flags) {
+  int (*real)(int, const char *, int, const char *, int) = Next("linkat");
+  if (newdirfd == AT_FDCWD) MaybeRace(newpath);
+  return real(olddirfd, oldpath, newdirfd, newpath, flags);
+}
+
+int link(const char *oldpath, const char *newpath) {
+  int (*real)(const char *, const char *) = Next("link");
+  MaybeRace(newpath);
+  return real(oldpath, newpath);
+}
+
+int renameat2(int olddirfd, const char *oldpath, int newdirfd, const char *newpath,
+              unsigned int flags) {
+  int (*real)(int, const char *, int, const char *, unsigned int) = Next("renameat2");
+  if (newdirfd == AT_FDCWD) MaybeRace(newpath);
+  return real(olddirfd, oldpath, newdirfd, newpath, flags);
+}
+
+static int TmpfileRefused(int flags) {
+  if ((flags & O_TMPFILE) != O_TMPFILE || !getenv("SORVEL_SHIM_NO_TMPFILE")) return 0;
+  errno = EOPNOTSUPP;
+  return 1;
+}
+
+int open(const char *path, int flags, ...) {
+  int (*real)(const char *, int, ...) = Next("open");
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
+  va_end(args);
+  if (TmpfileRefused(flags)) return -1;
+  return real(path, flags, mode);
+}
+
+int open64(const char *path, int flags, ...) {
+  int (*real)(const char *, int, ...) = Next("open64");
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
+  va_end(args);
+  if (TmpfileRefused(flags)) return -1;
+  return real(path, flags, mode);
+}

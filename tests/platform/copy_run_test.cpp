@@ -1,0 +1,475 @@
+#include "engine/copy_run.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "platform/file_system.h"
+#include "temp_folder.h"
+
+namespace sorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using sorvel::testing::ListNames;
+using sorvel::testing::PatternBytes;
+using sorvel::testing::ReadFile;
+using sorvel::testing::TempFolder;
+using sorvel::testing::U16;
+using sorvel::testing::WriteFile;
+using Names = std::vector<std::string>;
+
+// Plays the window: answers the question from a script, presses Stop at a chosen yield.
+class ScriptedHost : public CopyHost {
+ public:
+  explicit ScriptedHost(ProgramState& state) : state_(state) {}
+
+  void Yield(YieldPoint where) override {
+    const int count = ++yields[where];
+    if (stop_at && stop_at->first == where && stop_at->second == count) state_.va_int_Stop = kTrue;
+    if (where == YieldPoint::kEndSequence) log.push_back("yield");
+  }
+  Answer AskQuestion(const std::u16string& text) override {
+    questions.push_back(text);
+    log.push_back("ask");
+    if (answers.empty()) return Answer::kCancel;
+    const Answer a = answers.front();
+    if (answers.size() > 1) answers.pop_front();
+    return a;
+  }
+  void ShowInfo(const std::u16string& text) override {
+    infos.push_back(text);
+    log.push_back("info");
+  }
+  void FocusSelect() override { log.push_back("focus"); }
+  void SetProgress(const Progress& p) override {
+    progress.push_back(p);
+    log.push_back("progress");
+  }
+  void SetCtrlEnabled(bool enabled) override { log.push_back(enabled ? "unlock" : "lock"); }
+  void RefreshFileList() override { log.push_back("refresh"); }
+  void ShowFileCount() override { log.push_back("count"); }
+  void EnterDestinationHistory() override { log.push_back("history"); }
+  void ReportError(const FailureInfo& failure) override {
+    errors.push_back(failure);
+    log.push_back("error");
+  }
+  void ShowFileProgress(std::uint64_t done, std::uint64_t total) override {
+    file_progress.emplace_back(done, total);
+  }
+
+  /// Forgets everything recorded and scripted, for the next run.
+  void Reset() {
+    answers.clear();
+    stop_at.reset();
+    yields.clear();
+    log.clear();
+    progress.clear();
+    questions.clear();
+    infos.clear();
+    errors.clear();
+    file_progress.clear();
+  }
+
+  std::deque<Answer> answers;  ///< the last one is repeated
+  std::optional<std::pair<YieldPoint, int>> stop_at;
+  std::map<YieldPoint, int> yields;
+  std::vector<std::string> log;
+  std::vector<Progress> progress;
+  std::vector<std::u16string> questions, infos;
+  std::vector<FailureInfo> errors;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> file_progress;
+
+ private:
+  ProgramState& state_;
+};
+
+// The end sequence, as the log shows it.
+const Names kEndSequence = {"refresh", "count",    "progress", "yield",   "progress",
+                            "progress", "yield",   "progress", "progress", "yield",
+                            "history",  "unlock"};
+
+bool EndsWith(const Names& log, const Names& tail) {
+  return log.size() >= tail.size() && std::equal(tail.begin(), tail.end(), log.end() - tail.size());
+}
+
+class CopyRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(src_);
+    fs::create_directory(out_);
+    state_.va_str_Path = U16(src_);
+    state_.va_str_DirTo = U16(out_);
+    state_.va_str_AddDirStr = u"Data-Photos_";
+    state_.va_ary_Files = {u""};
+  }
+
+  // Makes source files and captures their names, in this order.
+  void Capture(const Names& names) {
+    for (const auto& name : names) {
+      if (!fs::exists(fs::symlink_status(src_ / name))) WriteFile(src_ / name, "content of " + name);
+      state_.va_ary_Files.push_back(FromUtf8(name));
+    }
+  }
+
+  void Run() { CopyRun(state_, options_, host_, fs_); }
+
+  TempFolder tmp_;
+  fs::path src_ = tmp_ / "Photos";
+  fs::path out_ = tmp_ / "Out";
+  ProgramState state_;
+  CopyRunOptions options_;
+  ScriptedHost host_{state_};
+  platform::PosixFileSystem fs_;
+};
+
+struct NamingCase {
+  const char* name;
+  std::string source;
+  Names existing;  ///< in the destination; "dir:" makes a folder, "link:" a dangling link
+  bool add_before;
+  std::u16string add;
+  std::string expected;
+};
+
+TEST_F(CopyRunTest, TargetAndNumberedNames) {
+  const NamingCase cases[] = {
+      {"worked_example", "IMG01.jpg", {}, true, u"Data-Photos_", "Data-Photos_IMG01.jpg"},
+      {"taken_once", "IMG01.jpg", {"Data-Photos_IMG01.jpg"}, true, u"Data-Photos_",
+       "Data-Photos_IMG01[001].jpg"},
+      {"taken_twice", "IMG01.jpg", {"Data-Photos_IMG01.jpg", "Data-Photos_IMG01[001].jpg"}, true,
+       u"Data-Photos_", "Data-Photos_IMG01[002].jpg"},
+      {"after_position", "IMG01.jpg", {}, false, u"_Data-Photos", "IMG01_Data-Photos.jpg"},
+      {"no_extension", "README", {}, true, u"Data-Photos_", "Data-Photos_README"},
+      {"no_extension_taken", "README", {"Data-Photos_README"}, true, u"Data-Photos_",
+       "Data-Photos_README[001]"},
+      {"several_dots_taken", "a.b.c", {"p_a.b.c"}, true, u"p_", "p_a.b[001].c"},
+      {"trailing_dot", "a.", {}, true, u"p_", "p_a"},
+      {"japanese", "写真.jpg", {"写真_x.jpg"}, false, u"_x", "写真_x[001].jpg"},
+      {"taken_by_folder", "a.txt", {"dir:p_a.txt"}, true, u"p_", "p_a[001].txt"},
+      {"taken_by_dangling_link", "a.txt", {"link:p_a.txt"}, true, u"p_", "p_a[001].txt"},
+      {"taken_by_hidden_file", "a.txt", {".a.txt", ".a[001].txt"}, true, u".", ".a[002].txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(src_);
+    fs::remove_all(out_);
+    fs::create_directory(src_);
+    fs::create_directory(out_);
+    for (const auto& e : c.existing) {
+      if (e.starts_with("dir:")) {
+        fs::create_directory(out_ / e.substr(4));
+      } else if (e.starts_with("link:")) {
+        fs::create_symlink(tmp_ / "nowhere", out_ / e.substr(5));
+      } else {
+        WriteFile(out_ / e, "existing " + e);
+      }
+    }
+    state_.va_ary_Files = {u""};
+    Capture({c.source});
+    state_.va_str_AddDirStr = c.add;
+    options_.add_before = c.add_before;
+    host_.Reset();
+
+    Run();
+
+    EXPECT_TRUE(host_.errors.empty());
+    Names expected;
+    for (const auto& e : c.existing) expected.push_back(e.substr(e.find(':') + 1));
+    expected.push_back(c.expected);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ListNames(out_), expected);
+    EXPECT_EQ(ReadFile(out_ / c.expected), "content of " + c.source);
+    for (const auto& e : c.existing) {
+      if (e.find(':') == std::string::npos) {
+        EXPECT_EQ(ReadFile(out_ / e), "existing " + e);
+      }
+    }
+    EXPECT_FALSE(fs::exists(tmp_ / "nowhere"));
+  }
+}
+
+TEST_F(CopyRunTest, IntoTheSourceFolderWithAnEmptyString) {
+  state_.va_str_DirTo = state_.va_str_Path;
+  state_.va_str_AddDirStr = u"";
+  Capture({"a.txt"});
+  Run();
+  Run();
+  EXPECT_EQ(ListNames(src_), (Names{"a.txt", "a[001].txt", "a[002].txt"}));
+  EXPECT_EQ(ReadFile(src_ / "a.txt"), "content of a.txt");
+  EXPECT_EQ(ReadFile(src_ / "a[002].txt"), "content of a.txt");
+}
+
+TEST_F(CopyRunTest, EmptyDestinationOnlyTellsAndFocusesSelect) {
+  state_.va_str_DirTo = u"";
+  Capture({"a.txt"});
+  Run();
+  EXPECT_EQ(host_.log, (Names{"info", "focus"}));
+  EXPECT_EQ(host_.infos, std::vector<std::u16string>{u"  コピー先フォルダが指定されていません  "});
+}
+
+TEST_F(CopyRunTest, MissingDestinationYesCreatesItOnce) {
+  const fs::path made = tmp_ / "Made";
+  state_.va_str_DirTo = U16(made) + u"/";
+  host_.answers = {Answer::kYes};
+  Capture({"a.txt", "b.txt"});
+  Run();
+  ASSERT_EQ(host_.questions.size(), 1u);
+  EXPECT_EQ(host_.questions[0],
+            u"  コピー先フォルダが存在しません  \r\n"
+            u"    [ " + U16(made) + u"/ ]  \r\n"
+            u"\r\n"
+            u"  フォルダを新たに作成しますか？  \r\n"
+            u"\r\n"
+            u"    Yes : 作成する\r\n"
+            u"    No : コピー元にファイルをコピーする  \r\n"
+            u"    Cancel : やめる\r\n");
+  EXPECT_EQ(ListNames(made), (Names{"Data-Photos_a.txt", "Data-Photos_b.txt"}));
+  EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
+}
+
+TEST_F(CopyRunTest, MissingDestinationNoAsksForEveryFile) {
+  state_.va_str_DirTo = U16(tmp_ / "Missing");
+  host_.answers = {Answer::kNo};
+  Capture({"a.txt", "b.txt"});
+  Run();
+  EXPECT_EQ(host_.questions.size(), 2u);
+  EXPECT_EQ(ListNames(src_), (Names{"Data-Photos_a.txt", "Data-Photos_b.txt", "a.txt", "b.txt"}));
+  EXPECT_FALSE(fs::exists(tmp_ / "Missing"));
+}
+
+TEST_F(CopyRunTest, MissingDestinationCancelCopiesNothing) {
+  state_.va_str_DirTo = U16(tmp_ / "Missing");
+  host_.answers = {Answer::kCancel};
+  Capture({"a.txt", "b.txt"});
+  Run();
+  EXPECT_EQ(host_.questions.size(), 1u);
+  EXPECT_EQ(ListNames(src_), (Names{"a.txt", "b.txt"}));
+  EXPECT_FALSE(fs::exists(tmp_ / "Missing"));
+  EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
+}
+
+TEST_F(CopyRunTest, MissingParentTakesTheFailurePath) {
+  state_.va_str_DirTo = U16(tmp_ / "no" / "deeper");
+  host_.answers = {Answer::kYes};
+  Capture({"a.txt"});
+  Run();
+  ASSERT_EQ(host_.errors.size(), 1u);
+  EXPECT_EQ(host_.errors[0].number, ENOENT);
+  EXPECT_NE(host_.errors[0].description.find(U16(tmp_ / "no" / "deeper")), std::u16string::npos);
+  EXPECT_TRUE(EndsWith(host_.log, {"ask", "unlock", "error"}));
+  EXPECT_EQ(std::count(host_.log.begin(), host_.log.end(), "refresh"), 0);
+  EXPECT_EQ(ListNames(src_), Names{"a.txt"});
+  EXPECT_FALSE(fs::exists(tmp_ / "no"));
+}
+
+// Lets a test change what the real file system does at one step.
+class HookedFileSystem : public platform::PosixFileSystem {
+ public:
+  std::function<void(const std::u16string& from, const std::u16string& to)> before_copy;
+  bool create_does_nothing = false;
+
+  void CreateFolder(const std::u16string& path) override {
+    if (!create_does_nothing) PosixFileSystem::CreateFolder(path);
+  }
+  CopyResult CopyNewFile(const std::u16string& from, const std::u16string& to,
+                         const CopyProgressFn& progress) override {
+    if (before_copy) before_copy(from, to);
+    return PosixFileSystem::CopyNewFile(from, to, progress);
+  }
+};
+
+TEST_F(CopyRunTest, FolderStillMissingAfterCreationIsTold) {
+  state_.va_str_DirTo = U16(tmp_ / "Missing");
+  host_.answers = {Answer::kYes};
+  Capture({"a.txt", "b.txt"});
+  HookedFileSystem hooked;
+  hooked.create_does_nothing = true;
+  CopyRun(state_, options_, host_, hooked);
+  EXPECT_EQ(host_.infos, std::vector<std::u16string>{u"  フォルダの作成に失敗しました  \r\n"});
+  EXPECT_EQ(host_.questions.size(), 1u);
+  EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
+  EXPECT_EQ(ListNames(src_), (Names{"a.txt", "b.txt"}));
+}
+
+TEST_F(CopyRunTest, NameTakenAtTheCommitGoesOnToTheNextNumber) {
+  Capture({"a.txt", "b.txt"});
+  WriteFile(out_ / "Data-Photos_b.txt", "existing");
+  std::set<std::u16string> intruded;
+  HookedFileSystem hooked;
+  hooked.before_copy = [&](const std::u16string&, const std::u16string& to) {
+    const bool first_for_a = to == U16(out_ / "Data-Photos_a.txt");
+    const bool first_numbered_for_b = to == U16(out_ / "Data-Photos_b[001].txt");
+    if ((first_for_a || first_numbered_for_b) && intruded.insert(to).second) {
+      WriteFile(fs::path(ToUtf8(to)), "intruder");
+    }
+  };
+  CopyRun(state_, options_, host_, hooked);
+  EXPECT_TRUE(host_.errors.empty());
+  EXPECT_EQ(ListNames(out_), (Names{"Data-Photos_a.txt", "Data-Photos_a[001].txt", "Data-Photos_b.txt",
+                                    "Data-Photos_b[001].txt", "Data-Photos_b[002].txt"}));
+  EXPECT_EQ(ReadFile(out_ / "Data-Photos_a.txt"), "intruder");
+  EXPECT_EQ(ReadFile(out_ / "Data-Photos_a[001].txt"), "content of a.txt");
+  EXPECT_EQ(ReadFile(out_ / "Data-Photos_b[001].txt"), "intruder");
+  EXPECT_EQ(ReadFile(out_ / "Data-Photos_b[002].txt"), "content of b.txt");
+}
+
+TEST_F(CopyRunTest, CopyFailureStopsTheRunAndKeepsEarlierCopies) {
+  Capture({"a.txt", "b.txt", "c.txt"});
+  HookedFileSystem hooked;
+  // A pipe swapped in for the file between the test and the copy must be refused, not read.
+  hooked.before_copy = [&](const std::u16string& from, const std::u16string&) {
+    if (from == U16(src_ / "b.txt")) {
+      fs::remove(src_ / "b.txt");
+      ASSERT_EQ(::mkfifo((src_ / "b.txt").c_str(), 0600), 0);
+    }
+  };
+  CopyRun(state_, options_, host_, hooked);
+  ASSERT_EQ(host_.errors.size(), 1u);
+  EXPECT_EQ(host_.errors[0].number, EINVAL);
+  EXPECT_EQ(host_.errors[0].source, u"frm_Main.cmd_Start_Click");
+  EXPECT_EQ(host_.errors[0].last_error, u"22");
+  EXPECT_NE(host_.errors[0].description.find(U16(src_ / "b.txt")), std::u16string::npos);
+  EXPECT_EQ(ListNames(out_), Names{"Data-Photos_a.txt"});
+  EXPECT_EQ(ReadFile(out_ / "Data-Photos_a.txt"), "content of a.txt");
+  EXPECT_TRUE(EndsWith(host_.log, {"unlock", "error"}));
+}
+
+TEST_F(CopyRunTest, SpecialSourcesArePassedOverSilently) {
+  WriteFile(tmp_ / "real.txt", "linked");
+  fs::create_symlink(tmp_ / "real.txt", src_ / "link.txt");
+  WriteFile(src_ / ".hidden", "hidden");
+  ASSERT_EQ(::mkfifo((src_ / "fifo").c_str(), 0600), 0);
+  fs::create_directory(src_ / "sub");
+  fs::create_symlink(tmp_ / "nowhere", src_ / "dangling");
+  state_.va_ary_Files = {u"", u".hidden", u"fifo", u"sub", u"gone.txt", u"dangling", u"link.txt"};
+  Capture({"ok.txt"});
+  Run();
+  EXPECT_TRUE(host_.errors.empty());
+  EXPECT_TRUE(host_.infos.empty());
+  EXPECT_EQ(ListNames(out_), (Names{"Data-Photos_link.txt", "Data-Photos_ok.txt"}));
+  EXPECT_EQ(ReadFile(out_ / "Data-Photos_link.txt"), "linked");
+}
+
+TEST_F(CopyRunTest, AllNumbersTakenIsToldOnceAtTheEnd) {
+  WriteFile(out_ / "Data-Photos_full.txt", "existing");
+  for (int n = 1; n <= 999; ++n) {
+    char name[40];
+    std::snprintf(name, sizeof name, "Data-Photos_full[%03d].txt", n);
+    WriteFile(out_ / name, "existing");
+  }
+  Capture({"full.txt", "ok.txt"});
+  Run();
+  EXPECT_TRUE(host_.errors.empty());
+  EXPECT_EQ(host_.yields[YieldPoint::kNumberTaken], 999);
+  EXPECT_EQ(ListNames(out_).size(), 1001u);
+  EXPECT_EQ(ReadFile(out_ / "Data-Photos_ok.txt"), "content of ok.txt");
+  EXPECT_EQ(ReadFile(out_ / "Data-Photos_full[999].txt"), "existing");
+  ASSERT_EQ(host_.infos.size(), 1u);
+  EXPECT_NE(host_.infos[0].find(u"\r\n    full.txt\r\n"), std::u16string::npos);
+  EXPECT_EQ(host_.infos[0].find(u"ok.txt"), std::u16string::npos);
+  EXPECT_EQ(host_.log.back(), "info");
+  EXPECT_TRUE(EndsWith(Names(host_.log.begin(), host_.log.end() - 1), kEndSequence));
+}
+
+struct StopCase {
+  const char* name;
+  YieldPoint point;
+  int occurrence;
+  Names copied;  ///< new names in the destination
+};
+
+TEST_F(CopyRunTest, StopAtEachCheckpoint) {
+  // Slot 0 is empty; b.txt finds its name and [001] taken, so it searches and yields twice more.
+  const StopCase cases[] = {
+      {"slot_start_of_empty_slot", YieldPoint::kSlotStart, 1, {}},
+      {"slot_end_of_empty_slot", YieldPoint::kSlotEnd, 1, {}},
+      {"slot_start_of_b", YieldPoint::kSlotStart, 3, {"p_a.txt"}},
+      {"slot_end_of_a", YieldPoint::kSlotEnd, 2, {"p_a.txt"}},
+      {"second_slot_end_of_a", YieldPoint::kSlotEndAgain, 2, {"p_a.txt"}},
+      {"number_taken_in_b", YieldPoint::kNumberTaken, 1, {"p_a.txt", "p_b[002].txt"}},
+      {"after_search_of_b", YieldPoint::kAfterSearch, 1, {"p_a.txt", "p_b[002].txt"}},
+      {"slot_end_of_b", YieldPoint::kSlotEnd, 3, {"p_a.txt", "p_b[002].txt"}},
+      {"end_sequence", YieldPoint::kEndSequence, 1, {"p_a.txt", "p_b[002].txt", "p_c.txt"}},
+      {"last_yield_of_end_sequence", YieldPoint::kEndSequence, 3,
+       {"p_a.txt", "p_b[002].txt", "p_c.txt"}},
+  };
+  Capture({"a.txt", "b.txt", "c.txt"});
+  state_.va_str_AddDirStr = u"p_";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(out_);
+    fs::create_directory(out_);
+    WriteFile(out_ / "p_b.txt", "existing");
+    WriteFile(out_ / "p_b[001].txt", "existing");
+    host_.Reset();
+    host_.stop_at = {c.point, c.occurrence};
+
+    Run();
+
+    Names expected = c.copied;
+    expected.push_back("p_b.txt");
+    expected.push_back("p_b[001].txt");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ListNames(out_), expected);
+    EXPECT_EQ(state_.va_int_Stop, kFalse);
+    EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
+    EXPECT_TRUE(host_.errors.empty());
+  }
+}
+
+TEST_F(CopyRunTest, StopInsideAFileFinishesThatFile) {
+  const std::string big = PatternBytes(9 * 1024 * 1024);
+  WriteFile(src_ / "big.bin", big);
+  Capture({"big.bin", "after.txt"});
+  host_.stop_at = {YieldPoint::kInsideFile, 1};
+  Run();
+  EXPECT_EQ(ListNames(out_), Names{"Data-Photos_big.bin"});
+  EXPECT_EQ(ReadFile(out_ / "Data-Photos_big.bin"), big);
+  EXPECT_EQ(state_.va_int_Stop, kFalse);
+  EXPECT_GE(host_.yields[YieldPoint::kInsideFile], 2);
+  ASSERT_EQ(host_.file_progress.size(), static_cast<std::size_t>(host_.yields[YieldPoint::kInsideFile]));
+  EXPECT_EQ(host_.file_progress.front().second, big.size());
+}
+
+TEST_F(CopyRunTest, StopDuringTheEndSequenceDoesNotReachTheNextRun) {
+  Capture({"a.txt"});
+  host_.stop_at = {YieldPoint::kEndSequence, 2};
+  Run();
+  EXPECT_EQ(state_.va_int_Stop, kFalse);
+  host_.Reset();
+  Run();
+  EXPECT_EQ(ListNames(out_), (Names{"Data-Photos_a.txt", "Data-Photos_a[001].txt"}));
+}
+
+TEST_F(CopyRunTest, ProgressValues) {
+  struct ProgressCase {
+    const char* name;
+    Names files;
+    std::vector<Progress> expected;
+  };
+  const ProgressCase cases[] = {
+      {"two_files",
+       {"a.txt", "b.txt"},
+       {{0, 3, 0}, {0, 3, 1}, {0, 3, 2}, {0, 3, 3}, {0, 3, 0}, {0, 3, 3}, {0, 3, 0}, {0, 3, 3}, {0, 3, 0}}},
+      {"nothing_selected", {}, {{0, 1, 0}, {0, 1, 1}, {0, 1, 0}, {0, 1, 1}, {0, 1, 0}, {0, 1, 1}, {0, 1, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    state_.va_ary_Files = {u""};
+    Capture(c.files);
+    host_.Reset();
+    Run();
+    EXPECT_EQ(host_.progress, c.expected);
+    EXPECT_EQ(host_.log.front(), "lock");
+    EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
+  }
+}
+
+}  // namespace
+}  // namespace sorvel
