@@ -1,6 +1,7 @@
 #include "ui/history_box.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -32,7 +33,11 @@ class FocusOutFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::FocusOut) handler_();
+    // Opening the box's own drop-down list is not leaving the box.
+    if (event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+      handler_();
+    }
     return QObject::eventFilter(watched, event);
   }
 
@@ -43,11 +48,9 @@ class FocusOutFilter : public QObject {
 }  // namespace
 
 void OnFocusOut(QWidget* widget, std::function<void()> handler) {
-  QWidget* target = widget;
-  if (auto* combo = qobject_cast<QComboBox*>(widget); combo != nullptr && combo->lineEdit()) {
-    target = combo->lineEdit();
-  }
-  target->installEventFilter(new FocusOutFilter(target, std::move(handler)));
+  // An editable combo box keeps the focus itself (its edit field's focus proxy is the box) and
+  // hands focus events to the field directly, past any filter on the field: watch the box.
+  widget->installEventFilter(new FocusOutFilter(widget, std::move(handler)));
 }
 
 }  // namespace sorvel::ui
