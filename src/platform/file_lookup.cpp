@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -82,21 +83,28 @@ bool PathExists(const std::u16string& path) {
   ThrowErrno(err, "stat " + bytes);
 }
 
-std::vector<std::u16string> ListFolder(const std::u16string& folder, EntryKind kind) {
+std::vector<std::u16string> ListFolder(const std::u16string& folder, EntryKind kind,
+                                       const std::function<void()>& pause,
+                                       std::size_t pause_every) {
   const std::string bytes = ToUtf8(folder);
   std::unique_ptr<DIR, DirCloser> dir(opendir(bytes.c_str()));
   if (!dir) ThrowErrno(errno, "opendir " + bytes);
   const int fd = dirfd(dir.get());
   std::vector<std::u16string> names;
+  std::size_t read = 0;
   for (;;) {
+    if (pause && pause_every > 0 && ++read % pause_every == 0) pause();
     errno = 0;
     const dirent* e = readdir(dir.get());
     if (e == nullptr) break;
     const std::string_view name(e->d_name);
     if (name == "." || name == "..") continue;
     if (EntryIsFolder(fd, *e) != (kind == EntryKind::kFolders)) continue;
-    if (!IsValidUtf8(name)) continue;
-    names.push_back(FromUtf8(name));
+    if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; })) {
+      names.emplace_back(name.begin(), name.end());  // most names are ASCII: no decoding
+    } else if (IsValidUtf8(name)) {
+      names.push_back(FromUtf8(name));
+    }
   }
   if (errno != 0) ThrowErrno(errno, "readdir " + bytes);
   return names;

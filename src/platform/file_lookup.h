@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,12 @@ bool PathExists(const std::u16string& path);
 
 /// One pass over a folder: the names of everything in it that is not a folder (hidden and
 /// special files included; a name that is not valid UTF-8 is left out, as nothing could open it),
-/// or of its subfolders. Throws std::system_error when the folder cannot be read.
+/// or of its subfolders. `pause`, when given, runs after every `pause_every` entries read.
+/// Throws std::system_error when the folder cannot be read.
 enum class EntryKind { kFiles, kFolders };
-std::vector<std::u16string> ListFolder(const std::u16string& folder, EntryKind kind);
+std::vector<std::u16string> ListFolder(const std::u16string& folder, EntryKind kind,
+                                       const std::function<void()>& pause = {},
+                                       std::size_t pause_every = 0);
 
 /// Whether the folder holds at least one plain file (regular, not hidden); false when it cannot
 /// be read.

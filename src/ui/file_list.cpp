@@ -6,9 +6,9 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QSet>
 #include <QStyle>
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/natural_order.h"
 #include "engine/wildcard.h"
@@ -24,12 +24,12 @@ class FileListModel : public QAbstractListModel {
  public:
   FileListModel(QIcon icon, QObject* parent) : QAbstractListModel(parent), icon_(std::move(icon)) {}
 
-  void Reset(std::vector<QString> names) {
+  void Reset(std::vector<std::u16string> names) {
     beginResetModel();
     names_ = std::move(names);
     endResetModel();
   }
-  const QString& Name(int row) const { return names_[static_cast<std::size_t>(row)]; }
+  const std::u16string& Name(int row) const { return names_[static_cast<std::size_t>(row)]; }
   int Count() const { return static_cast<int>(names_.size()); }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override {
@@ -37,7 +37,7 @@ class FileListModel : public QAbstractListModel {
   }
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || index.row() >= Count()) return {};
-    if (role == Qt::DisplayRole) return Name(index.row());
+    if (role == Qt::DisplayRole) return platform::ToQ(Name(index.row()));
     if (role == Qt::DecorationRole) return icon_;
     return {};
   }
@@ -47,7 +47,7 @@ class FileListModel : public QAbstractListModel {
   }
 
  private:
-  std::vector<QString> names_;
+  std::vector<std::u16string> names_;
   QIcon icon_;
 };
 
@@ -80,27 +80,33 @@ void FileList::Refresh() {
 }
 
 void FileList::Load(const QString& folder) {
+  const quint64 load = ++load_serial_;
   const QString target = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(folder));
-  std::vector<std::u16string> all =
-      platform::ListFolder(platform::FromQ(target), platform::EntryKind::kFiles);
+  std::vector<std::u16string> names = platform::ListFolder(
+      platform::FromQ(target), platform::EntryKind::kFiles, yield_, kReadInStepsAbove);
+  const bool in_steps = names.size() > kReadInStepsAbove;
+  if (in_steps && !Pause(load)) return;
   const Wildcard wildcard(platform::FromQ(pattern_));
   if (!wildcard.MatchesAll()) {
-    std::erase_if(all, [&](const std::u16string& n) { return !wildcard.Matches(n); });
+    std::erase_if(names, [&](const std::u16string& n) { return !wildcard.Matches(n); });
   }
-  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return NaturalLess(a, b); });
-  std::vector<QString> names;
-  names.reserve(all.size());
-  for (const auto& n : all) names.push_back(platform::ToQ(n));
+  SortNatural(names);
+  if (in_steps && !Pause(load)) return;
   model_->Reset(std::move(names));
   folder_ = target;
   ++generation_;
   emit reloaded();
 }
 
+bool FileList::Pause(quint64 load) {
+  if (yield_) yield_();
+  return load_serial_ == load;
+}
+
 int FileList::count() const { return model_->Count(); }
 
 QString FileList::name(int row) const {
-  return row >= 0 && row < count() ? model_->Name(row) : QString();
+  return row >= 0 && row < count() ? platform::ToQ(model_->Name(row)) : QString();
 }
 
 bool FileList::isSelected(int row) const {
@@ -127,7 +133,7 @@ std::vector<std::pair<int, int>> FileList::SelectedRuns() const {
 QStringList FileList::selectedNames() const {
   QStringList names;
   for (const auto& [first, last] : SelectedRuns()) {
-    for (int row = first; row <= last; ++row) names << model_->Name(row);
+    for (int row = first; row <= last; ++row) names << platform::ToQ(model_->Name(row));
   }
   return names;
 }
@@ -144,13 +150,16 @@ std::pair<int, int> FileList::SelectionCounts() const {
   return {selected, longest};
 }
 
+const std::u16string& FileList::NameRef(int row) const { return model_->Name(row); }
+
 QString FileList::currentName() const {
   const QModelIndex current = currentIndex();
-  return current.isValid() ? model_->Name(current.row()) : QString();
+  return current.isValid() ? platform::ToQ(model_->Name(current.row())) : QString();
 }
 
 void FileList::SelectNames(const QStringList& names) {
-  const QSet<QString> wanted(names.begin(), names.end());
+  std::unordered_set<std::u16string> wanted;
+  for (const QString& n : names) wanted.insert(platform::FromQ(n));
   QItemSelection selection;
   const int n = count();
   for (int row = 0; row < n;) {

@@ -3,6 +3,8 @@
 #include <QListView>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,8 @@ class FileList : public QListView {
 
   int count() const;
   QString name(int row) const;
+  /// The name of a row without a copy; `row` must be in range.
+  const std::u16string& NameRef(int row) const;
   bool isSelected(int row) const;
   /// Names of the selected items, in list order.
   QStringList selectedNames() const;
@@ -46,6 +50,11 @@ class FileList : public QListView {
   quint64 generation() const { return generation_; }
   /// Accepts files dropped from a file manager.
   void SetDropEnabled(bool enabled);
+  /// Lets pending events run between the steps of reading a large folder, so that the window
+  /// does not freeze; a read that a newer read overtakes meanwhile is dropped.
+  void SetYield(std::function<void()> yield) { yield_ = std::move(yield); }
+  /// Folders with more entries than this are read in steps of this many, with events in between.
+  static constexpr std::size_t kReadInStepsAbove = 20000;
 
  signals:
   /// Every change of the selection (the list's Click).
@@ -77,11 +86,15 @@ class FileList : public QListView {
 
  private:
   void Load(const QString& folder);
+  /// Yields; false when another read started meanwhile.
+  bool Pause(quint64 load);
 
   FileListModel* model_;
   QString folder_;
   QString pattern_ = QStringLiteral("*.*");
   quint64 generation_ = 0;
+  quint64 load_serial_ = 0;
+  std::function<void()> yield_;
 };
 
 }  // namespace sorvel::ui

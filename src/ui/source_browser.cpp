@@ -48,6 +48,7 @@ SourceBrowser::SourceBrowser(ProgramState& state, const SourceBrowserWidgets& wi
   } catch (...) {
     // An unreadable start folder leaves the file list empty until the first move.
   }
+  w_.files->SetYield([this] { Yield(); });
   w_.folder->SetDropEnabled(true);
   w_.files->SetDropEnabled(true);
   ConnectSignals();
@@ -160,7 +161,7 @@ void SourceBrowser::CaptureSelection() {
     int walked = 0;
     for (const auto& [first, last] : w_.files->SelectedRuns()) {
       for (int row = first; row <= last; ++row) {
-        captured.push_back(FromQ(w_.files->name(row)));
+        captured.push_back(w_.files->NameRef(row));
         if (++walked % kYieldEvery == 0) {
           Yield();
           if (capture_serial_ != mine || w_.files->generation() != list) return;
@@ -184,7 +185,7 @@ void SourceBrowser::ShowFileCount() {
     for (const auto& [first, last] : w_.files->SelectedRuns()) {
       for (int row = first; row <= last; ++row) {
         ++selected;
-        longest = std::max(longest, static_cast<std::int32_t>(w_.files->name(row).size()));
+        longest = std::max(longest, static_cast<std::int32_t>(w_.files->NameRef(row).size()));
         if (++walked % kYieldEvery == 0) {
           Yield();
           if (count_serial_ != mine || w_.files->generation() != list) return;

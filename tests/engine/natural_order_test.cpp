@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,28 @@ TEST(NaturalLess, IsAStrictOrder) {
       }
     }
   }
+}
+
+// The keyed sort must give exactly the order of the comparison, tie-breaks included.
+TEST(SortNatural, SameOrderAsNaturalLess) {
+  const std::u16string parts[] = {u"a", u"A", u"0", u"00", u"7", u"007", u"10", u"-", u" ", u"写",
+                                  u".", u"z", u"Z9", u"99999999999999999999", std::u16string(1, char16_t{0})};
+  Names names;
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < 5000; ++i) {
+    std::u16string name;
+    const int n = 1 + static_cast<int>(seed % 5);
+    for (int k = 0; k < n; ++k) {
+      seed = seed * 1664525u + 1013904223u;
+      name += parts[(seed >> 16) % std::size(parts)];
+    }
+    names.push_back(name);
+  }
+  Names by_compare = names;
+  std::stable_sort(by_compare.begin(), by_compare.end(),
+                   [](const auto& a, const auto& b) { return NaturalLess(a, b); });
+  SortNatural(names);
+  EXPECT_EQ(names, by_compare);
 }
 
 }  // namespace

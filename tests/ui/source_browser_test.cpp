@@ -359,6 +359,32 @@ class SourceBrowserTest : public QObject {
     QCOMPARE(w_->reporter.shown, 0);
   }
 
+  void largeFolderReadOvertakenByANewerReadKeepsTheNewer() {
+    const int many = static_cast<int>(ui::FileList::kReadInStepsAbove) + 10;
+    QDir().mkpath(Dir(QStringLiteral("many")));
+    for (int i = 0; i < many; ++i) {
+      QFile(Dir(QStringLiteral("many/%1").arg(i))).open(QIODevice::WriteOnly);
+    }
+    test::MakeFile(Dir(QStringLiteral("few")), QStringLiteral("only.txt"));
+    ui::FileList list;
+    bool overtaken = false;
+    list.SetYield([&] {
+      if (overtaken) return;
+      overtaken = true;  // the user opens another folder while the large one is being read
+      list.setFolder(Dir(QStringLiteral("few")));
+    });
+    list.setFolder(Dir(QStringLiteral("many")));
+    QVERIFY(overtaken);
+    QCOMPARE(list.folder(), Dir(QStringLiteral("few")));
+    QCOMPARE(list.count(), 1);
+
+    list.SetYield([] {});
+    list.setFolder(Dir(QStringLiteral("many")));
+    QCOMPARE(list.count(), many);
+    QCOMPARE(list.name(0), QStringLiteral("0"));
+    QCOMPARE(list.name(many - 1), QString::number(many - 1));
+  }
+
   void refreshAfterCopyShowsNewFiles() {
     test::MakeFile(Dir(), QStringLiteral("a.txt"));
     Open(Dir());
