@@ -1,9 +1,14 @@
 #include "ui/app_context.h"
 
+#include <QCoreApplication>
 #include <QFont>
 
+#include "core/failure.h"
+#include "core/settings.h"
+#include "platform/ini_file.h"
 #include "platform/qt/app_info.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/settings_location.h"
 #include "ui/main_window.h"
 
 namespace sorvel::ui {
@@ -24,9 +29,27 @@ std::u16string AppContext::HelpFilePath() {
   return platform::FromQ(path);
 }
 
-void AppContext::LoadIni(ProgramState&) {}
+void AppContext::LoadIni(ProgramState& state) {
+  Trap(Reporter(), u"Sorvel.LoadIni", [&] {
+    const platform::IniFile ini = platform::IniFile::Load(platform::LocalPath(SettingsPath()));
+    sorvel::LoadIni(state, ini, [] { QCoreApplication::processEvents(); });
+  });
+}
 
-void AppContext::SaveIni(const ProgramState&) {}
+void AppContext::SaveIni(const ProgramState& state) {
+  Trap(Reporter(), u"Sorvel.SaveIni", [&] {
+    const QString path = SettingsPath();
+    // The file is read again so that what it holds beyond the program's keys is kept as it is now.
+    platform::IniFile ini = platform::IniFile::Load(platform::LocalPath(path));
+    sorvel::SaveIni(state, ini, [] { QCoreApplication::processEvents(); });
+    platform::MakeSettingsFolder(path);
+    ini.Save(platform::LocalPath(path));
+  });
+}
+
+QString AppContext::SettingsPath() const {
+  return settings_path_.isEmpty() ? platform::SettingsFilePath() : settings_path_;
+}
 
 void AppContext::ShowMainWindow(ProgramState& state) {
   window_ = std::make_unique<MainWindow>(state, *this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <memory>
 
 #include "core/program_state.h"
@@ -25,6 +26,9 @@ class AppContext : public StartupHost {
   ErrorReporter& Reporter() override { return errors_; }
 
   void SaveIni(const ProgramState& state);
+  /// The settings file; empty means the one beside the executable (or its fallback).
+  void SetSettingsPath(const QString& path) { settings_path_ = path; }
+  QString SettingsPath() const;
   platform::Shell& shell() { return *shell_; }
   void SetShell(std::unique_ptr<platform::Shell> shell) { shell_ = std::move(shell); }
   MainWindow* window() const { return window_.get(); }
@@ -34,6 +38,7 @@ class AppContext : public StartupHost {
   ErrorBox errors_;
   std::unique_ptr<platform::Shell> shell_;
   std::unique_ptr<MainWindow> window_;
+  QString settings_path_;
 };
 
 /// Maps the design's font names onto the Japanese fonts installed here.

@@ -1,0 +1,490 @@
+#include "platform/ini_file.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <system_error>
+
+#include "core/failure.h"
+#include "core/utf.h"
+
+namespace sorvel::platform {
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+std::string_view Unquote(std::string_view s) {
+  if (s.size() >= 2 && IsQuote(s.front()) && s.front() == s.back()) return s.substr(1, s.size() - 2);
+  return s;
+}
+
+// Only ASCII letters fold: the program's own names are ASCII, and other letters stay exact.
+std::string Fold(std::string_view s) {
+  std::string out(Trim(s));
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool EqualsFolded(std::string_view name, std::string_view folded) {
+  name = Trim(name);
+  if (name.size() != folded.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != folded[i]) return false;
+  }
+  return true;
+}
+
+std::uint64_t FoldedHash(std::string_view name) {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (char c : Trim(name)) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  return h;
+}
+
+// The parts of one key line: the name before the first "=" and the value after it.
+std::string_view KeyName(std::string_view line) { return Trim(line.substr(0, line.find('='))); }
+
+std::string_view KeyValue(std::string_view line) {
+  return Unquote(Trim(line.substr(line.find('=') + 1)));
+}
+
+// A value that blanks or a pair of quotes would change on reading is written inside quotes, so
+// that it reads back exactly as it was.
+std::string QuoteIfNeeded(std::string value) {
+  if (value.empty()) return value;
+  const bool changes = IsBlank(value.front()) || IsBlank(value.back()) ||
+                       (value.size() >= 2 && IsQuote(value.front()) && value.front() == value.back());
+  return changes ? "\"" + value + "\"" : value;
+}
+
+// Most settings files are plain ASCII: one pass that the compiler vectorises settles them.
+bool IsUtf8(std::string_view bytes) {
+  unsigned char high = 0;
+  for (char c : bytes) high |= static_cast<unsigned char>(c);
+  return high < 0x80 || IsValidUtf8(bytes);
+}
+
+bool HasLineBreakOrNul(std::string_view s) {
+  return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+void CheckSectionName(std::string_view name) {
+  if (name.empty() || Trim(name) != name || HasLineBreakOrNul(name) ||
+      name.find(']') != std::string_view::npos) {
+    throw std::invalid_argument("section name the settings file cannot hold: " + std::string(name));
+  }
+}
+
+void CheckKeyName(std::string_view name) {
+  if (name.empty() || Trim(name) != name || HasLineBreakOrNul(name) ||
+      name.find('=') != std::string_view::npos || name.front() == '[' || name.front() == ';' ||
+      name.front() == '#') {
+    throw std::invalid_argument("key name the settings file cannot hold: " + std::string(name));
+  }
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now so that a failure of close (a delayed write error) is seen.
+  int Close() {
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc;
+  }
+
+ private:
+  int fd_;
+};
+
+void WriteAll(int fd, std::string_view bytes, const std::string& what) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno, what);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+std::string ReadAll(int fd, std::size_t size_hint, const std::string& what) {
+  std::string bytes;
+  bytes.resize(size_hint + 1);
+  std::size_t used = 0;
+  for (;;) {
+    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno, what);
+    }
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  bytes.resize(used);
+  return bytes;
+}
+
+std::string Hex(std::uint64_t v) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out(16, '0');
+  for (int i = 15; i >= 0; --i, v >>= 4) out[static_cast<std::size_t>(i)] = kDigits[v & 0xF];
+  return out;
+}
+
+std::uint64_t TempSuffix(int attempt) {
+  std::uint64_t v = 0;
+  if (getrandom(&v, sizeof v, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof v)) {
+    v = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  return v ^ static_cast<std::uint64_t>(attempt);
+}
+
+}  // namespace
+
+std::string Cp932ToUtf8(std::string_view bytes) {
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) ThrowErrno(errno, "cannot decode code page 932");
+  struct Closer {
+    iconv_t cd;
+    ~Closer() { iconv_close(cd); }
+  } closer{cd};
+  // One byte of code page 932 gives at most three bytes of UTF-8.
+  std::string out(bytes.size() * 3 + 16, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t in_left = bytes.size();
+  std::size_t used = 0;
+  while (in_left > 0) {
+    char* o = out.data() + used;
+    std::size_t o_left = out.size() - used;
+    const std::size_t rc = iconv(cd, &in, &in_left, &o, &o_left);
+    const int err = errno;
+    used = static_cast<std::size_t>(o - out.data());
+    if (rc != static_cast<std::size_t>(-1)) break;
+    if (out.size() - used < 16 || err == E2BIG) {
+      out.resize(out.size() * 2);
+      if (err == E2BIG) continue;
+    }
+    // An invalid or truncated sequence: the lead byte becomes U+FFFD and decoding goes on after it.
+    out.replace(used, kReplacementUtf8.size(), kReplacementUtf8);
+    used += kReplacementUtf8.size();
+    ++in;
+    --in_left;
+  }
+  out.resize(used);
+  return out;
+}
+
+IniFile::IniFile() { sections_.emplace_back(); }
+
+IniFile IniFile::Parse(std::string_view bytes) {
+  IniFile doc;
+  if (bytes.starts_with(kBom)) {
+    doc.bom_ = true;
+    bytes.remove_prefix(kBom.size());
+    // The mark says UTF-8: bytes that do not decode become U+FFFD rather than another encoding.
+    doc.text_ = IsUtf8(bytes) ? std::string(bytes) : ToUtf8(FromUtf8(bytes));
+  } else {
+    doc.text_ = IsUtf8(bytes) ? std::string(bytes) : Cp932ToUtf8(bytes);
+  }
+  doc.ParseText();
+  return doc;
+}
+
+void IniFile::ParseText() {
+  bool ending_known = false;
+  std::size_t pos = 0;
+  while (pos < text_.size()) {
+    Line line;
+    line.begin = pos;
+    const std::size_t nl = text_.find('\n', pos);
+    if (nl == std::string::npos) {
+      line.size = text_.size() - pos;
+      pos = text_.size();
+    } else {
+      line.size = nl - pos;
+      line.ending = Ending::kLf;
+      if (line.size > 0 && text_[nl - 1] == '\r') {
+        --line.size;
+        line.ending = Ending::kCrLf;
+      }
+      pos = nl + 1;
+    }
+    if (!ending_known && line.ending != Ending::kNone) {
+      crlf_ = line.ending == Ending::kCrLf;
+      ending_known = true;
+    }
+    const std::size_t index = lines_.size();
+    const std::string_view t = Trim(Text(line));
+    if (!t.empty() && t.front() == '[' && t.find(']') != std::string_view::npos) {
+      line.kind = Kind::kSection;
+      lines_.push_back(line);
+      sections_.back().end = index;
+      Section section;
+      section.header = index;
+      section.first = index + 1;
+      section.insert_after = index;
+      by_name_[Fold(t.substr(1, t.find(']') - 1))].push_back(sections_.size());
+      sections_.push_back(std::move(section));
+      continue;
+    }
+    if (!t.empty() && t.front() != ';' && t.front() != '#' && t.find('=') != std::string_view::npos &&
+        !KeyName(t).empty()) {
+      line.kind = Kind::kKey;
+      sections_.back().insert_after = index;
+    }
+    lines_.push_back(line);
+  }
+  sections_.back().end = lines_.size();
+}
+
+const IniFile::KeyIndex& IniFile::Keys(const Section& section) const {
+  if (!section.keys) {
+    KeyIndex& keys = section.keys.emplace();
+    for (std::size_t i = section.first; i < section.end; ++i) {
+      if (lines_[i].kind == Kind::kKey) keys.emplace_back(FoldedHash(KeyName(Text(lines_[i]))), i);
+    }
+    std::sort(keys.begin(), keys.end());
+  }
+  return *section.keys;
+}
+
+std::vector<std::size_t> IniFile::KeyLines(const Section& section, std::string_view folded_key,
+                                           bool first_only) const {
+  std::vector<std::size_t> found;
+  const auto matches = [&](std::size_t i) {
+    return lines_[i].kind == Kind::kKey && EqualsFolded(KeyName(Text(lines_[i])), folded_key) &&
+           !(first_only && !found.empty());
+  };
+  const KeyIndex& keys = Keys(section);
+  const std::uint64_t hash = FoldedHash(folded_key);
+  auto it = std::lower_bound(keys.begin(), keys.end(), std::pair<std::uint64_t, std::size_t>(hash, 0));
+  for (; it != keys.end() && it->first == hash; ++it) {
+    if (matches(it->second)) found.push_back(it->second);
+  }
+  for (std::size_t i : section.added) {
+    if (matches(i)) found.push_back(i);
+  }
+  return found;
+}
+
+const std::vector<std::size_t>* IniFile::Sections(std::string_view folded_section) const {
+  const auto it = by_name_.find(std::string(folded_section));
+  return it == by_name_.end() ? nullptr : &it->second;
+}
+
+std::size_t IniFile::AppendLine(std::string_view text, Kind kind) {
+  Line line;
+  line.begin = text_.size();
+  line.size = text.size();
+  line.ending = crlf_ ? Ending::kCrLf : Ending::kLf;
+  line.kind = kind;
+  text_.append(text);
+  lines_.push_back(line);
+  return lines_.size() - 1;
+}
+
+std::optional<std::u16string> IniFile::Find(const std::u16string& section,
+                                            const std::u16string& key) const {
+  const auto* sections = Sections(Fold(ToUtf8(section)));
+  if (!sections) return std::nullopt;
+  const std::string folded_key = Fold(ToUtf8(key));
+  for (std::size_t s : *sections) {
+    const std::vector<std::size_t> found = KeyLines(sections_[s], folded_key, true);
+    if (!found.empty()) return FromUtf8(KeyValue(Text(lines_[found.front()])));
+  }
+  return std::nullopt;
+}
+
+std::u16string IniFile::Get(const std::u16string& section, const std::u16string& key) const {
+  return Find(section, key).value_or(std::u16string());
+}
+
+void IniFile::Set(const std::u16string& section, const std::u16string& key,
+                  const std::u16string& value) {
+  const std::string section_name = ToUtf8(section);
+  const std::string key_name = ToUtf8(key);
+  CheckSectionName(section_name);
+  CheckKeyName(key_name);
+  if (!Storable(value)) throw std::invalid_argument("a value of the settings file holds a line break");
+  const std::string encoded = QuoteIfNeeded(ToUtf8(value));
+  const std::string folded_section = Fold(section_name);
+  const std::string folded_key = Fold(key_name);
+
+  if (const auto* sections = Sections(folded_section)) {
+    for (std::size_t s : *sections) {
+      const std::vector<std::size_t> found = KeyLines(sections_[s], folded_key, true);
+      if (found.empty()) continue;
+      // The line keeps the key's spelling as the file has it; its text moves to the end of text_.
+      Line& line = lines_[found.front()];
+      const std::string text = std::string(KeyName(Text(line))) + "=" + encoded;
+      line.begin = text_.size();
+      line.size = text.size();
+      text_.append(text);
+      return;
+    }
+    const std::size_t s = sections->front();
+    const std::size_t index = AppendLine(key_name + "=" + encoded, Kind::kKey);
+    sections_[s].added.push_back(index);
+    return;
+  }
+
+  const std::size_t header = AppendLine("[" + section_name + "]", Kind::kSection);
+  Section created;
+  created.header = header;
+  created.first = created.end = header + 1;
+  created.insert_after = header;
+  created.keys.emplace();
+  const std::size_t s = sections_.size();
+  sections_.push_back(std::move(created));
+  by_name_[folded_section].push_back(s);
+  const std::size_t index = AppendLine(key_name + "=" + encoded, Kind::kKey);
+  sections_[s].added.push_back(index);
+}
+
+void IniFile::Remove(const std::u16string& section, const std::u16string& key) {
+  const auto* sections = Sections(Fold(ToUtf8(section)));
+  if (!sections) return;
+  const std::string folded_key = Fold(ToUtf8(key));
+  for (std::size_t s : *sections) {
+    for (std::size_t i : KeyLines(sections_[s], folded_key)) lines_[i].kind = Kind::kRemoved;
+  }
+}
+
+std::string IniFile::Serialize() const {
+  std::string out;
+  out.reserve(text_.size() + kBom.size());
+  if (bom_) out.append(kBom);
+  bool unended = false;  // the line written last has no line ending yet
+  const auto emit = [&](std::size_t i) {
+    const Line& line = lines_[i];
+    if (line.kind == Kind::kRemoved) return;
+    if (unended) out.append(newline());
+    out.append(Text(line));
+    if (line.ending == Ending::kCrLf) out.append("\r\n");
+    if (line.ending == Ending::kLf) out.append("\n");
+    unended = line.ending == Ending::kNone;
+  };
+  for (const Section& section : sections_) {
+    if (section.header != Section::kNoLine) emit(section.header);
+    if (section.insert_after == section.header && section.header != Section::kNoLine) {
+      for (std::size_t i : section.added) emit(i);
+    }
+    for (std::size_t i = section.first; i < section.end; ++i) {
+      emit(i);
+      if (i == section.insert_after) {
+        for (std::size_t a : section.added) emit(a);
+      }
+    }
+  }
+  return out;
+}
+
+IniFile IniFile::Load(const std::string& path) {
+  const int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (raw < 0) {
+    if (errno == ENOENT) return IniFile();
+    ThrowErrno(errno, "cannot open the settings file " + path);
+  }
+  Fd fd(raw);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) ThrowErrno(errno, "cannot read the settings file " + path);
+  if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR, "the settings file is a folder: " + path);
+  if (!S_ISREG(st.st_mode)) ThrowErrno(EINVAL, "the settings file is not a regular file: " + path);
+  return Parse(ReadAll(fd.get(), static_cast<std::size_t>(st.st_size),
+                       "cannot read the settings file " + path));
+}
+
+void IniFile::Save(const std::string& path) const {
+  // A settings file that is a link keeps its link: the file it points to is replaced.
+  std::string target = path;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  bool exists = ::stat(target.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) ThrowErrno(errno, "cannot write the settings file " + target);
+  if (exists) {
+    if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR, "the settings file is a folder: " + target);
+    if (!S_ISREG(st.st_mode)) ThrowErrno(EINVAL, "the settings file is not a regular file: " + target);
+    // A file that may not be written stays as it is, as it would with an in-place write.
+    const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (probe < 0) ThrowErrno(errno, "cannot write the settings file " + target);
+    ::close(probe);
+  }
+
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  const std::string bytes = Serialize();
+
+  std::string temp;
+  int raw = -1;
+  for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
+    temp = folder + "/." + base + "." + std::to_string(::getpid()) + "." + Hex(TempSuffix(attempt)) +
+           ".tmp";
+    raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (raw < 0 && errno != EEXIST) ThrowErrno(errno, "cannot create a temporary file in " + folder);
+  }
+  if (raw < 0) ThrowErrno(EEXIST, "cannot create a temporary file in " + folder);
+
+  Fd fd(raw);
+  try {
+    // The replacement keeps the old file's permissions; failing to copy them does not stop the save.
+    if (exists) static_cast<void>(::fchmod(fd.get(), st.st_mode & 07777));
+    WriteAll(fd.get(), bytes, "cannot write the settings file " + target);
+    if (::fsync(fd.get()) != 0) ThrowErrno(errno, "cannot write the settings file " + target);
+    if (fd.Close() != 0) ThrowErrno(errno, "cannot write the settings file " + target);
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+      ThrowErrno(errno, "cannot replace the settings file " + target);
+    }
+  } catch (...) {
+    const int saved = errno;
+    ::unlink(temp.c_str());
+    errno = saved;
+    throw;
+  }
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) ThrowErrno(errno, "cannot sync the folder of the settings file " + target);
+  Fd dir_fd(dir);
+  if (::fsync(dir_fd.get()) != 0) {
+    ThrowErrno(errno, "cannot sync the folder of the settings file " + target);
+  }
+}
+
+}  // namespace sorvel::platform

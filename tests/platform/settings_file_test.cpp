@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/program_state.h"
+#include "core/settings.h"
+#include "core/utf.h"
+#include "platform/ini_file.h"
+#include "platform/test_folder.h"
+
+namespace sorvel {
+namespace {
+
+using platform::IniFile;
+using sorvel::testing::ReadBytes;
+using sorvel::testing::TestFolder;
+using sorvel::testing::WriteBytes;
+
+// What the program does at start and at close, on a real file.
+ProgramState LoadFrom(const std::string& path) {
+  ProgramState state;
+  LoadIni(state, IniFile::Load(path), {});
+  InitValues(state);
+  return state;
+}
+
+void SaveTo(const ProgramState& state, const std::string& path) {
+  IniFile ini = IniFile::Load(path);
+  SaveIni(state, ini, {});
+  ini.Save(path);
+}
+
+std::u16string N(const char16_t* prefix, int i) { return prefix + DecimalText(i); }
+
+ProgramState FullState() {
+  ProgramState s;
+  InitValues(s);
+  s.va_str_Path = u"/home/u/写真/2024年";
+  s.va_str_DirSep = u" - ";
+  s.va_str_AddHead = u"【頭】";
+  s.va_str_AddFoot = u"\"尾\"";
+  s.va_str_DirTo = u"/mnt/出力";
+  for (int i = 1; i <= 32; ++i) {
+    s.va_ary_DirSep(i) = N(u"区", i);
+    s.va_ary_AddHead(i) = N(u"頭", i);
+    s.va_ary_AddFoot(i) = N(u"尾", i);
+    s.va_ary_FilePattern(i) = N(u"*.拡張", i);
+    s.va_ary_FileChg(i) = {N(u"元", i), N(u"後", i)};
+  }
+  for (int i = 1; i <= 256; ++i) s.va_ary_DirTo(i) = N(u"/出力/", i);
+  return s;
+}
+
+// The "[section]" and "key" lines of a file, in order, without their values.
+std::vector<std::string> Layout(const std::string& bytes) {
+  std::vector<std::string> out;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t nl = bytes.find('\n', pos);
+    if (nl == std::string::npos) nl = bytes.size();
+    std::string line = bytes.substr(pos, nl - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line.front() == '[' ? line : line.substr(0, line.find('=')));
+    pos = nl + 1;
+  }
+  return out;
+}
+
+TEST(SettingsFile, FullStateRoundTrips) {
+  TestFolder folder;
+  const std::string path = folder / "Sorvel.ini";
+  const ProgramState saved = FullState();
+  SaveTo(saved, path);
+  const ProgramState loaded = LoadFrom(path);
+  EXPECT_EQ(loaded.va_str_Path, saved.va_str_Path);
+  EXPECT_EQ(loaded.va_str_DirSep, saved.va_str_DirSep);
+  EXPECT_EQ(loaded.va_str_AddHead, saved.va_str_AddHead);
+  EXPECT_EQ(loaded.va_str_AddFoot, saved.va_str_AddFoot);
+  EXPECT_EQ(loaded.va_str_DirTo, saved.va_str_DirTo);
+  EXPECT_EQ(loaded.va_ary_DirSep, saved.va_ary_DirSep);
+  EXPECT_EQ(loaded.va_ary_AddHead, saved.va_ary_AddHead);
+  EXPECT_EQ(loaded.va_ary_AddFoot, saved.va_ary_AddFoot);
+  EXPECT_EQ(loaded.va_ary_FilePattern, saved.va_ary_FilePattern);
+  EXPECT_EQ(loaded.va_ary_FileChg, saved.va_ary_FileChg);
+  EXPECT_EQ(loaded.va_ary_DirTo, saved.va_ary_DirTo);
+  EXPECT_TRUE(IsValidUtf8(ReadBytes(path)));
+}
+
+TEST(SettingsFile, SaveWritesTheKeysInTableOrder) {
+  TestFolder folder;
+  const std::string path = folder / "Sorvel.ini";
+  SaveTo(FullState(), path);
+  std::vector<std::string> expected{"[Sorvel]", "Path"};
+  for (const std::string s : {"DirectlySeparater", "AddHead", "AddFoot"}) {
+    expected.push_back("[" + s + "]");
+    expected.push_back(s);
+    for (int i = 1; i <= 32; ++i) expected.push_back(s + std::to_string(i));
+  }
+  expected.push_back("[FileName]");
+  for (int r = 1; r <= 32; ++r) {
+    for (int c = 1; c <= 2; ++c) expected.push_back("FileName-" + std::to_string(r) + "-" + std::to_string(c));
+  }
+  expected.push_back("[FilePattern]");
+  for (int i = 1; i <= 32; ++i) expected.push_back("FilePattern" + std::to_string(i));
+  expected.push_back("[DirTo]");
+  expected.push_back("DirTo");
+  for (int i = 1; i <= 256; ++i) expected.push_back("DirTo" + std::to_string(i));
+  EXPECT_EQ(Layout(ReadBytes(path)), expected);
+}
+
+TEST(SettingsFile, SaveAfterEmptyingSlotsLeavesNoStaleKeys) {
+  TestFolder folder;
+  const std::string path = folder / "Sorvel.ini";
+  SaveTo(FullState(), path);
+  ProgramState state = LoadFrom(path);
+  for (int i = 1; i <= 32; ++i) {
+    state.va_ary_DirSep(i).clear();
+    state.va_ary_AddHead(i).clear();
+    state.va_ary_AddFoot(i).clear();
+    state.va_ary_FilePattern(i).clear();
+  }
+  for (int i = 2; i <= 256; ++i) state.va_ary_DirTo(i).clear();
+  // A pair taken out and the pairs below moved up, and an after text cleared.
+  state.va_ary_FileChg(31) = state.va_ary_FileChg(32);
+  state.va_ary_FileChg(32) = {};
+  state.va_ary_FileChg(1).after.clear();
+  state.va_str_AddHead.clear();
+  SaveTo(state, path);
+  const std::string bytes = ReadBytes(path);
+  EXPECT_EQ(bytes.find("DirTo2="), std::string::npos);
+  EXPECT_EQ(bytes.find("FileName-32-"), std::string::npos);
+  EXPECT_EQ(bytes.find("FileName-1-2"), std::string::npos);
+  EXPECT_EQ(bytes.find("DirectlySeparater1="), std::string::npos);
+  EXPECT_NE(bytes.find("\nAddHead=\n"), std::string::npos);  // always written, also when empty
+  const ProgramState again = LoadFrom(path);
+  EXPECT_EQ(again.va_ary_FileChg, state.va_ary_FileChg);
+  EXPECT_EQ(again.va_ary_DirTo, state.va_ary_DirTo);
+  EXPECT_EQ(again.va_ary_AddHead, state.va_ary_AddHead);
+}
+
+TEST(SettingsFile, NoFileGivesEmptySettingsAndCreatesNothing) {
+  TestFolder folder;
+  const ProgramState state = LoadFrom(folder / "Sorvel.ini");
+  ProgramState fresh;
+  InitValues(fresh);
+  EXPECT_EQ(state.va_str_Path, u"");
+  EXPECT_EQ(state.va_ary_DirTo, fresh.va_ary_DirTo);
+  EXPECT_EQ(state.va_ary_FileChg, FileChgTable{});
+  EXPECT_EQ(state.va_ary_FilePattern(0), u"*.*");
+  EXPECT_TRUE(state.va_ary_FilePattern(1).empty());
+  EXPECT_TRUE(folder.Names().empty());
+}
+
+struct EdgeCase {
+  const char* name;
+  std::string file;
+  void (*check)(const ProgramState&);
+};
+
+constexpr char kGarbage[] = "\x01\xFF\xFE garbage\n[Sorvel]\nno equals\n\0\0\nPath=/p\n";
+
+TEST(SettingsFile, EdgeCasesOfTheFile) {
+  const EdgeCase cases[] = {
+      {"empty_add_head", "[AddHead]\nAddHead=\nAddHead1=h\n",
+       [](const ProgramState& s) {
+         EXPECT_EQ(s.va_str_AddHead, u"");
+         EXPECT_EQ(s.va_ary_AddHead(1), u"h");
+       }},
+      {"only_dirto5_and_dirto9", "[DirTo]\nDirTo5=/five\nDirTo9=/nine\n",
+       [](const ProgramState& s) {
+         for (int i = 1; i <= 256; ++i) {
+           EXPECT_EQ(s.va_ary_DirTo(i), i == 5 ? u"/five" : i == 9 ? u"/nine" : u"") << i;
+         }
+       }},
+      {"after_text_without_before_text", "[FileName]\nFileName-7-2=後\n",
+       [](const ProgramState& s) {
+         EXPECT_EQ(s.va_ary_FileChg(7), (FileChgPair{u"", u"後"}));
+       }},
+      {"file_pattern_0_ignored", "[FilePattern]\nFilePattern0=*.txt\nFilePattern=*.doc\n",
+       [](const ProgramState& s) {
+         EXPECT_EQ(s.va_ary_FilePattern(0), u"*.*");
+         EXPECT_TRUE(s.va_ary_FilePattern(1).empty());
+       }},
+      {"dirto_key_is_the_destination", "[DirTo]\nDirTo=/dest\nDirTo1=/first\n",
+       [](const ProgramState& s) { EXPECT_EQ(s.va_str_DirTo, u"/dest"); }},
+      {"unpadded_numbers_only", "[DirTo]\nDirTo07=/padded\nDirTo256=/last\n[FileName]\nFileName-12-2=x\n",
+       [](const ProgramState& s) {
+         EXPECT_TRUE(s.va_ary_DirTo(7).empty());
+         EXPECT_EQ(s.va_ary_DirTo(256), u"/last");
+         EXPECT_EQ(s.va_ary_FileChg(12).after, u"x");
+       }},
+      {"value_of_300_bytes_whole", "[Sorvel]\nPath=/" + std::string(299, 'p') + "\n",
+       [](const ProgramState& s) { EXPECT_EQ(s.va_str_Path, u"/" + std::u16string(299, u'p')); }},
+      {"value_of_300_japanese_characters_whole", "[Sorvel]\nPath=" + ToUtf8(std::u16string(300, u'写')) + "\n",
+       [](const ProgramState& s) { EXPECT_EQ(s.va_str_Path, std::u16string(300, u'写')); }},
+      {"garbage_lines_around_keys", std::string(kGarbage, sizeof kGarbage - 1),
+       [](const ProgramState& s) { EXPECT_EQ(s.va_str_Path, u"/p"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFolder folder;
+    WriteBytes(folder / "Sorvel.ini", c.file);
+    c.check(LoadFrom(folder / "Sorvel.ini"));
+  }
+}
+
+TEST(SettingsFile, SaveOfAStateWithTwoDestinationsWritesExactlyThose) {
+  TestFolder folder;
+  const std::string path = folder / "Sorvel.ini";
+  WriteBytes(path, "[DirTo]\nDirTo5=/five\nDirTo9=/nine\n");
+  SaveTo(LoadFrom(path), path);
+  const std::vector<std::string> layout = Layout(ReadBytes(path));
+  // The section keeps its place in the file; the sections the file lacked follow it.
+  const std::vector<std::string> dirto(layout.begin(), layout.begin() + 4);
+  EXPECT_EQ(dirto, (std::vector<std::string>{"[DirTo]", "DirTo5", "DirTo9", "DirTo"}));
+  EXPECT_EQ(std::count(layout.begin(), layout.end(), "[DirTo]"), 1);
+}
+
+TEST(SettingsFile, UnknownContentSurvivesAStartAndAClose) {
+  TestFolder folder;
+  const std::string path = folder / "Sorvel.ini";
+  const std::string before =
+      "; written by hand\r\n[Sorvel]\r\nPath=/old\r\nWindowX=100\r\n\r\n[Plugin]\r\nkey=value\r\n";
+  WriteBytes(path, before);
+  ProgramState state = LoadFrom(path);
+  state.va_str_Path = u"/new";
+  SaveTo(state, path);
+  const std::string after = ReadBytes(path);
+  EXPECT_EQ(after.rfind("; written by hand\r\n[Sorvel]\r\nPath=/new\r\nWindowX=100\r\n", 0), 0u);
+  EXPECT_NE(after.find("\r\n\r\n[Plugin]\r\nkey=value\r\n[DirectlySeparater]\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sorvel

@@ -1,0 +1,72 @@
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+#include "ui/error_box.h"
+
+// Records what the desktop would have opened, instead of starting a program.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> opened;
+
+ public Q_SLOTS:
+  void open(const QUrl& url) { opened.append(url); }
+};
+
+class ErrorBoxTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() { QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder_, "open"); }
+  void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+  void showsTheReportWithHelpThatKeepsTheBoxOpen() {
+    sorvel::ui::ErrorBox box(QStringLiteral("/opt/sorvel/Sorvel.html"));
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool open_after_help = false;
+    QTimer::singleShot(0, [&] {
+      auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(shown != nullptr);
+      title = shown->windowTitle();
+      text = shown->text();
+      icon = shown->icon();
+      shown->button(QMessageBox::Help)->click();
+      QApplication::processEvents();
+      open_after_help = shown->isVisible();
+      shown->button(QMessageBox::Ok)->click();
+    });
+    box.ShowErrMsg(-5, u"frm_Main.cmd_Start", u"ディスクがいっぱいです", u"28");
+    QCOMPARE(title, QStringLiteral("Sorvel Error"));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(text, QStringLiteral("Error\r\n\r\nNumber : -5\r\nSource : frm_Main.cmd_Start\r\n"
+                                  "Description : \r\nディスクがいっぱいです\r\nLastDllError : \r\n28\r\n"));
+    QVERIFY(open_after_help);
+    QCOMPARE(recorder_.opened.size(), 1);
+    QCOMPARE(recorder_.opened.first().toLocalFile(), QStringLiteral("/opt/sorvel/Sorvel.html"));
+  }
+
+  void escapeClosesTheBox() {
+    sorvel::ui::ErrorBox box(QStringLiteral("/opt/sorvel/Sorvel.html"));
+    QTimer::singleShot(0, [] {
+      QWidget* shown = QApplication::activeModalWidget();
+      QVERIFY(shown != nullptr);
+      QTest::keyClick(shown, Qt::Key_Escape);
+    });
+    box.ShowErrMsg(0, u"", u"", u"");
+    QCOMPARE(box.shown(), 1);
+  }
+
+ private:
+  UrlRecorder recorder_;
+};
+
+QTEST_MAIN(ErrorBoxTest)
+#include "error_box_test.moc"
