@@ -48,6 +48,10 @@ SourceBrowser::SourceBrowser(ProgramState& state, const SourceBrowserWidgets& wi
   } catch (...) {
     // An unreadable start folder leaves the file list empty until the first move.
   }
+  // The pop-up is sized to its text: it never scrolls and never wraps.
+  w_.info->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  w_.info->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  w_.info->setLineWrapMode(QPlainTextEdit::NoWrap);
   w_.files->SetYield([this] { Yield(); });
   w_.folder->SetDropEnabled(true);
   w_.files->SetDropEnabled(true);

@@ -221,6 +221,10 @@ class SourceBrowserTest : public QObject {
     QCOMPARE(w_->info->x(), at.x() - w_->info->width() / 2);
     QCOMPARE(w_->info->height(), w_->info_label->height());
     QVERIFY(w_->info->width() > w_->info_label->width());
+    if (const QString shots = qEnvironmentVariable("SORVEL_SCREENSHOTS"); !shots.isEmpty()) {
+      QDir().mkpath(shots);
+      w_->window.grab().save(shots + QStringLiteral("/source_browser_popup.png"));
+    }
     QTest::mouseRelease(w_->files->viewport(), Qt::RightButton, {}, RowPoint(1));
     QVERIFY(!w_->info->isVisible());
 
