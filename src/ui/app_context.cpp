@@ -13,18 +13,24 @@
 
 namespace sorvel::ui {
 
-AppContext::AppContext()
-    : errors_(platform::HelpFilePath()), shell_(std::make_unique<platform::Shell>()) {}
+AppContext::AppContext() : AppContext(AppOptions{}) {}
+
+AppContext::AppContext(const AppOptions& options)
+    : options_(options),
+      errors_(options.help_path.isEmpty() ? platform::HelpFilePath() : options.help_path),
+      shell_(std::make_unique<platform::Shell>()),
+      settings_path_(options.settings_path) {}
 
 AppContext::~AppContext() = default;
 
 bool AppContext::AnotherInstanceRuns() {
+  if (!options_.single_instance) return false;
   if (!instance_) instance_ = std::make_unique<platform::SingleInstance>();
   return instance_->AnotherInstanceRuns();
 }
 
 std::u16string AppContext::HelpFilePath() {
-  const QString path = platform::HelpFilePath();
+  const QString path = options_.help_path.isEmpty() ? platform::HelpFilePath() : options_.help_path;
   errors_.SetHelpPath(path);
   return platform::FromQ(path);
 }
@@ -49,6 +55,11 @@ void AppContext::SaveIni(const ProgramState& state) {
 
 QString AppContext::SettingsPath() const {
   return settings_path_.isEmpty() ? platform::SettingsFilePath() : settings_path_;
+}
+
+void AppContext::WriteSettings(const ProgramState& state) {
+  ++settings_writes_;
+  SaveIni(state);
 }
 
 void AppContext::ShowMainWindow(ProgramState& state) {

@@ -13,10 +13,18 @@ namespace sorvel::ui {
 
 class MainWindow;
 
+/// How the program starts; tests start it without the lock and with their own files.
+struct AppOptions {
+  bool single_instance = true;
+  QString settings_path;  ///< empty: beside the executable
+  QString help_path;      ///< empty: Sorvel.html beside the executable
+};
+
 /// What the window shares with start-up: the error report, the shell and the settings file.
 class AppContext : public StartupHost {
  public:
   AppContext();
+  explicit AppContext(const AppOptions& options);
   ~AppContext() override;
 
   bool AnotherInstanceRuns() override;
@@ -29,19 +37,27 @@ class AppContext : public StartupHost {
   /// The settings file; empty means the one beside the executable (or its fallback).
   void SetSettingsPath(const QString& path) { settings_path_ = path; }
   QString SettingsPath() const;
+  /// The window's tear-down: writes the settings file and counts the writes.
+  void WriteSettings(const ProgramState& state);
+  int settings_writes() const { return settings_writes_; }
+  const AppOptions& options() const { return options_; }
+
   platform::Shell& shell() { return *shell_; }
   void SetShell(std::unique_ptr<platform::Shell> shell) { shell_ = std::move(shell); }
   MainWindow* window() const { return window_.get(); }
+  ErrorBox& error_box() { return errors_; }
 
  private:
+  AppOptions options_;
   std::unique_ptr<platform::SingleInstance> instance_;
   ErrorBox errors_;
   std::unique_ptr<platform::Shell> shell_;
   std::unique_ptr<MainWindow> window_;
   QString settings_path_;
+  int settings_writes_ = 0;
 };
 
-/// Maps the design's font names onto the Japanese fonts installed here.
+/// Maps the Windows font names the window asks for onto the Japanese fonts installed here.
 void InstallFontSubstitutions();
 
 }  // namespace sorvel::ui

@@ -33,10 +33,10 @@ class FocusOutFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    // Opening the box's own drop-down list is not leaving the box.
-    if (event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-      handler_();
+    // Opening the drop-down or switching to another window does not leave the box.
+    if (event->type() == QEvent::FocusOut) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) handler_();
     }
     return QObject::eventFilter(watched, event);
   }
@@ -48,8 +48,7 @@ class FocusOutFilter : public QObject {
 }  // namespace
 
 void OnFocusOut(QWidget* widget, std::function<void()> handler) {
-  // An editable combo box keeps the focus itself (its edit field's focus proxy is the box) and
-  // hands focus events to the field directly, past any filter on the field: watch the box.
+  // An editable combo box keeps the focus itself: its edit field hands the focus on to it.
   widget->installEventFilter(new FocusOutFilter(widget, std::move(handler)));
 }
 
