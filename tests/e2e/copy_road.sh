@@ -26,7 +26,8 @@ export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config HOME=$work/home LA
 mkdir -m 700 "$XDG_RUNTIME_DIR" && mkdir -p "$work/home"
 
 src=$work/写真/2024
-dest=$work/コピー先
+# xdotool types non-ASCII text unreliably, so the typed destination is ASCII.
+dest=$work/dest
 mkdir -p "$src" "$dest" "$work/app"
 printf 'first'  > "$src/a.jpg"
 printf 'second' > "$src/b.jpg"
@@ -52,10 +53,10 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.2; }
 shot() { [ -z "$shots" ] || { mkdir -p "$shots"; import -window root "$shots/e2e_copy_road_$1.png" || true; }; }
 
-# Positions follow the window's layout at 15 twips per pixel below a menu bar of about 25 pixels:
+# Positions follow the window's layout at 15 twips per pixel below a menu bar of about 20 pixels:
 # the file list fills the lower right quarter, the destination box spans the row above the lists,
 # and Start sits at the left of the naming block.
-menu=25
+menu=20
 click $((WIDTH * 3 / 4)) $((HEIGHT - 150))                  # a file in the file list
 xdotool key ctrl+a
 shot selected
@@ -73,13 +74,12 @@ done
 shot copied
 mapfile -t copies < <(cd "$dest" && ls -1)
 [ "${#copies[@]}" -eq 3 ] || fail "expected 3 copies, found ${#copies[@]}: ${copies[*]:-}"
+# The added directory string: the source folder's components joined by the separator "_" (the
+# empty component before the first "/" included), put before the base name.
+prefix=$(printf '%s' "$src" | tr '/' '_')
 for name in a.jpg b.jpg メモ.txt; do
-  match=
-  for c in "${copies[@]}"; do
-    case "$c" in *写真_2024_"$name"|*写真_2024_"${name%.*}".*) match=$c ;; esac
-  done
-  [ -n "$match" ] || fail "no copy of $name named after its folder among: ${copies[*]}"
-  cmp -s "$src/$name" "$dest/$match" || fail "copy $match differs from $name"
+  [ -f "$dest/$prefix$name" ] || fail "no copy $prefix$name among: ${copies[*]}"
+  cmp -s "$src/$name" "$dest/$prefix$name" || fail "copy of $name differs"
 done
 
 xdotool windowfocus --sync "$wid" key ctrl+q
