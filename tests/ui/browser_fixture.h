@@ -68,8 +68,8 @@ struct BrowserWindow {
       grid->addWidget(w, row, col, 1, col_span);
       return w;
     };
-    copy_dir[0] = add(new QPushButton(QStringLiteral("→")), "cmd_CopyDir_0", 0, 0);
-    copy_dir[1] = add(new QPushButton(QStringLiteral("↓")), "cmd_CopyDir_1", 0, 1);
+    copy_dir[0] = add(new QPushButton(QStringLiteral("→")), "cmd_CopyDir(0)", 0, 0);
+    copy_dir[1] = add(new QPushButton(QStringLiteral("↓")), "cmd_CopyDir(1)", 0, 1);
     open = add(new QPushButton(QStringLiteral("Open")), "cmd_DirTo_Open", 0, 2);
     select = add(new QPushButton(QStringLiteral("Select")), "cmd_DirTo_Select", 0, 3);
     dir_to = add(new QComboBox, "cmb_DirTo", 1, 0, 4);
@@ -81,8 +81,8 @@ struct BrowserWindow {
     pattern->addItem(QStringLiteral("*.*"));
     folder = add(new ui::FolderList, "dir_Dir_01", 3, 0, 2);
     files = add(new ui::FileList, "fil_File_01", 3, 2, 2);
-    panel2 = add(new QLabel, "bar_StatusBar_01_Panel2", 4, 2);
-    panel3 = add(new QLabel, "bar_StatusBar_01_Panel3", 4, 3);
+    panel2 = add(new QLabel, "bar_StatusBar_01_Panel(2)", 4, 2);
+    panel3 = add(new QLabel, "bar_StatusBar_01_Panel(3)", 4, 3);
     info = new QPlainTextEdit(&window);
     info->setObjectName(QStringLiteral("txt_Info_File"));
     info->setReadOnly(true);

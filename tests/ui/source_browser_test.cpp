@@ -5,6 +5,7 @@
 
 #include "platform/qt/qt_text.h"
 #include "ui/browser_fixture.h"
+#include "ui/window_fixture.h"
 
 using namespace sorvel;
 using sorvel::platform::FromQ;
@@ -389,6 +390,45 @@ class SourceBrowserTest : public QObject {
     QCOMPARE(list.name(many - 1), QString::number(many - 1));
   }
 
+  // The same road in the program's own window: start-up moves there, the counts reach the status
+  // bar, the pop-up sits at the pointer through the window's frames, a drop moves and selects.
+  void realWindowCountsPopupAndDrop() {
+    for (const char* n : {"a.txt", "b.txt", "c.txt"}) test::MakeFile(Dir("src"), n);
+    test::MakeFile(Dir("other"), "d.txt");
+    ui::test::WindowFixture fixture([&](ProgramState& s) { s.va_str_Path = FromQ(Dir("src")); });
+    auto* files = fixture.Find<ui::FileList>(QStringLiteral("fil_File_01"));
+    auto* folder = fixture.Find<ui::FolderList>(QStringLiteral("dir_Dir_01"));
+    auto* panel3 = fixture.Find<QLabel>(QStringLiteral("bar_StatusBar_01_Panel(3)"));
+    auto* info = fixture.Find<QPlainTextEdit>(QStringLiteral("txt_Info_File"));
+    QVERIFY(files && folder && panel3 && info);
+    QApplication::setActiveWindow(&fixture.window());
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window()));
+    QCOMPARE(folder->path(), Dir("src"));
+    QCOMPARE(panel3->text(), QStringLiteral("Files : 0 / 3"));
+
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(panel3->text(), QStringLiteral("Files : 3 / 3"));
+    QCOMPARE(fixture.state().va_ary_Files, (Files{u"", u"a.txt", u"b.txt", u"c.txt"}));
+
+    const QPoint row = files->visualRect(files->model()->index(0, 0)).center();
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, row);
+    QTest::mousePress(files->viewport(), Qt::RightButton, {}, row);
+    QVERIFY(info->isVisible());
+    const QPoint at = files->viewport()->mapTo(info->parentWidget(), row);
+    QCOMPARE(info->geometry().bottom() + 1, at.y());
+    QCOMPARE(info->x(), std::max(0, at.x() - info->width() / 2));
+    QVERIFY(info->toPlainText().startsWith(QStringLiteral(" ") + Dir("src/a.txt") + u' '));
+    QTest::mouseRelease(files->viewport(), Qt::RightButton, {}, row);
+    QVERIFY(!info->isVisible());
+
+    test::DropPaths(files, {Dir("other/d.txt")});
+    QCOMPARE(folder->path(), Dir("other"));
+    QCOMPARE(fixture.state().va_str_Path, FromQ(Dir("other")));
+    QCOMPARE(files->selectedNames(), QStringList{QStringLiteral("d.txt")});
+    QCOMPARE(panel3->text(), QStringLiteral("Files : 1 / 1"));
+  }
+
   void refreshAfterCopyShowsNewFiles() {
     test::MakeFile(Dir(), QStringLiteral("a.txt"));
     Open(Dir());
@@ -403,7 +443,7 @@ class SourceBrowserTest : public QObject {
 int main(int argc, char** argv) {
   test::RunWithoutDacOverride(argc, argv);
   QApplication app(argc, argv);
-  QStandardPaths::setTestModeEnabled(true);
+  ui::test::InitWindowTests();
   SourceBrowserTest t;
   return QTest::qExec(&t, argc, argv);
 }
