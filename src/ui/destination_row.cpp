@@ -1,13 +1,88 @@
 #include "ui/destination_row.h"
 
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include "core/failure.h"
+#include "engine/history.h"
+#include "platform/file_lookup.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/shell.h"
+#include "ui/folder_list.h"
+#include "ui/history_box.h"
+#include "ui/source_browser.h"
+
 namespace sorvel::ui {
+
+using platform::FromQ;
+using platform::ToQ;
 
 DestinationRow::DestinationRow(ProgramState& state, const DestinationRowWidgets& widgets,
                                SourceBrowser& browser, ErrorReporter& reporter,
                                platform::Shell& shell, QObject* parent)
     : QObject(parent), state_(state), w_(widgets), browser_(browser), reporter_(reporter),
-      shell_(shell) {}
+      shell_(shell) {
+  ConnectSignals();
+}
 
-void DestinationRow::LostFocus() {}
+void DestinationRow::ConnectSignals() {
+  connect(w_.dir_to, &QComboBox::editTextChanged, this, [this] { TextChange(); });
+  connect(w_.dir_to, &QComboBox::textActivated, this, [this] { TextChange(); });
+  OnFocusOut(w_.dir_to, [this] { LostFocus(); });
+  connect(w_.copy_dir[0], &QPushButton::clicked, this, [this] { TakeSourceFolder(); });
+  connect(w_.copy_dir[1], &QPushButton::clicked, this, [this] { MoveBrowserHere(); });
+  connect(w_.open, &QPushButton::clicked, this, [this] { OpenDestination(); });
+  connect(w_.select, &QPushButton::clicked, this, [this] { SelectDestination(); });
+}
+
+void DestinationRow::TextChange() {
+  Trap(reporter_, u"frm_Main.cmb_DirTo_Change", [&] {
+    state_.va_str_DirTo = FromQ(w_.dir_to->currentText());
+  });
+}
+
+void DestinationRow::LostFocus() {
+  Trap(reporter_, u"frm_Main.cmb_DirTo_LostFocus", [&] {
+    const std::u16string text = FromQ(w_.dir_to->currentText());
+    const bool exists = platform::PathExists(text);
+    if (!AddHistoryList(state_.va_ary_DirTo, text, exists)) return;
+    FillHistoryBox(w_.dir_to, state_.va_ary_DirTo.Span(), ToQ(text));
+    if (w_.dir_to->insertPolicy() == QComboBox::InsertAlphabetically) {
+      // The box keeps its items in text order; sorting leaves the edit field as it is.
+      const QSignalBlocker quiet(w_.dir_to);
+      w_.dir_to->model()->sort(0);
+      w_.dir_to->setEditText(ToQ(text));
+    }
+  });
+}
+
+void DestinationRow::ShowDestination() { w_.dir_to->setEditText(ToQ(state_.va_str_DirTo)); }
+
+void DestinationRow::TakeSourceFolder() {
+  Trap(reporter_, u"frm_Main.cmd_CopyDir_Click", [&] {
+    state_.va_str_DirTo = FromQ(w_.folder->path());
+    ShowDestination();
+  });
+}
+
+void DestinationRow::MoveBrowserHere() {
+  Trap(reporter_, u"frm_Main.cmd_CopyDir_Click", [&] { browser_.GoTo(ToQ(state_.va_str_DirTo)); });
+}
+
+void DestinationRow::OpenDestination() {
+  Trap(reporter_, u"frm_Main.cmd_DirTo_Open_Click", [&] {
+    if (state_.va_str_DirTo.empty() || !platform::PathExists(state_.va_str_DirTo)) return;
+    shell_.Open(ToQ(state_.va_str_DirTo));
+  });
+}
+
+void DestinationRow::SelectDestination() {
+  Trap(reporter_, u"frm_Main.cmd_DirTo_Select_Click", [&] {
+    const std::u16string chosen = FromQ(shell_.BrowseFolder(w_.window));
+    if (!chosen.empty() && platform::PathExists(chosen)) state_.va_str_DirTo = chosen;
+    ShowDestination();
+  });
+}
 
 }  // namespace sorvel::ui

@@ -43,6 +43,15 @@ class DestinationRow : public QObject {
   void LostFocus();
 
  private:
+  void ConnectSignals();
+  void TextChange();
+  void TakeSourceFolder();
+  void MoveBrowserHere();
+  void OpenDestination();
+  void SelectDestination();
+  /// Sets the box's text to va_str_DirTo, which raises the change handling.
+  void ShowDestination();
+
   ProgramState& state_;
   DestinationRowWidgets w_;
   SourceBrowser& browser_;

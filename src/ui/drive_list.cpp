@@ -1,16 +1,65 @@
 #include "ui/drive_list.h"
 
-namespace sorvel::ui {
+#include <QSignalBlocker>
 
-DriveList::DriveList(QWidget* parent) : QComboBox(parent) { Reload(); }
+#include "platform/qt/volumes.h"
+
+namespace sorvel::ui {
+namespace {
+
+// The root among `roots` that holds `path`: the longest one that is a whole-component prefix.
+int VolumeIndexFor(const QComboBox& box, const QString& path) {
+  int best = -1;
+  qsizetype best_len = -1;
+  for (int i = 0; i < box.count(); ++i) {
+    const QString root = box.itemData(i).toString();
+    const bool holds = root == QStringLiteral("/")
+                           ? path.startsWith(u'/')
+                           : (path == root || path.startsWith(root + u'/'));
+    if (holds && root.size() > best_len) {
+      best = i;
+      best_len = root.size();
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
+  Reload();
+  connect(this, &QComboBox::currentIndexChanged, this, [this] { emit driveChanged(); });
+}
 
 QString DriveList::drive() const { return currentData().toString(); }
 
-void DriveList::setDrive(const QString&) {}
+void DriveList::setDrive(const QString& path) {
+  const int index = VolumeIndexFor(*this, path);
+  if (index >= 0) setCurrentIndex(index);
+}
+
+void DriveList::AddVolume(const QString& root, const QString& label) {
+  const QSignalBlocker quiet(this);
+  const QString shown = label.isEmpty() ? root : root + QStringLiteral(" [") + label + u']';
+  addItem(shown, root);
+}
 
 void DriveList::Reload() {
-  clear();
-  addItem(QStringLiteral("/"), QStringLiteral("/"));
+  const QString kept = drive();
+  {
+    const QSignalBlocker quiet(this);
+    clear();
+    for (const auto& v : platform::MountedVolumes()) AddVolume(v.root, v.label);
+    const int again = findData(kept);
+    setCurrentIndex(again >= 0 ? again : 0);
+  }
+  // The chosen volume has gone: the choice moved, and that is a change like any other.
+  if (!kept.isEmpty() && drive() != kept) emit driveChanged();
+}
+
+void DriveList::showPopup() {
+  Reload();
+  QComboBox::showPopup();
 }
 
 }  // namespace sorvel::ui

@@ -18,10 +18,16 @@ class DriveList : public QComboBox {
   void setDrive(const QString& path);
   /// Lists the volumes again.
   void Reload();
+  /// Adds a volume by hand, for volumes the mount table does not list (and for tests).
+  void AddVolume(const QString& root, const QString& label = QString());
 
  signals:
   /// Another drive was chosen, by the user or by setDrive.
   void driveChanged();
+
+ protected:
+  /// Volumes come and go (a stick plugged in); the list is read again each time it opens.
+  void showPopup() override;
 };
 
 }  // namespace sorvel::ui

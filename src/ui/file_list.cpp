@@ -1,20 +1,234 @@
 #include "ui/file_list.h"
 
+#include <QAbstractListModel>
+#include <QDir>
+#include <QDropEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/natural_order.h"
+#include "engine/wildcard.h"
+#include "platform/file_lookup.h"
+#include "platform/qt/qt_text.h"
+#include "ui/folder_list.h"
+
 namespace sorvel::ui {
 
-FileList::FileList(QWidget* parent) : QListView(parent) {}
+/// The names of the file list, held in one vector so that a folder of 100,000 files loads in
+/// one reset and every row is an index into it.
+class FileListModel : public QAbstractListModel {
+ public:
+  FileListModel(QIcon icon, QObject* parent) : QAbstractListModel(parent), icon_(std::move(icon)) {}
+
+  void Reset(std::vector<std::u16string> names) {
+    beginResetModel();
+    names_ = std::move(names);
+    endResetModel();
+  }
+  const std::u16string& Name(int row) const { return names_[static_cast<std::size_t>(row)]; }
+  int Count() const { return static_cast<int>(names_.size()); }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : Count();
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= Count()) return {};
+    if (role == Qt::DisplayRole) return platform::ToQ(Name(index.row()));
+    if (role == Qt::DecorationRole) return icon_;
+    return {};
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+  }
+
+ private:
+  std::vector<std::u16string> names_;
+  QIcon icon_;
+};
+
+FileList::FileList(QWidget* parent)
+    : QListView(parent),
+      model_(new FileListModel(style()->standardIcon(QStyle::SP_FileIcon), this)) {
+  setModel(model_);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Every row has the same height: the view lays out 100,000 rows without asking each one.
+  setUniformItemSizes(true);
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { emit selectionChangedByAnyone(); });
+  connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit itemDoubleClicked(); });
+}
 
 QString FileList::folder() const { return folder_; }
-void FileList::setFolder(const QString& folder) { folder_ = folder; }
+
+void FileList::setFolder(const QString& folder) { Load(folder); }
+
 QString FileList::pattern() const { return pattern_; }
-void FileList::setPattern(const QString& pattern) { pattern_ = pattern; }
-void FileList::Refresh() {}
-int FileList::count() const { return 0; }
-QString FileList::name(int) const { return QString(); }
-bool FileList::isSelected(int) const { return false; }
-QStringList FileList::selectedNames() const { return {}; }
-std::pair<int, int> FileList::SelectionCounts() const { return {0, 0}; }
-QString FileList::currentName() const { return QString(); }
-void FileList::SelectNames(const QStringList&) {}
+
+void FileList::setPattern(const QString& pattern) {
+  pattern_ = pattern;
+  if (!folder_.isEmpty()) Load(folder_);
+}
+
+void FileList::Refresh() {
+  if (!folder_.isEmpty()) Load(folder_);
+}
+
+void FileList::Load(const QString& folder) {
+  const quint64 load = ++load_serial_;
+  const QString target = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(folder));
+  std::vector<std::u16string> names = platform::ListFolder(
+      platform::FromQ(target), platform::EntryKind::kFiles, yield_, kReadInStepsAbove);
+  const bool in_steps = names.size() > kReadInStepsAbove;
+  if (in_steps && !Pause(load)) return;
+  const Wildcard wildcard(platform::FromQ(pattern_));
+  if (!wildcard.MatchesAll()) {
+    std::erase_if(names, [&](const std::u16string& n) { return !wildcard.Matches(n); });
+  }
+  SortNatural(names);
+  if (in_steps && !Pause(load)) return;
+  model_->Reset(std::move(names));
+  folder_ = target;
+  ++generation_;
+  emit reloaded();
+}
+
+bool FileList::Pause(quint64 load) {
+  if (yield_) yield_();
+  return load_serial_ == load;
+}
+
+int FileList::count() const { return model_->Count(); }
+
+QString FileList::name(int row) const {
+  return row >= 0 && row < count() ? platform::ToQ(model_->Name(row)) : QString();
+}
+
+bool FileList::isSelected(int row) const {
+  return row >= 0 && row < count() && selectionModel()->isSelected(model_->index(row));
+}
+
+std::vector<std::pair<int, int>> FileList::SelectedRuns() const {
+  std::vector<std::pair<int, int>> runs;
+  for (const QItemSelectionRange& r : selectionModel()->selection()) {
+    if (r.isValid()) runs.emplace_back(r.top(), r.bottom());
+  }
+  std::sort(runs.begin(), runs.end());
+  std::vector<std::pair<int, int>> merged;
+  for (const auto& r : runs) {
+    if (!merged.empty() && r.first <= merged.back().second + 1) {
+      merged.back().second = std::max(merged.back().second, r.second);
+    } else {
+      merged.push_back(r);
+    }
+  }
+  return merged;
+}
+
+QStringList FileList::selectedNames() const {
+  QStringList names;
+  for (const auto& [first, last] : SelectedRuns()) {
+    for (int row = first; row <= last; ++row) names << platform::ToQ(model_->Name(row));
+  }
+  return names;
+}
+
+std::pair<int, int> FileList::SelectionCounts() const {
+  int selected = 0;
+  int longest = 0;
+  for (const auto& [first, last] : SelectedRuns()) {
+    selected += last - first + 1;
+    for (int row = first; row <= last; ++row) {
+      longest = std::max(longest, static_cast<int>(model_->Name(row).size()));
+    }
+  }
+  return {selected, longest};
+}
+
+const std::u16string& FileList::NameRef(int row) const { return model_->Name(row); }
+
+QString FileList::currentName() const {
+  const QModelIndex current = currentIndex();
+  return current.isValid() ? platform::ToQ(model_->Name(current.row())) : QString();
+}
+
+void FileList::SelectNames(const QStringList& names) {
+  std::unordered_set<std::u16string> wanted;
+  for (const QString& n : names) wanted.insert(platform::FromQ(n));
+  QItemSelection selection;
+  const int n = count();
+  for (int row = 0; row < n;) {
+    if (!wanted.contains(model_->Name(row))) {
+      ++row;
+      continue;
+    }
+    const int first = row;
+    while (row < n && wanted.contains(model_->Name(row))) ++row;
+    selection.select(model_->index(first), model_->index(row - 1));
+  }
+  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void FileList::SelectAllItems() {
+  if (count() == 0) return;
+  selectionModel()->select(QItemSelection(model_->index(0), model_->index(count() - 1)),
+                           QItemSelectionModel::ClearAndSelect);
+}
+
+void FileList::SetDropEnabled(bool enabled) {
+  setAcceptDrops(enabled);
+  viewport()->setAcceptDrops(enabled);
+}
+
+void FileList::keyPressEvent(QKeyEvent* event) {
+  emit keyDown(event->key(), event->modifiers());
+  if (event->matches(QKeySequence::SelectAll)) return event->accept();
+  QListView::keyPressEvent(event);
+}
+
+void FileList::mousePressEvent(QMouseEvent* event) {
+  emit mouseDown(event->button(), event->modifiers(), event->position().toPoint());
+  if (event->button() == Qt::RightButton) return event->accept();
+  QListView::mousePressEvent(event);
+}
+
+void FileList::mouseReleaseEvent(QMouseEvent* event) {
+  emit mouseUp();
+  if (event->button() == Qt::RightButton) return event->accept();
+  QListView::mouseReleaseEvent(event);
+}
+
+void FileList::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) return event->accept();
+  QListView::mouseDoubleClickEvent(event);
+}
+
+void FileList::mouseMoveEvent(QMouseEvent* event) {
+  // Dragging with the right button held must not select rows either.
+  if (event->buttons() & Qt::RightButton) return event->accept();
+  QListView::mouseMoveEvent(event);
+}
+
+void FileList::dragEnterEvent(QDragEnterEvent* event) {
+  if (DroppedPaths(event->mimeData()).isEmpty()) return event->ignore();
+  event->acceptProposedAction();
+}
+
+void FileList::dragMoveEvent(QDragMoveEvent* event) {
+  if (DroppedPaths(event->mimeData()).isEmpty()) return event->ignore();
+  event->acceptProposedAction();
+}
+
+void FileList::dropEvent(QDropEvent* event) {
+  const QStringList paths = DroppedPaths(event->mimeData());
+  if (paths.isEmpty()) return event->ignore();
+  event->acceptProposedAction();
+  emit filesDropped(paths);
+}
 
 }  // namespace sorvel::ui

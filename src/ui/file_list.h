@@ -3,8 +3,14 @@
 #include <QListView>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace sorvel::ui {
+
+class FileListModel;
 
 /// The file list: the current folder's files that match the pattern, hidden and special files
 /// included, in natural name order, with extended multiple selection.
@@ -25,6 +31,8 @@ class FileList : public QListView {
 
   int count() const;
   QString name(int row) const;
+  /// The name of a row without a copy; `row` must be in range.
+  const std::u16string& NameRef(int row) const;
   bool isSelected(int row) const;
   /// Names of the selected items, in list order.
   QStringList selectedNames() const;
@@ -32,8 +40,21 @@ class FileList : public QListView {
   std::pair<int, int> SelectionCounts() const;
   /// Name of the current item, or empty.
   QString currentName() const;
-  /// Selects exactly the items whose names are in `names`.
+  /// Selects exactly the items whose names are in `names`, as one selection change.
   void SelectNames(const QStringList& names);
+  /// Selects every item, as one selection change; the current item stays.
+  void SelectAllItems();
+  /// The selected rows as sorted, disjoint, inclusive runs [first, last].
+  std::vector<std::pair<int, int>> SelectedRuns() const;
+  /// Counts reloads, so a loop that yields can tell that the rows it walks are gone.
+  quint64 generation() const { return generation_; }
+  /// Accepts files dropped from a file manager.
+  void SetDropEnabled(bool enabled);
+  /// Lets pending events run between the steps of reading a large folder, so that the window
+  /// does not freeze; a read that a newer read overtakes meanwhile is dropped.
+  void SetYield(std::function<void()> yield) { yield_ = std::move(yield); }
+  /// Folders with more entries than this are read in steps of this many, with events in between.
+  static constexpr std::size_t kReadInStepsAbove = 20000;
 
  signals:
   /// Every change of the selection (the list's Click).
@@ -48,10 +69,32 @@ class FileList : public QListView {
   void mouseUp();
   /// Files or folders dropped from a file manager, as local paths.
   void filesDropped(const QStringList& paths);
+  /// The list was read again; its selection is empty.
+  void reloaded();
+
+ protected:
+  /// Select-all (Ctrl+A) belongs to the keyDown handler, so the list does not select all itself.
+  void keyPressEvent(QKeyEvent* event) override;
+  /// A right press shows the pop-up and leaves the current item and the selection alone.
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  void Load(const QString& folder);
+  /// Yields; false when another read started meanwhile.
+  bool Pause(quint64 load);
+
+  FileListModel* model_;
   QString folder_;
   QString pattern_ = QStringLiteral("*.*");
+  quint64 generation_ = 0;
+  quint64 load_serial_ = 0;
+  std::function<void()> yield_;
 };
 
 }  // namespace sorvel::ui

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QMimeData;
+
 namespace sorvel::ui {
 
 /// The folder list: the chain of folders from the root to the current folder, then its subfolders.
@@ -15,17 +17,34 @@ class FolderList : public QListWidget {
 
   /// The current folder; a root ends in "/", other folders do not.
   QString path() const;
-  /// Makes `path` current and emits pathChanged. Throws std::system_error when it cannot be read.
+  /// Makes `path` current and emits pathChanged. Throws std::system_error, changing nothing, when
+  /// `path` is not a folder. A folder whose contents cannot be read still becomes current, with
+  /// no subfolders shown, so that the change handling meets the failure and moves back.
   void setPath(const QString& path);
+  /// Accepts files dropped from a file manager.
+  void SetDropEnabled(bool enabled);
+
+  /// The full path an item stands for.
+  static constexpr int kPathRole = Qt::UserRole + 1;
 
  signals:
   /// The current folder changed (a double-click or setPath).
   void pathChanged();
   /// Files or folders dropped from a file manager, as local paths.
   void filesDropped(const QStringList& paths);
+  /// The user opened a folder of the list (double-click or Enter); the handler moves there.
+  void folderOpened(const QString& path);
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   QString path_;
 };
+
+/// The local paths of a drop from a file manager, in their order.
+QStringList DroppedPaths(const QMimeData* mime);
 
 }  // namespace sorvel::ui

@@ -1,16 +1,284 @@
 #include "ui/source_browser.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <cerrno>
+
+#include "core/failure.h"
+#include "engine/file_count_text.h"
+#include "engine/file_info_text.h"
+#include "engine/history.h"
+#include "platform/file_lookup.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/shell.h"
+#include "platform/qt/volumes.h"
+#include "ui/drive_list.h"
+#include "ui/file_list.h"
+#include "ui/folder_list.h"
+#include "ui/history_box.h"
+
 namespace sorvel::ui {
+
+using platform::FromQ;
+using platform::ToQ;
+
+namespace {
+
+// The pop-up is wider than its measuring label by 240 twips (a sixth of an inch).
+int PopupExtraWidth(const QWidget* w) { return qRound(240.0 * w->logicalDpiX() / 1440.0); }
+
+}  // namespace
 
 SourceBrowser::SourceBrowser(ProgramState& state, const SourceBrowserWidgets& widgets,
                              const SourceBrowserHooks& hooks, ErrorReporter& reporter,
                              platform::Shell& shell, QObject* parent)
     : QObject(parent), state_(state), w_(widgets), hooks_(hooks), reporter_(reporter),
-      shell_(shell) {}
+      shell_(shell) {
+  // The lists start together on the folder list's folder, as the window first shows them.
+  {
+    const QSignalBlocker quiet(w_.drive);
+    w_.drive->setDrive(w_.folder->path());
+  }
+  try {
+    w_.files->setFolder(w_.folder->path());
+  } catch (...) {
+    // An unreadable start folder leaves the file list empty until the first move.
+  }
+  // The pop-up is sized to its text: it never scrolls and never wraps.
+  w_.info->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  w_.info->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  w_.info->setLineWrapMode(QPlainTextEdit::NoWrap);
+  w_.files->SetYield([this] { Yield(); });
+  w_.folder->SetDropEnabled(true);
+  w_.files->SetDropEnabled(true);
+  ConnectSignals();
+}
 
-void SourceBrowser::MoveToPath(const std::u16string&) {}
-void SourceBrowser::GoTo(const QString&) {}
-void SourceBrowser::ShowFileCount() {}
-void SourceBrowser::RefreshFileList() {}
+void SourceBrowser::ConnectSignals() {
+  connect(w_.drive, &DriveList::driveChanged, this, [this] { DriveChange(); });
+  connect(w_.folder, &FolderList::pathChanged, this, [this] { FolderChange(); });
+  connect(w_.folder, &FolderList::folderOpened, this, [this](const QString& p) { FolderOpened(p); });
+  connect(w_.folder, &FolderList::filesDropped, this, [this](const QStringList& p) { FilesDropped(p); });
+  connect(w_.pattern, &QComboBox::editTextChanged, this, [this] { PatternChange(); });
+  connect(w_.pattern, &QComboBox::textActivated, this, [this] { PatternChange(); });
+  OnFocusOut(w_.pattern, [this] { PatternLostFocus(); });
+  connect(w_.files, &FileList::selectionChangedByAnyone, this, [this] { CaptureSelection(); });
+  connect(w_.files, &FileList::itemDoubleClicked, this, [this] { OpenCurrentFile(); });
+  connect(w_.files, &FileList::keyDown, this,
+          [this](int key, Qt::KeyboardModifiers m) { KeyDown(key, m); });
+  connect(w_.files, &FileList::mouseDown, this,
+          [this](Qt::MouseButton b, Qt::KeyboardModifiers, const QPoint& p) { MouseDown(b, p); });
+  connect(w_.files, &FileList::mouseUp, this, [this] { MouseUp(); });
+  connect(w_.files, &FileList::filesDropped, this, [this](const QStringList& p) { FilesDropped(p); });
+  // A reload clears the selection without a change; the capture follows what is shown.
+  connect(w_.files, &FileList::reloaded, this, [this] { state_.va_ary_Files.assign(1, {}); });
+}
+
+void SourceBrowser::Yield() {
+  if (hooks_.yield) hooks_.yield();
+}
+
+void SourceBrowser::MoveToPath(const std::u16string& path) {
+  try {
+    const std::u16string candidate = path.empty() ? u"/" : path + u"/";
+    if (!platform::HoldsPlainFile(candidate)) return;
+    w_.drive->setDrive(QDir::cleanPath(ToQ(candidate)));
+    w_.folder->setPath(ToQ(candidate));
+  } catch (...) {
+    // A saved folder that cannot be reached leaves the lists where they start.
+  }
+}
+
+void SourceBrowser::GoTo(const QString& path) {
+  if (path.isEmpty()) ThrowErrno(ENOENT, "no folder given");
+  w_.drive->setDrive(QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path)));
+  w_.folder->setPath(path);
+}
+
+void SourceBrowser::RefreshFileList() { w_.files->Refresh(); }
+
+void SourceBrowser::DriveChange() {
+  Trap(reporter_, u"frm_Main.drv_Drive_01_Change", [&] {
+    try {
+      const QString root = w_.drive->drive();
+      platform::CheckVolumeReady(root);
+      w_.folder->setPath(root);
+      ShowFileCount();
+    } catch (...) {
+      // Back to the volume of the folder shown, without moving the folder list again.
+      const QSignalBlocker quiet(w_.drive);
+      w_.drive->setDrive(w_.folder->path());
+      throw;
+    }
+  });
+}
+
+void SourceBrowser::FolderChange() {
+  Trap(reporter_, u"frm_Main.dir_Dir_01_Change", [&] {
+    try {
+      state_.va_str_Path = FromQ(w_.folder->path());
+      w_.files->setFolder(w_.folder->path());
+      if (hooks_.make_add_dir_str) hooks_.make_add_dir_str();
+      ShowFileCount();
+    } catch (...) {
+      const QString back = w_.files->folder();
+      if (!back.isEmpty() && back != w_.folder->path()) {
+        try {
+          w_.folder->setPath(back);
+        } catch (...) {
+          // The old folder has gone too; the first failure is the one to report.
+        }
+      }
+      throw;
+    }
+  });
+}
+
+void SourceBrowser::FolderOpened(const QString& path) {
+  Trap(reporter_, u"frm_Main.dir_Dir_01_DblClick", [&] { w_.folder->setPath(path); });
+}
+
+void SourceBrowser::PatternChange() {
+  Trap(reporter_, u"frm_Main.cmb_File_01_Change", [&] {
+    w_.files->setPattern(w_.pattern->currentText());
+  });
+}
+
+void SourceBrowser::PatternLostFocus() {
+  Trap(reporter_, u"frm_Main.cmb_File_01_LostFocus", [&] {
+    const std::u16string text = FromQ(w_.pattern->currentText());
+    if (AddHistoryList(state_.va_ary_FilePattern, text, true)) {
+      FillHistoryBox(w_.pattern, state_.va_ary_FilePattern.Span(), ToQ(text));
+    }
+  });
+}
+
+void SourceBrowser::CaptureSelection() {
+  Trap(reporter_, u"frm_Main.fil_File_01_Click", [&] {
+    const quint64 mine = ++capture_serial_;
+    const quint64 list = w_.files->generation();
+    std::vector<std::u16string> captured(1);
+    int walked = 0;
+    for (const auto& [first, last] : w_.files->SelectedRuns()) {
+      for (int row = first; row <= last; ++row) {
+        captured.push_back(w_.files->NameRef(row));
+        if (++walked % kYieldEvery == 0) {
+          Yield();
+          if (capture_serial_ != mine || w_.files->generation() != list) return;
+        }
+      }
+    }
+    state_.va_ary_Files = std::move(captured);
+    ShowFileCount();
+  });
+}
+
+void SourceBrowser::ShowFileCount() {
+  Trap(reporter_, u"frm_Main.ShowFileCount", [&] {
+    w_.panel2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    w_.panel3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const quint64 mine = ++count_serial_;
+    const quint64 list = w_.files->generation();
+    std::int32_t selected = 0;
+    std::int32_t longest = 0;
+    int walked = 0;
+    for (const auto& [first, last] : w_.files->SelectedRuns()) {
+      for (int row = first; row <= last; ++row) {
+        ++selected;
+        longest = std::max(longest, static_cast<std::int32_t>(w_.files->NameRef(row).size()));
+        if (++walked % kYieldEvery == 0) {
+          Yield();
+          if (count_serial_ != mine || w_.files->generation() != list) return;
+        }
+      }
+    }
+    w_.panel2->setText(ToQ(MaxStringsText(longest)));
+    w_.panel3->setText(ToQ(FilesText(selected, w_.files->count())));
+  });
+}
+
+void SourceBrowser::OpenCurrentFile() {
+  Trap(reporter_, u"frm_Main.fil_File_01_DblClick", [&] {
+    const QString name = w_.files->currentName();
+    if (name.isEmpty()) return;
+    const std::u16string path = FilePathIn(FromQ(w_.files->folder()), FromQ(name));
+    if (platform::IsPlainFile(path)) shell_.Open(ToQ(path));
+  });
+}
+
+void SourceBrowser::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  Trap(reporter_, u"frm_Main.fil_File_01_KeyDown", [&] {
+    if (key == Qt::Key_A && (modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+      Yield();
+      w_.files->SelectAllItems();
+    }
+    ShowFileCount();
+  });
+}
+
+void SourceBrowser::MouseDown(Qt::MouseButton button, const QPoint& pos) {
+  if (button != Qt::RightButton) return;
+  Trap(reporter_, u"frm_Main.fil_File_01_MouseDown", [&] {
+    try {
+      ShowInfoPopup(pos);
+    } catch (...) {
+      w_.info->hide();
+      throw;
+    }
+  });
+}
+
+void SourceBrowser::ShowInfoPopup(const QPoint& pos) {
+  const QString name = w_.files->currentName();
+  // No current item (an empty list): there is nothing to describe.
+  if (name.isEmpty()) return;
+  const std::u16string path = FilePathIn(FromQ(w_.files->folder()), FromQ(name));
+  const platform::FileFacts facts = platform::ReadFileFacts(path);
+  QString text = ToQ(FileInfoText(path, FromQ(name), facts.size, facts.attr));
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+
+  w_.info->setPlainText(text);
+  w_.info_label->setText(text);
+  w_.info->setFont(w_.info_label->font());
+  w_.info_label->adjustSize();
+  const int height = w_.info_label->height();
+  const int width = w_.info_label->width() + PopupExtraWidth(w_.window);
+
+  QWidget* host = w_.info->parentWidget() != nullptr ? w_.info->parentWidget() : w_.window;
+  const QWidget* from = w_.files->viewport();
+  const QPoint at = host->isAncestorOf(from) ? from->mapTo(host, pos)
+                                             : host->mapFromGlobal(from->mapToGlobal(pos));
+  const PopupPlace place = PlacePopup(at.x(), at.y(), width, height);
+  w_.info->setGeometry(place.left, place.top, width, height);
+  w_.info->raise();
+  w_.info->show();
+}
+
+void SourceBrowser::MouseUp() {
+  Trap(reporter_, u"frm_Main.fil_File_01_MouseUp", [&] { w_.info->hide(); });
+}
+
+void SourceBrowser::FilesDropped(const QStringList& paths) {
+  Trap(reporter_, u"frm_Main.fil_File_01_OLEDragDrop", [&] {
+    if (!paths.isEmpty() && platform::IsPlainFile(FromQ(paths.front()))) {
+      const QString target = QFileInfo(paths.front()).absolutePath();
+      GoTo(target);
+      // The folder change moved back and reported why: the names belong to no list shown.
+      if (w_.files->folder() != QDir::cleanPath(target)) return;
+    }
+    QStringList names;
+    for (int i = 0; i < paths.size(); ++i) {
+      names << ToQ(platform::FoundFileName(FromQ(paths[i])));
+      if ((i + 1) % kYieldEvery == 0) Yield();
+    }
+    names.removeAll(QString());
+    w_.files->SelectNames(names);
+    ShowFileCount();
+  });
+}
 
 }  // namespace sorvel::ui

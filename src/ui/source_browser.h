@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "core/error_report.h"
@@ -47,6 +49,9 @@ class SourceBrowser : public QObject {
   Q_OBJECT
 
  public:
+  /// Loops over the list's items hand control to the event queue once per this many items.
+  static constexpr int kYieldEvery = 4096;
+
   SourceBrowser(ProgramState& state, const SourceBrowserWidgets& widgets,
                 const SourceBrowserHooks& hooks, ErrorReporter& reporter, platform::Shell& shell,
                 QObject* parent = nullptr);
@@ -58,15 +63,34 @@ class SourceBrowser : public QObject {
   void GoTo(const QString& path);
   /// Status bar panels 2 and 3 from the file list's selection.
   void ShowFileCount();
-  /// Reads the file list's folder again (after a copy run).
+  /// Reads the file list's folder again (after a copy run). Throws std::system_error when the
+  /// folder cannot be read, so the copy run's failure path reports it.
   void RefreshFileList();
 
  private:
+  void ConnectSignals();
+  void DriveChange();
+  void FolderChange();
+  void FolderOpened(const QString& path);
+  void PatternChange();
+  void PatternLostFocus();
+  void CaptureSelection();
+  void OpenCurrentFile();
+  void KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  void MouseDown(Qt::MouseButton button, const QPoint& pos);
+  void MouseUp();
+  void FilesDropped(const QStringList& paths);
+  void ShowInfoPopup(const QPoint& pos);
+  void Yield();
+
   ProgramState& state_;
   SourceBrowserWidgets w_;
   SourceBrowserHooks hooks_;
   ErrorReporter& reporter_;
   platform::Shell& shell_;
+  // A loop that yields stops when a newer run of itself started meanwhile: its result is stale.
+  quint64 capture_serial_ = 0;
+  quint64 count_serial_ = 0;
 };
 
 }  // namespace sorvel::ui

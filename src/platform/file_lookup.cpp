@@ -1,0 +1,134 @@
+#include "platform/file_lookup.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include "core/failure.h"
+#include "core/utf.h"
+
+namespace sorvel::platform {
+namespace {
+
+bool IsSpecial(mode_t mode) {
+  return S_ISCHR(mode) || S_ISBLK(mode) || S_ISFIFO(mode) || S_ISSOCK(mode);
+}
+
+struct DirCloser {
+  void operator()(DIR* d) const { closedir(d); }
+};
+
+// Whether an entry is a folder, following links; d_type spares a stat for most entries.
+bool EntryIsFolder(int dir_fd, const dirent& e) {
+  if (e.d_type == DT_DIR) return true;
+  if (e.d_type != DT_LNK && e.d_type != DT_UNKNOWN) return false;
+  struct stat st {};
+  if (fstatat(dir_fd, e.d_name, &st, 0) != 0) return false;
+  return S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::u16string BaseName(const std::u16string& path) {
+  std::u16string p = path;
+  while (p.size() > 1 && p.back() == u'/') p.pop_back();
+  const auto slash = p.rfind(u'/');
+  return slash == std::u16string::npos ? p : p.substr(slash + 1);
+}
+
+FileFacts ReadFileFacts(const std::u16string& path) {
+  const std::string bytes = ToUtf8(path);
+  struct stat st {};
+  if (stat(bytes.c_str(), &st) != 0) {
+    const int err = errno;
+    if (err != ENOENT || lstat(bytes.c_str(), &st) != 0) ThrowErrno(err, "stat " + bytes);
+  }
+  FileFacts facts;
+  facts.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+  facts.attr.read_only = access(bytes.c_str(), W_OK) != 0;
+  const std::u16string name = BaseName(path);
+  facts.attr.hidden = !name.empty() && name.front() == u'.';
+  facts.attr.system = IsSpecial(st.st_mode);
+  facts.attr.directory = S_ISDIR(st.st_mode);
+  return facts;
+}
+
+bool IsPlainFile(const std::u16string& path) {
+  const std::u16string name = BaseName(path);
+  if (name.empty() || name.front() == u'.') return false;
+  struct stat st {};
+  return stat(ToUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::u16string FoundFileName(const std::u16string& path) {
+  const std::string bytes = ToUtf8(path);
+  struct stat st {};
+  if (stat(bytes.c_str(), &st) != 0 && lstat(bytes.c_str(), &st) != 0) return {};
+  if (S_ISDIR(st.st_mode)) return {};
+  return BaseName(path);
+}
+
+bool PathExists(const std::u16string& path) {
+  if (path.empty()) return false;
+  const std::string bytes = ToUtf8(path);
+  struct stat st {};
+  if (stat(bytes.c_str(), &st) == 0) return true;
+  const int err = errno;
+  if (err == ENOENT || err == ENOTDIR) return false;
+  ThrowErrno(err, "stat " + bytes);
+}
+
+std::vector<std::u16string> ListFolder(const std::u16string& folder, EntryKind kind,
+                                       const std::function<void()>& pause,
+                                       std::size_t pause_every) {
+  const std::string bytes = ToUtf8(folder);
+  std::unique_ptr<DIR, DirCloser> dir(opendir(bytes.c_str()));
+  if (!dir) ThrowErrno(errno, "opendir " + bytes);
+  const int fd = dirfd(dir.get());
+  std::vector<std::u16string> names;
+  std::size_t read = 0;
+  for (;;) {
+    if (pause && pause_every > 0 && ++read % pause_every == 0) pause();
+    errno = 0;
+    const dirent* e = readdir(dir.get());
+    if (e == nullptr) break;
+    const std::string_view name(e->d_name);
+    if (name == "." || name == "..") continue;
+    if (EntryIsFolder(fd, *e) != (kind == EntryKind::kFolders)) continue;
+    if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; })) {
+      names.emplace_back(name.begin(), name.end());  // most names are ASCII: no decoding
+    } else if (IsValidUtf8(name)) {
+      names.push_back(FromUtf8(name));
+    }
+  }
+  if (errno != 0) ThrowErrno(errno, "readdir " + bytes);
+  return names;
+}
+
+bool HoldsPlainFile(const std::u16string& folder) {
+  std::unique_ptr<DIR, DirCloser> dir(opendir(ToUtf8(folder).c_str()));
+  if (!dir) return false;
+  const int fd = dirfd(dir.get());
+  while (const dirent* e = readdir(dir.get())) {
+    if (e->d_name[0] == '.') continue;
+    if (e->d_type == DT_REG) return true;
+    if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
+    struct stat st {};
+    if (fstatat(fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) return true;
+  }
+  return false;
+}
+
+void CheckIsFolder(const std::u16string& path) {
+  const std::string bytes = ToUtf8(path);
+  struct stat st {};
+  if (stat(bytes.c_str(), &st) != 0) ThrowErrno(errno, "stat " + bytes);
+  if (!S_ISDIR(st.st_mode)) ThrowErrno(ENOTDIR, bytes);
+}
+
+}  // namespace sorvel::platform

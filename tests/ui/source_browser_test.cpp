@@ -1,0 +1,451 @@
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+#include <sys/stat.h>
+
+#include "platform/qt/qt_text.h"
+#include "ui/browser_fixture.h"
+#include "ui/window_fixture.h"
+
+using namespace sorvel;
+using sorvel::platform::FromQ;
+using sorvel::platform::ToQ;
+using Files = std::vector<std::u16string>;
+
+class SourceBrowserTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> tmp_;
+  std::unique_ptr<ProgramState> state_;
+  std::unique_ptr<test::BrowserWindow> w_;
+
+  QString Dir(const QString& rel = QString()) const {
+    return rel.isEmpty() ? tmp_->path() : tmp_->path() + u'/' + rel;
+  }
+  void Open(const QString& folder) {
+    w_->folder->setPath(folder);
+    QCOMPARE(w_->files->folder(), folder);
+  }
+  void Click(int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const QRect r = w_->files->visualRect(w_->files->model()->index(row, 0));
+    QTest::mouseClick(w_->files->viewport(), Qt::LeftButton, mods, r.center());
+  }
+  void DoubleClick(int row) { test::DoubleClick(w_->files, RowPoint(row)); }
+  QPoint RowPoint(int row) const {
+    return w_->files->visualRect(w_->files->model()->index(row, 0)).center();
+  }
+  QString Panel2() const { return w_->panel2->text(); }
+  QString Panel3() const { return w_->panel3->text(); }
+  static QString Lines(std::initializer_list<const char16_t*> lines) {
+    QString text;
+    for (const char16_t* l : lines) text += QString::fromUtf16(l) + u'\n';
+    return text;
+  }
+  // Twelve files f1.txt .. f12.txt.
+  void MakeTwelve(const QString& folder) {
+    for (int i = 1; i <= 12; ++i) test::MakeFile(folder, QStringLiteral("f%1.txt").arg(i));
+  }
+
+ private slots:
+  void init() {
+    tmp_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(tmp_->isValid());
+    state_ = std::make_unique<ProgramState>(test::StartState());
+    w_ = std::make_unique<test::BrowserWindow>(*state_);
+    w_->Show();
+  }
+  void cleanup() {
+    w_.reset();
+    // Folders closed by a test must open again so that the temporary tree can go.
+    QDirIterator it(tmp_->path(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    chmod(QFile::encodeName(tmp_->path()).constData(), 0700);
+    while (it.hasNext()) chmod(QFile::encodeName(it.next()).constData(), 0700);
+    tmp_.reset();
+  }
+
+  void folderChangeUpdatesPathListAndCounts() {
+    MakeTwelve(Dir(QStringLiteral("twelve")));
+    QDir().mkpath(Dir(QStringLiteral("empty")));
+    QDir().mkpath(Dir(QStringLiteral("twelve/sub")));
+    test::MakeFile(Dir(QStringLiteral("twelve")), QStringLiteral(".hidden"));
+
+    const int builds = w_->add_dir_builds;
+    Open(Dir(QStringLiteral("empty")));
+    QCOMPARE(state_->va_str_Path, FromQ(Dir(QStringLiteral("empty"))));
+    QCOMPARE(w_->add_dir_builds, builds + 1);
+    QCOMPARE(Panel2(), QStringLiteral("MaxStrings : 0"));
+    QCOMPARE(Panel3(), QStringLiteral("Files : 0 / 0"));
+    QVERIFY(w_->panel3->alignment() & Qt::AlignRight);
+
+    Open(Dir(QStringLiteral("twelve")));
+    QCOMPARE(Panel3(), QStringLiteral("Files : 0 / 13"));
+    // Natural order, hidden files listed, folders not.
+    QCOMPARE(w_->files->name(0), QStringLiteral(".hidden"));
+    QCOMPARE(w_->files->name(1), QStringLiteral("f1.txt"));
+    QCOMPARE(w_->files->name(2), QStringLiteral("f2.txt"));
+    QCOMPARE(w_->files->name(12), QStringLiteral("f12.txt"));
+
+    QFile::remove(Dir(QStringLiteral("twelve/.hidden")));
+    Open(Dir(QStringLiteral("twelve")));
+    QCOMPARE(Panel2(), QStringLiteral("MaxStrings : 0"));
+    QCOMPARE(Panel3(), QStringLiteral("Files : 0 / 12"));
+  }
+
+  void folderListShowsChainThenSubfoldersAndOpensOnDoubleClick() {
+    QDir().mkpath(Dir(QStringLiteral("top/b10")));
+    QDir().mkpath(Dir(QStringLiteral("top/b9")));
+    test::MakeFile(Dir(QStringLiteral("top/b9")), QStringLiteral("x.txt"));
+    Open(Dir(QStringLiteral("top")));
+
+    QStringList paths;
+    for (int i = 0; i < w_->folder->count(); ++i) {
+      paths << w_->folder->item(i)->data(ui::FolderList::kPathRole).toString();
+    }
+    QCOMPARE(paths.first(), QStringLiteral("/"));
+    QCOMPARE(paths.mid(paths.size() - 3),
+             (QStringList{Dir(QStringLiteral("top")), Dir(QStringLiteral("top/b9")),
+                          Dir(QStringLiteral("top/b10"))}));
+    QCOMPARE(w_->folder->currentRow(), paths.size() - 3);
+
+    QListWidgetItem* b9 = w_->folder->item(paths.size() - 2);
+    test::DoubleClick(w_->folder, w_->folder->visualItemRect(b9).center());
+    QCOMPARE(w_->folder->path(), Dir(QStringLiteral("top/b9")));
+    QCOMPARE(state_->va_str_Path, FromQ(Dir(QStringLiteral("top/b9"))));
+    QCOMPARE(w_->files->name(0), QStringLiteral("x.txt"));
+    QCOMPARE(Panel3(), QStringLiteral("Files : 0 / 1"));
+  }
+
+  void captureSecondAndFifthInListOrder() {
+    MakeTwelve(Dir());
+    Open(Dir());
+    Click(4);
+    Click(1, Qt::ControlModifier);
+    QCOMPARE(state_->va_ary_Files, (Files{u"", u"f2.txt", u"f5.txt"}));
+    QCOMPARE(Panel2(), QStringLiteral("MaxStrings : 6"));
+    QCOMPARE(Panel3(), QStringLiteral("Files : 2 / 12"));
+    Click(1, Qt::ControlModifier);
+    QCOMPARE(state_->va_ary_Files, (Files{u"", u"f5.txt"}));
+  }
+
+  void longestNameCountsCharactersNotBytes() {
+    for (const char16_t* n : {u"abcde", u"123456789012", u"写真フォルダ画像"}) {
+      test::MakeFile(Dir(), QString::fromUtf16(n));
+    }
+    Open(Dir());
+    w_->files->SelectAllItems();
+    QCOMPARE(Panel2(), QStringLiteral("MaxStrings : 12"));
+    QCOMPARE(Panel3(), QStringLiteral("Files : 3 / 3"));
+    w_->files->SelectNames({QStringLiteral("abcde"), QStringLiteral("写真フォルダ画像")});
+    QCOMPARE(Panel2(), QStringLiteral("MaxStrings : 8"));
+  }
+
+  void selectAllOnlyWithCtrlA_data() {
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("ctrl_a") << int(Qt::ControlModifier) << 12;
+    QTest::newRow("ctrl_shift_a") << int(Qt::ControlModifier | Qt::ShiftModifier) << 0;
+    QTest::newRow("ctrl_alt_a") << int(Qt::ControlModifier | Qt::AltModifier) << 0;
+    QTest::newRow("plain_a") << int(Qt::NoModifier) << 0;
+  }
+  void selectAllOnlyWithCtrlA() {
+    QFETCH(int, modifiers);
+    QFETCH(int, selected);
+    MakeTwelve(Dir());
+    Open(Dir());
+    w_->files->setFocus();
+    QSignalSpy changes(w_->files, &ui::FileList::selectionChangedByAnyone);
+    QTest::keyClick(w_->files, Qt::Key_A, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(w_->files->SelectionCounts().first, selected);
+    if (selected > 0) {
+      QCOMPARE(changes.count(), 1);  // one selection change, so one capture
+      Files all{u""};
+      for (int i = 0; i < 12; ++i) all.push_back(FromQ(w_->files->name(i)));
+      QCOMPARE(state_->va_ary_Files, all);
+      QCOMPARE(Panel3(), QStringLiteral("Files : 12 / 12"));
+    }
+  }
+
+  void patternReloadsWithoutChangingCountsAndEntersHistory() {
+    for (int i = 1; i <= 6; ++i) {
+      test::MakeFile(Dir(), QStringLiteral("t%1.txt").arg(i));
+      test::MakeFile(Dir(), QStringLiteral("d%1.dat").arg(i));
+    }
+    Open(Dir());
+    Click(0);
+    Click(1, Qt::ControlModifier);
+    QCOMPARE(Panel3(), QStringLiteral("Files : 2 / 12"));
+
+    w_->pattern->setFocus();
+    w_->pattern->lineEdit()->selectAll();
+    QTest::keyClicks(w_->pattern->lineEdit(), QStringLiteral("*.txt"));
+    QCOMPARE(w_->files->count(), 6);
+    QCOMPARE(w_->files->name(0), QStringLiteral("t1.txt"));
+    QCOMPARE(Panel3(), QStringLiteral("Files : 2 / 12"));
+    QCOMPARE(state_->va_ary_Files, Files{u""});
+
+    w_->files->setFocus();  // leaving the pattern box enters the pattern into its history
+    QCOMPARE(state_->va_ary_FilePattern(1), u"*.txt");
+    QCOMPARE(w_->pattern->count(), 2);
+    QCOMPARE(w_->pattern->itemText(1), QStringLiteral("*.txt"));
+    QCOMPARE(w_->pattern->currentText(), QStringLiteral("*.txt"));
+
+    QTest::keyClick(w_->files, Qt::Key_Control);  // any key press refreshes the counts
+    QCOMPARE(Panel3(), QStringLiteral("Files : 0 / 6"));
+
+    w_->pattern->setFocus();
+    w_->pattern->setEditText(QStringLiteral("*.*"));
+    w_->files->setFocus();
+    QCOMPARE(w_->pattern->count(), 2);
+    QCOMPARE(state_->va_ary_FilePattern(2), u"");
+  }
+
+  void popupDescribesCurrentItemWhileRightButtonHeld() {
+    const QString bin = test::MakeFile(Dir(), QStringLiteral("a.bin"), 2048);
+    test::MakeFile(Dir(), QStringLiteral("b.txt"), 1);
+    // A long name makes the pop-up wider than the list's distance from the window's left edge.
+    const QString ro_name = QStringLiteral("c_ro_") + QString(150, u'r') + QStringLiteral(".txt");
+    const QString ro = test::MakeFile(Dir(), ro_name, 0);
+    chmod(QFile::encodeName(ro).constData(), 0444);
+    Open(Dir());
+    Click(0);
+
+    QTest::mousePress(w_->files->viewport(), Qt::RightButton, {}, RowPoint(1));
+    QCOMPARE(w_->files->currentName(), QStringLiteral("a.bin"));  // a right press moves nothing
+    QCOMPARE(w_->files->selectedNames(), QStringList{QStringLiteral("a.bin")});
+    QVERIFY(w_->info->isVisible());
+    QCOMPARE(w_->info->toPlainText(),
+             Lines({(u" " + FromQ(bin) + u" ").c_str(), u" a.bin ", u" 2.00 KB ", u" Normal   "}));
+    // Bottom edge at the pointer, centred on it.
+    const QPoint at = w_->files->viewport()->mapTo(&w_->window, RowPoint(1));
+    QCOMPARE(w_->info->geometry().bottom() + 1, at.y());
+    QCOMPARE(w_->info->x(), at.x() - w_->info->width() / 2);
+    QCOMPARE(w_->info->height(), w_->info_label->height());
+    QVERIFY(w_->info->width() > w_->info_label->width());
+    if (const QString shots = qEnvironmentVariable("SORVEL_SCREENSHOTS"); !shots.isEmpty()) {
+      QDir().mkpath(shots);
+      w_->window.grab().save(shots + QStringLiteral("/source_browser_popup.png"));
+    }
+    QTest::mouseRelease(w_->files->viewport(), Qt::RightButton, {}, RowPoint(1));
+    QVERIFY(!w_->info->isVisible());
+
+    if (access(QFile::encodeName(ro).constData(), W_OK) == 0) {
+      QSKIP("running as root without setpriv: a file cannot be made read-only for this user");
+    }
+    Click(2);
+    QTest::mousePress(w_->files->viewport(), Qt::RightButton, {}, QPoint(1, RowPoint(2).y()));
+    QVERIFY(w_->info->isVisible());
+    QCOMPARE(w_->info->x(), 0);  // near the left edge the pop-up starts at 0
+    QCOMPARE(w_->info->toPlainText().split(u'\n').value(3), QStringLiteral(" ReadOnly   "));
+    QTest::mouseRelease(w_->files->viewport(), Qt::RightButton);
+    QVERIFY(!w_->info->isVisible());
+    QCOMPARE(w_->reporter.shown, 0);
+  }
+
+  void doubleClickOpensNormalFilesOnly() {
+    const QString normal = test::MakeFile(Dir(), QStringLiteral("n.txt"));
+    test::MakeFile(Dir(), QStringLiteral(".hidden"));
+    Open(Dir());
+    DoubleClick(0);
+    QCOMPARE(w_->shell.opened, QStringList{});
+    DoubleClick(1);
+    QCOMPARE(w_->shell.opened, QStringList{normal});
+  }
+
+  void dropSelectsExactlyTheDroppedNames_data() {
+    QTest::addColumn<bool>("onto_files");
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<QString>("folder_after");
+    QTest::addColumn<QStringList>("selected");
+    const QStringList from_other = {QStringLiteral("other/b2.txt"), QStringLiteral("other/x.dat"),
+                                    QStringLiteral("other/b1.txt")};
+    QTest::newRow("another_folder_onto_files")
+        << true << from_other << QStringLiteral("other")
+        << QStringList{QStringLiteral("b1.txt"), QStringLiteral("b2.txt")};
+    QTest::newRow("another_folder_onto_folders")
+        << false << from_other << QStringLiteral("other")
+        << QStringList{QStringLiteral("b1.txt"), QStringLiteral("b2.txt")};
+    QTest::newRow("folder_first_does_not_move")
+        << true << QStringList{QStringLiteral("other"), QStringLiteral("other/shared.txt")}
+        << QStringLiteral("src") << QStringList{QStringLiteral("shared.txt")};
+    QTest::newRow("hidden_file_first_does_not_move")
+        << true << QStringList{QStringLiteral("other/.h.txt"), QStringLiteral("src/a1.txt")}
+        << QStringLiteral("src") << QStringList{QStringLiteral("a1.txt")};
+  }
+  void dropSelectsExactlyTheDroppedNames() {
+    QFETCH(bool, onto_files);
+    QFETCH(QStringList, dropped);
+    QFETCH(QString, folder_after);
+    QFETCH(QStringList, selected);
+    for (const char* n : {"a1.txt", "a2.txt", "shared.txt"}) test::MakeFile(Dir("src"), n);
+    for (const char* n : {"b1.txt", "b2.txt", "b3.txt", "x.dat", "shared.txt", ".h.txt"}) {
+      test::MakeFile(Dir("other"), n);
+    }
+    w_->pattern->setEditText(QStringLiteral("*.txt"));
+    Open(Dir(QStringLiteral("src")));
+    Click(1);
+    QStringList paths;
+    for (const QString& d : dropped) paths << Dir(d);
+    test::DropPaths(onto_files ? static_cast<QAbstractScrollArea*>(w_->files)
+                               : static_cast<QAbstractScrollArea*>(w_->folder),
+                    paths);
+    QCOMPARE(w_->folder->path(), Dir(folder_after));
+    QCOMPARE(w_->files->folder(), Dir(folder_after));
+    QCOMPARE(w_->files->selectedNames(), selected);
+    Files captured{u""};
+    for (const QString& s : selected) captured.push_back(FromQ(s));
+    QCOMPARE(state_->va_ary_Files, captured);
+    QCOMPARE(Panel3(), QStringLiteral("Files : %1 / %2").arg(selected.size()).arg(w_->files->count()));
+    QCOMPARE(w_->reporter.shown, 0);
+  }
+
+  void unreadableFolderMovesBackAndReports() {
+    test::MakeFile(Dir(QStringLiteral("src")), QStringLiteral("a.txt"));
+    QDir().mkpath(Dir(QStringLiteral("src/closed")));
+    test::MakeFile(Dir(QStringLiteral("src/closed")), QStringLiteral("secret.txt"));
+    chmod(QFile::encodeName(Dir(QStringLiteral("src/closed"))).constData(), 0);
+    if (!test::PermissionBitsCount(Dir(QStringLiteral("src/closed")))) {
+      QSKIP("running as root without setpriv: permission bits cannot make a folder unreadable");
+    }
+    Open(Dir(QStringLiteral("src")));
+    const int builds = w_->add_dir_builds;
+    QSignalSpy moves(w_->folder, &ui::FolderList::pathChanged);
+
+    w_->folder->setPath(Dir(QStringLiteral("src/closed")));
+
+    QCOMPARE(w_->reporter.shown, 1);
+    QCOMPARE(w_->reporter.last_number, EACCES);
+    QCOMPARE(w_->reporter.last_source, u"frm_Main.dir_Dir_01_Change");
+    QCOMPARE(moves.count(), 2);  // there, then back
+    QCOMPARE(w_->folder->path(), Dir(QStringLiteral("src")));
+    QCOMPARE(state_->va_str_Path, FromQ(Dir(QStringLiteral("src"))));
+    QCOMPARE(w_->files->folder(), Dir(QStringLiteral("src")));
+    QCOMPARE(w_->files->name(0), QStringLiteral("a.txt"));
+    QCOMPARE(w_->add_dir_builds, builds + 1);  // rebuilt once, for the folder moved back to
+  }
+
+  void driveNotReadyGoesBackToTheFolderVolume() {
+    test::MakeFile(Dir(), QStringLiteral("a.txt"));
+    Open(Dir());
+    const QString volume = w_->drive->drive();
+    w_->drive->AddVolume(QStringLiteral("/sorvel-unplugged-stick"), QStringLiteral("USB"));
+    w_->drive->setCurrentIndex(w_->drive->count() - 1);
+    QCOMPARE(w_->reporter.shown, 1);
+    QCOMPARE(w_->drive->drive(), volume);
+    QCOMPARE(w_->folder->path(), Dir());
+  }
+
+  void choosingADriveMovesToItsRoot() {
+    Open(Dir());
+    w_->drive->AddVolume(QStringLiteral("/sorvel-other-volume"));
+    {
+      const QSignalBlocker quiet(w_->drive);
+      w_->drive->setCurrentIndex(w_->drive->count() - 1);
+    }
+    w_->drive->setCurrentIndex(w_->drive->findData(QStringLiteral("/")));
+    QCOMPARE(w_->reporter.shown, 0);
+    QCOMPARE(w_->folder->path(), QStringLiteral("/"));
+    QCOMPARE(state_->va_str_Path, u"/");
+    QCOMPARE(w_->files->folder(), QStringLiteral("/"));
+  }
+
+  void moveToPathNeedsAPlainFile() {
+    test::MakeFile(Dir(QStringLiteral("plain")), QStringLiteral("a.txt"));
+    test::MakeFile(Dir(QStringLiteral("hidden_only")), QStringLiteral(".a"));
+    Open(Dir(QStringLiteral("plain")));
+    w_->browser->MoveToPath(FromQ(Dir(QStringLiteral("hidden_only"))));
+    QCOMPARE(w_->folder->path(), Dir(QStringLiteral("plain")));
+    w_->browser->MoveToPath(FromQ(Dir(QStringLiteral("gone"))));
+    QCOMPARE(w_->folder->path(), Dir(QStringLiteral("plain")));
+    Open(Dir());
+    w_->browser->MoveToPath(FromQ(Dir(QStringLiteral("plain"))));
+    QCOMPARE(w_->folder->path(), Dir(QStringLiteral("plain")));
+    QCOMPARE(state_->va_str_Path, FromQ(Dir(QStringLiteral("plain"))));
+    QCOMPARE(w_->reporter.shown, 0);
+  }
+
+  void largeFolderReadOvertakenByANewerReadKeepsTheNewer() {
+    const int many = static_cast<int>(ui::FileList::kReadInStepsAbove) + 10;
+    QDir().mkpath(Dir(QStringLiteral("many")));
+    for (int i = 0; i < many; ++i) {
+      QFile(Dir(QStringLiteral("many/%1").arg(i))).open(QIODevice::WriteOnly);
+    }
+    test::MakeFile(Dir(QStringLiteral("few")), QStringLiteral("only.txt"));
+    ui::FileList list;
+    bool overtaken = false;
+    list.SetYield([&] {
+      if (overtaken) return;
+      overtaken = true;  // the user opens another folder while the large one is being read
+      list.setFolder(Dir(QStringLiteral("few")));
+    });
+    list.setFolder(Dir(QStringLiteral("many")));
+    QVERIFY(overtaken);
+    QCOMPARE(list.folder(), Dir(QStringLiteral("few")));
+    QCOMPARE(list.count(), 1);
+
+    list.SetYield([] {});
+    list.setFolder(Dir(QStringLiteral("many")));
+    QCOMPARE(list.count(), many);
+    QCOMPARE(list.name(0), QStringLiteral("0"));
+    QCOMPARE(list.name(many - 1), QString::number(many - 1));
+  }
+
+  // The same road in the program's own window: start-up moves there, the counts reach the status
+  // bar, the pop-up sits at the pointer through the window's frames, a drop moves and selects.
+  void realWindowCountsPopupAndDrop() {
+    for (const char* n : {"a.txt", "b.txt", "c.txt"}) test::MakeFile(Dir("src"), n);
+    test::MakeFile(Dir("other"), "d.txt");
+    ui::test::WindowFixture fixture([&](ProgramState& s) { s.va_str_Path = FromQ(Dir("src")); });
+    auto* files = fixture.Find<ui::FileList>(QStringLiteral("fil_File_01"));
+    auto* folder = fixture.Find<ui::FolderList>(QStringLiteral("dir_Dir_01"));
+    auto* panel3 = fixture.Find<QLabel>(QStringLiteral("bar_StatusBar_01_Panel(3)"));
+    auto* info = fixture.Find<QPlainTextEdit>(QStringLiteral("txt_Info_File"));
+    QVERIFY(files && folder && panel3 && info);
+    QApplication::setActiveWindow(&fixture.window());
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window()));
+    QCOMPARE(folder->path(), Dir("src"));
+    QCOMPARE(panel3->text(), QStringLiteral("Files : 0 / 3"));
+
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(panel3->text(), QStringLiteral("Files : 3 / 3"));
+    QCOMPARE(fixture.state().va_ary_Files, (Files{u"", u"a.txt", u"b.txt", u"c.txt"}));
+
+    const QPoint row = files->visualRect(files->model()->index(0, 0)).center();
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, row);
+    QTest::mousePress(files->viewport(), Qt::RightButton, {}, row);
+    QVERIFY(info->isVisible());
+    const QPoint at = files->viewport()->mapTo(info->parentWidget(), row);
+    QCOMPARE(info->geometry().bottom() + 1, at.y());
+    QCOMPARE(info->x(), std::max(0, at.x() - info->width() / 2));
+    QVERIFY(info->toPlainText().startsWith(QStringLiteral(" ") + Dir("src/a.txt") + u' '));
+    QTest::mouseRelease(files->viewport(), Qt::RightButton, {}, row);
+    QVERIFY(!info->isVisible());
+
+    test::DropPaths(files, {Dir("other/d.txt")});
+    QCOMPARE(folder->path(), Dir("other"));
+    QCOMPARE(fixture.state().va_str_Path, FromQ(Dir("other")));
+    QCOMPARE(files->selectedNames(), QStringList{QStringLiteral("d.txt")});
+    QCOMPARE(panel3->text(), QStringLiteral("Files : 1 / 1"));
+  }
+
+  void refreshAfterCopyShowsNewFiles() {
+    test::MakeFile(Dir(), QStringLiteral("a.txt"));
+    Open(Dir());
+    test::MakeFile(Dir(), QStringLiteral("b.txt"));
+    w_->browser->RefreshFileList();
+    w_->browser->ShowFileCount();
+    QCOMPARE(Panel3(), QStringLiteral("Files : 0 / 2"));
+  }
+
+};
+
+int main(int argc, char** argv) {
+  test::RunWithoutDacOverride(argc, argv);
+  QApplication app(argc, argv);
+  ui::test::InitWindowTests();
+  SourceBrowserTest t;
+  return QTest::qExec(&t, argc, argv);
+}
+
+#include "source_browser_test.moc"
