@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 #include "core/failure.h"
 #include "core/utf.h"
@@ -32,6 +33,19 @@ bool EntryIsFolder(int dir_fd, const dirent& e) {
   return S_ISDIR(st.st_mode);
 }
 
+// The path's bytes for a system call, or nothing when it holds U+0000: the call would stop at that
+// character and look at a shorter path than the one given (a dropped "file:///a%00b" is "/a").
+std::optional<std::string> SystemPath(const std::u16string& path) {
+  if (path.find(u'\0') != std::u16string::npos) return std::nullopt;
+  return ToUtf8(path);
+}
+
+std::string SystemPathOrThrow(const std::u16string& path) {
+  std::optional<std::string> bytes = SystemPath(path);
+  if (!bytes) ThrowErrno(EINVAL, "a path holding U+0000");
+  return *std::move(bytes);
+}
+
 }  // namespace
 
 std::u16string BaseName(const std::u16string& path) {
@@ -42,7 +56,7 @@ std::u16string BaseName(const std::u16string& path) {
 }
 
 FileFacts ReadFileFacts(const std::u16string& path) {
-  const std::string bytes = ToUtf8(path);
+  const std::string bytes = SystemPathOrThrow(path);
   struct stat st {};
   if (stat(bytes.c_str(), &st) != 0) {
     const int err = errno;
@@ -60,33 +74,36 @@ FileFacts ReadFileFacts(const std::u16string& path) {
 
 bool IsPlainFile(const std::u16string& path) {
   const std::u16string name = BaseName(path);
-  if (name.empty() || name.front() == u'.') return false;
+  const std::optional<std::string> bytes = SystemPath(path);
+  if (name.empty() || name.front() == u'.' || !bytes) return false;
   struct stat st {};
-  return stat(ToUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return stat(bytes->c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::u16string FoundFileName(const std::u16string& path) {
-  const std::string bytes = ToUtf8(path);
+  const std::optional<std::string> bytes = SystemPath(path);
+  if (!bytes) return {};
   struct stat st {};
-  if (stat(bytes.c_str(), &st) != 0 && lstat(bytes.c_str(), &st) != 0) return {};
+  if (stat(bytes->c_str(), &st) != 0 && lstat(bytes->c_str(), &st) != 0) return {};
   if (S_ISDIR(st.st_mode)) return {};
   return BaseName(path);
 }
 
 bool PathExists(const std::u16string& path) {
-  if (path.empty()) return false;
-  const std::string bytes = ToUtf8(path);
+  const std::optional<std::string> bytes = SystemPath(path);
+  // No file name holds U+0000, so such a path names nothing.
+  if (path.empty() || !bytes) return false;
   struct stat st {};
-  if (stat(bytes.c_str(), &st) == 0) return true;
+  if (stat(bytes->c_str(), &st) == 0) return true;
   const int err = errno;
   if (err == ENOENT || err == ENOTDIR) return false;
-  ThrowErrno(err, "stat " + bytes);
+  ThrowErrno(err, "stat " + *bytes);
 }
 
 std::vector<std::u16string> ListFolder(const std::u16string& folder, EntryKind kind,
                                        const std::function<void()>& pause,
                                        std::size_t pause_every) {
-  const std::string bytes = ToUtf8(folder);
+  const std::string bytes = SystemPathOrThrow(folder);
   std::unique_ptr<DIR, DirCloser> dir(opendir(bytes.c_str()));
   if (!dir) ThrowErrno(errno, "opendir " + bytes);
   const int fd = dirfd(dir.get());
@@ -111,7 +128,9 @@ std::vector<std::u16string> ListFolder(const std::u16string& folder, EntryKind k
 }
 
 bool HoldsPlainFile(const std::u16string& folder) {
-  std::unique_ptr<DIR, DirCloser> dir(opendir(ToUtf8(folder).c_str()));
+  const std::optional<std::string> bytes = SystemPath(folder);
+  if (!bytes) return false;
+  std::unique_ptr<DIR, DirCloser> dir(opendir(bytes->c_str()));
   if (!dir) return false;
   const int fd = dirfd(dir.get());
   while (const dirent* e = readdir(dir.get())) {
@@ -125,7 +144,7 @@ bool HoldsPlainFile(const std::u16string& folder) {
 }
 
 void CheckIsFolder(const std::u16string& path) {
-  const std::string bytes = ToUtf8(path);
+  const std::string bytes = SystemPathOrThrow(path);
   struct stat st {};
   if (stat(bytes.c_str(), &st) != 0) ThrowErrno(errno, "stat " + bytes);
   if (!S_ISDIR(st.st_mode)) ThrowErrno(ENOTDIR, bytes);

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QPushButton>
-#include <QSignalBlocker>
 
 #include "core/failure.h"
 #include "engine/history.h"
@@ -47,13 +46,8 @@ void DestinationRow::LostFocus() {
     const std::u16string text = FromQ(w_.dir_to->currentText());
     const bool exists = platform::PathExists(text);
     if (!AddHistoryList(state_.va_ary_DirTo, text, exists)) return;
+    // The box keeps its items in text order itself.
     FillHistoryBox(w_.dir_to, state_.va_ary_DirTo.Span(), ToQ(text));
-    if (w_.dir_to->insertPolicy() == QComboBox::InsertAlphabetically) {
-      // The box keeps its items in text order; sorting leaves the edit field as it is.
-      const QSignalBlocker quiet(w_.dir_to);
-      w_.dir_to->model()->sort(0);
-      w_.dir_to->setEditText(ToQ(text));
-    }
   });
 }
 

@@ -14,7 +14,7 @@
 #include "engine/wildcard.h"
 #include "platform/file_lookup.h"
 #include "platform/qt/qt_text.h"
-#include "ui/folder_list.h"
+#include "ui/file_drop.h"
 
 namespace sorvel::ui {
 
@@ -180,10 +180,7 @@ void FileList::SelectAllItems() {
                            QItemSelectionModel::ClearAndSelect);
 }
 
-void FileList::SetDropEnabled(bool enabled) {
-  setAcceptDrops(enabled);
-  viewport()->setAcceptDrops(enabled);
-}
+void FileList::SetDropEnabled(bool enabled) { EnableFileDrops(this, enabled); }
 
 void FileList::keyPressEvent(QKeyEvent* event) {
   emit keyDown(event->key(), event->modifiers());
@@ -214,21 +211,12 @@ void FileList::mouseMoveEvent(QMouseEvent* event) {
   QListView::mouseMoveEvent(event);
 }
 
-void FileList::dragEnterEvent(QDragEnterEvent* event) {
-  if (DroppedPaths(event->mimeData()).isEmpty()) return event->ignore();
-  event->acceptProposedAction();
-}
+void FileList::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrag(event); }
 
-void FileList::dragMoveEvent(QDragMoveEvent* event) {
-  if (DroppedPaths(event->mimeData()).isEmpty()) return event->ignore();
-  event->acceptProposedAction();
-}
+void FileList::dragMoveEvent(QDragMoveEvent* event) { AcceptFileDrag(event); }
 
 void FileList::dropEvent(QDropEvent* event) {
-  const QStringList paths = DroppedPaths(event->mimeData());
-  if (paths.isEmpty()) return event->ignore();
-  event->acceptProposedAction();
-  emit filesDropped(paths);
+  if (const QStringList paths = TakeFileDrop(event); !paths.isEmpty()) emit filesDropped(paths);
 }
 
 }  // namespace sorvel::ui

@@ -3,26 +3,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QStyle>
-#include <QUrl>
 #include <algorithm>
 #include <system_error>
 
 #include "engine/natural_order.h"
 #include "platform/file_lookup.h"
 #include "platform/qt/qt_text.h"
+#include "ui/file_drop.h"
 
 namespace sorvel::ui {
-
-QStringList DroppedPaths(const QMimeData* mime) {
-  QStringList paths;
-  if (mime == nullptr || !mime->hasUrls()) return paths;
-  for (const QUrl& url : mime->urls()) {
-    if (url.isLocalFile()) paths << url.toLocalFile();
-  }
-  return paths;
-}
 
 FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -78,26 +68,14 @@ void FolderList::setPath(const QString& path) {
   emit pathChanged();
 }
 
-void FolderList::SetDropEnabled(bool enabled) {
-  setAcceptDrops(enabled);
-  viewport()->setAcceptDrops(enabled);
-}
+void FolderList::SetDropEnabled(bool enabled) { EnableFileDrops(this, enabled); }
 
-void FolderList::dragEnterEvent(QDragEnterEvent* event) {
-  if (DroppedPaths(event->mimeData()).isEmpty()) return event->ignore();
-  event->acceptProposedAction();
-}
+void FolderList::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrag(event); }
 
-void FolderList::dragMoveEvent(QDragMoveEvent* event) {
-  if (DroppedPaths(event->mimeData()).isEmpty()) return event->ignore();
-  event->acceptProposedAction();
-}
+void FolderList::dragMoveEvent(QDragMoveEvent* event) { AcceptFileDrag(event); }
 
 void FolderList::dropEvent(QDropEvent* event) {
-  const QStringList paths = DroppedPaths(event->mimeData());
-  if (paths.isEmpty()) return event->ignore();
-  event->acceptProposedAction();
-  emit filesDropped(paths);
+  if (const QStringList paths = TakeFileDrop(event); !paths.isEmpty()) emit filesDropped(paths);
 }
 
 }  // namespace sorvel::ui

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-class QMimeData;
-
 namespace sorvel::ui {
 
 /// The folder list: the chain of folders from the root to the current folder, then its subfolders.
@@ -43,8 +41,5 @@ class FolderList : public QListWidget {
  private:
   QString path_;
 };
-
-/// The local paths of a drop from a file manager, in their order.
-QStringList DroppedPaths(const QMimeData* mime);
 
 }  // namespace sorvel::ui

@@ -2,8 +2,13 @@
 # The road of one copy run as a user walks it: the real program, copied beside a settings file,
 # under Xvfb, driven with real input events. Select all files of the source folder, type the
 # destination, press Start, check the copies on disk, close with Ctrl+Q and check the settings.
+#
+# Where the controls lie is read from the running window: the widget probe plugin (argument 2),
+# loaded through Qt's own QT_QPA_GENERIC_PLUGINS, writes each named control's place and text.
+# Every step waits for what it caused instead of sleeping, so a loaded machine only slows it.
 set -euo pipefail
 exe=$1
+probe_plugin=$2
 shots=${SORVEL_SCREENSHOTS:-}
 
 if [ "${SORVEL_E2E_INNER:-}" != 1 ]; then
@@ -11,13 +16,29 @@ if [ "${SORVEL_E2E_INNER:-}" != 1 ]; then
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
   done
   export SORVEL_E2E_INNER=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+  # Two servers started at once by "xvfb-run -a" can pick the same display and one of them then
+  # fails before the script runs; only that case is tried again.
+  started=$(mktemp)
+  trap 'rm -f "$started"' EXIT
+  export SORVEL_E2E_STARTED=$started
+  for attempt in 1 2 3 4 5; do
+    rm -f "$started"
+    status=0
+    xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@" || status=$?
+    [ -e "$started" ] && exit "$status"
+    echo "Xvfb did not start (attempt $attempt), trying again"
+    sleep "$((RANDOM % 3 + 1))"
+  done
+  echo "FAIL: Xvfb did not start"
+  exit 1
 fi
+: > "$SORVEL_E2E_STARTED"
 
 work=$(mktemp -d)
 pid=
 fail() {
   echo "FAIL: $*"
+  [ -s "${probe:-}" ] && { echo "--- controls as last seen:"; cat "$probe"; }
   if [ -n "$shots" ]; then mkdir -p "$shots" && import -window root "$shots/e2e_copy_road_fail.png" || true; fi
   exit 1
 }
@@ -41,35 +62,59 @@ Path=$src
 DirectlySeparater=_
 INI
 
-"$work/app/Sorvel" & pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Sorvel$' | head -n1) || fail "no window"
-# No window manager runs here: place and size the window ourselves, then give it the focus.
-xdotool windowmove "$wid" 0 0 windowsize --sync "$wid" 1100 900
-xdotool windowfocus --sync "$wid"
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-[ "$WIDTH" -ge 1000 ] || fail "window not resized (width $WIDTH)"
+probe=$work/controls.tsv
+QT_PLUGIN_PATH=$(dirname "$(dirname "$probe_plugin")") QT_QPA_GENERIC_PLUGINS=sorvel_probe \
+  SORVEL_PROBE_OUT=$probe "$work/app/Sorvel" & pid=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Sorvel$' | head -n1) || fail "no window"
 
-click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.2; }
+# The control's line from the probe: name x y width height visible enabled text.
+control() { awk -F'\t' -v n="$1" '$1 == n { print; exit }' "$probe" 2>/dev/null; }
+field() { control "$1" | cut -f"$2"; }
+# Waits until the control's field holds the value (60 s at most).
+wait_for() {
+  local name=$1 column=$2 want=$3 what=$4
+  for _ in $(seq 600); do
+    [ "$(field "$name" "$column")" = "$want" ] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for $what"
+    sleep 0.1
+  done
+  fail "$what: $name shows '$(field "$name" "$column")', not '$want'"
+}
+# A real click in the middle of the control, in the window's own pixels.
+click() {
+  local line x y w h
+  line=$(control "$1")
+  [ -n "$line" ] || fail "no control $1"
+  IFS=$'\t' read -r _ x y w h _ <<<"$line"
+  xdotool mousemove --window "$wid" $((x + w / 2)) $((y + h / 2)) click 1
+}
 shot() { [ -z "$shots" ] || { mkdir -p "$shots"; import -window root "$shots/e2e_copy_road_$1.png" || true; }; }
 
-# Positions follow the window's layout at 15 twips per pixel below a menu bar of about 20 pixels:
-# the file list fills the lower right quarter, the destination box spans the row above the lists,
-# and Start sits at the left of the naming block.
-menu=20
-click $((WIDTH * 3 / 4)) $((HEIGHT - 150))                  # a file in the file list
+# No window manager runs here: size the window ourselves and give it the focus.
+xdotool windowmove "$wid" 0 0 windowsize --sync "$wid" 1100 900
+xdotool windowfocus --sync "$wid"
+wait_for frm_Main 4 1100 "the window's new size"
+wait_for 'bar_StatusBar_01_Panel(3)' 8 "Files : 0 / 3" "the source folder restored at start"
+
+click 'fil_File_01#0'
+wait_for 'bar_StatusBar_01_Panel(3)' 8 "Files : 1 / 3" "a click on the first file"
 xdotool key ctrl+a
+wait_for 'bar_StatusBar_01_Panel(3)' 8 "Files : 3 / 3" "Ctrl+A in the file list"
 shot selected
-click $((WIDTH * 6 / 10)) $((menu + (100 + 3585 + 105 + 150) / 15))   # cmb_DirTo
+
+click cmb_DirTo
 xdotool key ctrl+a
 xdotool type --delay 20 "$dest"
+wait_for cmb_DirTo 8 "$dest" "the typed destination"
 xdotool key Tab
 shot destination
-click $(((100 + 105 + 420 + 900) / 15)) $((menu + (100 + 1155 + 1995 + 165) / 15))  # cmd_Start
 
-for _ in $(seq 50); do
-  [ "$(find "$dest" -type f | wc -l)" -ge 3 ] && break
-  sleep 0.2
+click cmd_Start
+# The run hides Start while it copies and shows it again when its end sequence is done.
+for _ in $(seq 600); do
+  [ "$(find "$dest" -type f | wc -l)" -ge 3 ] && [ "$(field cmd_Start 6)" = 1 ] && break
+  kill -0 "$pid" 2>/dev/null || fail "the program ended during the copy run"
+  sleep 0.1
 done
 shot copied
 mapfile -t copies < <(cd "$dest" && ls -1)
@@ -81,9 +126,10 @@ for name in a.jpg b.jpg メモ.txt; do
   [ -f "$dest/$prefix$name" ] || fail "no copy $prefix$name among: ${copies[*]}"
   cmp -s "$src/$name" "$dest/$prefix$name" || fail "copy of $name differs"
 done
+wait_for cmd_Start 6 1 "Start back after the run"
 
 xdotool windowfocus --sync "$wid" key ctrl+q
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "Ctrl+Q did not close the program"
 wait "$pid" || fail "the program ended with status $?"
 pid=

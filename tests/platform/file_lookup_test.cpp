@@ -163,6 +163,20 @@ TEST_F(TempFolder, LookupsOfDoubleClickDropAndExistence) {
   EXPECT_FALSE(HoldsPlainFile(U("missing")));
 }
 
+// A system call stops at U+0000; a path holding one must not stand for the shorter path before it.
+TEST_F(TempFolder, PathHoldingNulNamesNothing) {
+  const auto plain = Make("a.txt");
+  const std::u16string after_nul = plain + std::u16string(1, u'\0') + u"x";
+  const std::u16string folder_nul = FromUtf8(root_.string()) + std::u16string(1, u'\0');
+  EXPECT_FALSE(PathExists(after_nul));
+  EXPECT_FALSE(IsPlainFile(after_nul));
+  EXPECT_EQ(FoundFileName(after_nul), u"");
+  EXPECT_FALSE(HoldsPlainFile(folder_nul));
+  EXPECT_THROW(ReadFileFacts(after_nul), std::system_error);
+  EXPECT_THROW(CheckIsFolder(folder_nul), std::system_error);
+  EXPECT_THROW(ListFolder(folder_nul, EntryKind::kFiles), std::system_error);
+}
+
 TEST_F(TempFolder, ExistenceTestThatCannotExamineThrows) {
   RUN_WITHOUT_DAC_OVERRIDE("TempFolder.ExistenceTestThatCannotExamineThrows");
   fs::create_directory(root_ / "closed");

@@ -1,30 +1,39 @@
 #pragma once
 
-// A small window holding the browser's and the destination row's controls, a recording shell
-// and a recording error report, for the window tests of both controllers.
+// The program's own window, started as the program starts it, with a recording shell and error
+// reports that are read and closed as they open; plus the set-up that the source browser's and
+// the destination row's tests share.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
-#include <QGridLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/program_state.h"
 #include "platform/qt/shell.h"
+#include "ui/app_context.h"
 #include "ui/destination_row.h"
 #include "ui/drive_list.h"
 #include "ui/file_list.h"
 #include "ui/folder_list.h"
+#include "ui/main_window.h"
 #include "ui/source_browser.h"
 
 namespace sorvel::test {
@@ -42,114 +51,144 @@ class RecordingShell : public platform::Shell {
   int browsed = 0;
 };
 
-class RecordingReporter : public ErrorReporter {
+/// Reads every error report the window shows and closes it with OK, so that a test goes on.
+class ErrorReports : public QObject {
  public:
-  using ErrorReporter::ShowErrMsg;
-  void ShowErrMsg(std::int32_t number, const std::u16string& source, const std::u16string& description,
-                  const std::u16string&) override {
-    ++shown;
-    last_number = number;
-    last_source = source;
-    last_description = description;
+  ErrorReports() {
+    auto* timer = new QTimer(this);
+    timer->setInterval(5);
+    connect(timer, &QTimer::timeout, this, [this] { CloseOpenReport(); });
+    timer->start();
   }
   int shown = 0;
   std::int32_t last_number = 0;
   std::u16string last_source;
-  std::u16string last_description;
+  QString last_text;
+
+ private:
+  void CloseOpenReport() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || box->objectName() != QStringLiteral("msg_Box") ||
+        !box->windowTitle().endsWith(QStringLiteral(" Error"))) {
+      return;
+    }
+    ++shown;
+    last_text = box->text();
+    last_number = Field(QStringLiteral("Number")).toInt();
+    last_source = Field(QStringLiteral("Source")).toStdU16String();
+    box->button(QMessageBox::Ok)->click();
+  }
+  QString Field(const QString& key) const {
+    const QRegularExpression line(QStringLiteral("^%1 : (.*)$").arg(key),
+                                  QRegularExpression::MultilineOption);
+    return line.match(last_text).captured(1).trimmed();
+  }
 };
 
-/// The controls with their objectNames, laid out roughly as the main window places them.
+/// The real window with its settings file and help page in a temporary folder and without the
+/// single-instance lock; its controls found by objectName, its handlers by type.
 struct BrowserWindow {
-  explicit BrowserWindow(ProgramState& state) {
-    window.setObjectName(QStringLiteral("frm_Main"));
-    auto* grid = new QGridLayout(&window);
-    auto add = [&](auto* w, const char* name, int row, int col, int col_span = 1) {
-      w->setObjectName(QString::fromLatin1(name));
-      grid->addWidget(w, row, col, 1, col_span);
-      return w;
-    };
-    copy_dir[0] = add(new QPushButton(QStringLiteral("→")), "cmd_CopyDir(0)", 0, 0);
-    copy_dir[1] = add(new QPushButton(QStringLiteral("↓")), "cmd_CopyDir(1)", 0, 1);
-    open = add(new QPushButton(QStringLiteral("Open")), "cmd_DirTo_Open", 0, 2);
-    select = add(new QPushButton(QStringLiteral("Select")), "cmd_DirTo_Select", 0, 3);
-    dir_to = add(new QComboBox, "cmb_DirTo", 1, 0, 4);
-    dir_to->setEditable(true);
-    dir_to->setInsertPolicy(QComboBox::InsertAlphabetically);
-    drive = add(new ui::DriveList, "drv_Drive_01", 2, 0, 2);
-    pattern = add(new QComboBox, "cmb_File_01", 2, 2, 2);
-    pattern->setEditable(true);
-    pattern->addItem(QStringLiteral("*.*"));
-    folder = add(new ui::FolderList, "dir_Dir_01", 3, 0, 2);
-    files = add(new ui::FileList, "fil_File_01", 3, 2, 2);
-    panel2 = add(new QLabel, "bar_StatusBar_01_Panel(2)", 4, 2);
-    panel3 = add(new QLabel, "bar_StatusBar_01_Panel(3)", 4, 3);
-    info = new QPlainTextEdit(&window);
-    info->setObjectName(QStringLiteral("txt_Info_File"));
-    info->setReadOnly(true);
-    info->hide();
-    info_label = new QLabel(&window);
-    info_label->setObjectName(QStringLiteral("lbl_Info_File"));
-    info_label->setFrameStyle(QFrame::Box | QFrame::Plain);
-    info_label->hide();
-    window.resize(800, 600);
+  explicit BrowserWindow(const QString& app_folder,
+                         const std::function<void(ProgramState&)>& fill = {}) {
+    ui::AppOptions options;
+    options.single_instance = false;
+    options.settings_path = app_folder + QStringLiteral("/Sorvel.ini");
+    options.help_path = app_folder + QStringLiteral("/Sorvel.html");
+    context = std::make_unique<ui::AppContext>(options);
+    auto recording = std::make_unique<RecordingShell>();
+    shell = recording.get();
+    context->SetShell(std::move(recording));
+    state.help_file_path = context->HelpFilePath();
+    context->LoadIni(state);
+    if (fill) fill(state);
+    InitValues(state);
+    context->ShowMainWindow(state);
 
-    ui::SourceBrowserWidgets bw;
-    bw.window = &window;
-    bw.drive = drive;
-    bw.folder = folder;
-    bw.pattern = pattern;
-    bw.files = files;
-    bw.panel2 = panel2;
-    bw.panel3 = panel3;
-    bw.info = info;
-    bw.info_label = info_label;
-    ui::SourceBrowserHooks hooks;
-    hooks.make_add_dir_str = [this] { ++add_dir_builds; };
-    hooks.yield = [] { QCoreApplication::processEvents(); };
-    browser = std::make_unique<ui::SourceBrowser>(state, bw, hooks, reporter, shell);
+    window = context->window();
+    copy_dir[0] = Find<QPushButton>("cmd_CopyDir(0)");
+    copy_dir[1] = Find<QPushButton>("cmd_CopyDir(1)");
+    open = Find<QPushButton>("cmd_DirTo_Open");
+    select = Find<QPushButton>("cmd_DirTo_Select");
+    dir_to = Find<QComboBox>("cmb_DirTo");
+    drive = Find<ui::DriveList>("drv_Drive_01");
+    pattern = Find<QComboBox>("cmb_File_01");
+    folder = Find<ui::FolderList>("dir_Dir_01");
+    files = Find<ui::FileList>("fil_File_01");
+    panel2 = Find<QLabel>("bar_StatusBar_01_Panel(2)");
+    panel3 = Find<QLabel>("bar_StatusBar_01_Panel(3)");
+    info = Find<QPlainTextEdit>("txt_Info_File");
+    info_label = Find<QLabel>("lbl_Info_File");
+    browser = window->findChild<ui::SourceBrowser*>();
+    destination = window->findChild<ui::DestinationRow*>();
+    if (browser == nullptr || destination == nullptr) qFatal("the window has no browser handlers");
+  }
 
-    ui::DestinationRowWidgets dw;
-    dw.window = &window;
-    dw.dir_to = dir_to;
-    dw.copy_dir = copy_dir;
-    dw.open = open;
-    dw.select = select;
-    dw.folder = folder;
-    destination = std::make_unique<ui::DestinationRow>(state, dw, *browser, reporter, shell);
+  template <class W>
+  W* Find(const char* name) const {
+    W* w = window->findChild<W*>(QString::fromLatin1(name));
+    if (w == nullptr) qFatal("the window has no control %s", name);
+    return w;
   }
 
   void Show() {
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
   }
 
-  QWidget window;
+  ProgramState state;
+  std::unique_ptr<ui::AppContext> context;
+  ErrorReports reporter;
+  ui::MainWindow* window = nullptr;
+  RecordingShell* shell = nullptr;
   std::array<QPushButton*, 2> copy_dir{};
-  QPushButton* open;
-  QPushButton* select;
-  QComboBox* dir_to;
-  ui::DriveList* drive;
-  QComboBox* pattern;
-  ui::FolderList* folder;
-  ui::FileList* files;
-  QLabel* panel2;
-  QLabel* panel3;
-  QPlainTextEdit* info;
-  QLabel* info_label;
-  RecordingShell shell;
-  RecordingReporter reporter;
-  int add_dir_builds = 0;
-  std::unique_ptr<ui::SourceBrowser> browser;
-  std::unique_ptr<ui::DestinationRow> destination;
+  QPushButton* open = nullptr;
+  QPushButton* select = nullptr;
+  QComboBox* dir_to = nullptr;
+  ui::DriveList* drive = nullptr;
+  QComboBox* pattern = nullptr;
+  ui::FolderList* folder = nullptr;
+  ui::FileList* files = nullptr;
+  QLabel* panel2 = nullptr;
+  QLabel* panel3 = nullptr;
+  QPlainTextEdit* info = nullptr;
+  QLabel* info_label = nullptr;
+  ui::SourceBrowser* browser = nullptr;
+  ui::DestinationRow* destination = nullptr;
 };
 
-/// A fresh state as start-up leaves it without a settings file.
-inline ProgramState StartState() {
-  ProgramState state;
-  InitValues(state);
-  return state;
-}
+/// What a test class of the browser's window shares: one test's temporary folder tree and
+/// window. Folders a test closed are opened again so that the tree can go.
+class BrowserCase {
+ protected:
+  void Init() {
+    tmp_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(tmp_->isValid());
+    QDir().mkpath(Dir(QStringLiteral("app")));
+    window_ = std::make_unique<BrowserWindow>(Dir(QStringLiteral("app")));
+    window_->Show();
+    w_ = window_.get();
+    state_ = &window_->state;
+  }
+  void Cleanup() {
+    w_ = nullptr;
+    state_ = nullptr;
+    window_.reset();
+    chmod(QFile::encodeName(tmp_->path()).constData(), 0700);
+    QDirIterator it(tmp_->path(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) chmod(QFile::encodeName(it.next()).constData(), 0700);
+    tmp_.reset();
+  }
+  QString Dir(const QString& rel = QString()) const {
+    return rel.isEmpty() ? tmp_->path() : tmp_->path() + u'/' + rel;
+  }
+
+  BrowserWindow* w_ = nullptr;
+  ProgramState* state_ = nullptr;
+
+ private:
+  std::unique_ptr<QTemporaryDir> tmp_;
+  std::unique_ptr<BrowserWindow> window_;
+};
 
 /// Makes a file of `bytes` bytes; gives its path.
 inline QString MakeFile(const QString& folder, const QString& name, qint64 bytes = 0) {

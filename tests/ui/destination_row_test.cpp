@@ -9,17 +9,10 @@ using namespace sorvel;
 using sorvel::platform::FromQ;
 using sorvel::platform::ToQ;
 
-class DestinationRowTest : public QObject {
+class DestinationRowTest : public QObject, public test::BrowserCase {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> tmp_;
-  std::unique_ptr<ProgramState> state_;
-  std::unique_ptr<test::BrowserWindow> w_;
-
-  QString Dir(const QString& rel = QString()) const {
-    return rel.isEmpty() ? tmp_->path() : tmp_->path() + u'/' + rel;
-  }
   QStringList Items() const {
     QStringList items;
     for (int i = 0; i < w_->dir_to->count(); ++i) items << w_->dir_to->itemText(i);
@@ -33,18 +26,8 @@ class DestinationRowTest : public QObject {
   }
 
  private slots:
-  void init() {
-    tmp_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(tmp_->isValid());
-    state_ = std::make_unique<ProgramState>(test::StartState());
-    w_ = std::make_unique<test::BrowserWindow>(*state_);
-    w_->Show();
-  }
-  void cleanup() {
-    w_.reset();
-    chmod(QFile::encodeName(Dir(QStringLiteral("closed"))).constData(), 0700);
-    tmp_.reset();
-  }
+  void init() { Init(); }
+  void cleanup() { Cleanup(); }
 
   void typingKeepsTheDestinationEqualToTheBox() {
     w_->dir_to->setFocus();
@@ -161,7 +144,7 @@ class DestinationRowTest : public QObject {
     const QString path = destination.isEmpty() ? QString() : Dir(destination);
     w_->dir_to->setEditText(path);
     QTest::mouseClick(w_->open, Qt::LeftButton);
-    QCOMPARE(w_->shell.opened, opened ? QStringList{path} : QStringList{});
+    QCOMPARE(w_->shell->opened, opened ? QStringList{path} : QStringList{});
     QCOMPARE(w_->reporter.shown, 0);
   }
 
@@ -177,9 +160,9 @@ class DestinationRowTest : public QObject {
     QFETCH(bool, taken);
     QDir().mkpath(Dir(QStringLiteral("picked")));
     w_->dir_to->setEditText(QStringLiteral("/kept"));
-    w_->shell.browse_answer = answer.isEmpty() ? QString() : Dir(answer);
+    w_->shell->browse_answer = answer.isEmpty() ? QString() : Dir(answer);
     QTest::mouseClick(w_->select, Qt::LeftButton);
-    QCOMPARE(w_->shell.browsed, 1);
+    QCOMPARE(w_->shell->browsed, 1);
     const QString expected = taken ? Dir(answer) : QStringLiteral("/kept");
     QCOMPARE(state_->va_str_DirTo, FromQ(expected));
     QCOMPARE(w_->dir_to->currentText(), expected);
@@ -192,6 +175,7 @@ int main(int argc, char** argv) {
   test::RunWithoutDacOverride(argc, argv);
   QApplication app(argc, argv);
   QStandardPaths::setTestModeEnabled(true);
+  ui::InstallFontSubstitutions();
   DestinationRowTest t;
   return QTest::qExec(&t, argc, argv);
 }

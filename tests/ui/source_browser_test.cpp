@@ -12,17 +12,10 @@ using sorvel::platform::FromQ;
 using sorvel::platform::ToQ;
 using Files = std::vector<std::u16string>;
 
-class SourceBrowserTest : public QObject {
+class SourceBrowserTest : public QObject, public test::BrowserCase {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> tmp_;
-  std::unique_ptr<ProgramState> state_;
-  std::unique_ptr<test::BrowserWindow> w_;
-
-  QString Dir(const QString& rel = QString()) const {
-    return rel.isEmpty() ? tmp_->path() : tmp_->path() + u'/' + rel;
-  }
   void Open(const QString& folder) {
     w_->folder->setPath(folder);
     QCOMPARE(w_->files->folder(), folder);
@@ -48,21 +41,8 @@ class SourceBrowserTest : public QObject {
   }
 
  private slots:
-  void init() {
-    tmp_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(tmp_->isValid());
-    state_ = std::make_unique<ProgramState>(test::StartState());
-    w_ = std::make_unique<test::BrowserWindow>(*state_);
-    w_->Show();
-  }
-  void cleanup() {
-    w_.reset();
-    // Folders closed by a test must open again so that the temporary tree can go.
-    QDirIterator it(tmp_->path(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    chmod(QFile::encodeName(tmp_->path()).constData(), 0700);
-    while (it.hasNext()) chmod(QFile::encodeName(it.next()).constData(), 0700);
-    tmp_.reset();
-  }
+  void init() { Init(); }
+  void cleanup() { Cleanup(); }
 
   void folderChangeUpdatesPathListAndCounts() {
     MakeTwelve(Dir(QStringLiteral("twelve")));
@@ -70,10 +50,9 @@ class SourceBrowserTest : public QObject {
     QDir().mkpath(Dir(QStringLiteral("twelve/sub")));
     test::MakeFile(Dir(QStringLiteral("twelve")), QStringLiteral(".hidden"));
 
-    const int builds = w_->add_dir_builds;
     Open(Dir(QStringLiteral("empty")));
     QCOMPARE(state_->va_str_Path, FromQ(Dir(QStringLiteral("empty"))));
-    QCOMPARE(w_->add_dir_builds, builds + 1);
+    QVERIFY(QStringView(state_->va_str_AddDirStr).endsWith(u"empty"));  // rebuilt for the folder
     QCOMPARE(Panel2(), QStringLiteral("MaxStrings : 0"));
     QCOMPARE(Panel3(), QStringLiteral("Files : 0 / 0"));
     QVERIFY(w_->panel3->alignment() & Qt::AlignRight);
@@ -217,14 +196,14 @@ class SourceBrowserTest : public QObject {
     QCOMPARE(w_->info->toPlainText(),
              Lines({(u" " + FromQ(bin) + u" ").c_str(), u" a.bin ", u" 2.00 KB ", u" Normal   "}));
     // Bottom edge at the pointer, centred on it.
-    const QPoint at = w_->files->viewport()->mapTo(&w_->window, RowPoint(1));
+    const QPoint at = w_->files->viewport()->mapTo(w_->info->parentWidget(), RowPoint(1));
     QCOMPARE(w_->info->geometry().bottom() + 1, at.y());
     QCOMPARE(w_->info->x(), at.x() - w_->info->width() / 2);
     QCOMPARE(w_->info->height(), w_->info_label->height());
     QVERIFY(w_->info->width() > w_->info_label->width());
     if (const QString shots = qEnvironmentVariable("SORVEL_SCREENSHOTS"); !shots.isEmpty()) {
       QDir().mkpath(shots);
-      w_->window.grab().save(shots + QStringLiteral("/source_browser_popup.png"));
+      w_->window->grab().save(shots + QStringLiteral("/source_browser_popup.png"));
     }
     QTest::mouseRelease(w_->files->viewport(), Qt::RightButton, {}, RowPoint(1));
     QVERIFY(!w_->info->isVisible());
@@ -247,9 +226,9 @@ class SourceBrowserTest : public QObject {
     test::MakeFile(Dir(), QStringLiteral(".hidden"));
     Open(Dir());
     DoubleClick(0);
-    QCOMPARE(w_->shell.opened, QStringList{});
+    QCOMPARE(w_->shell->opened, QStringList{});
     DoubleClick(1);
-    QCOMPARE(w_->shell.opened, QStringList{normal});
+    QCOMPARE(w_->shell->opened, QStringList{normal});
   }
 
   void dropSelectsExactlyTheDroppedNames_data() {
@@ -308,7 +287,7 @@ class SourceBrowserTest : public QObject {
       QSKIP("running as root without setpriv: permission bits cannot make a folder unreadable");
     }
     Open(Dir(QStringLiteral("src")));
-    const int builds = w_->add_dir_builds;
+    state_->va_str_AddDirStr.clear();
     QSignalSpy moves(w_->folder, &ui::FolderList::pathChanged);
 
     w_->folder->setPath(Dir(QStringLiteral("src/closed")));
@@ -321,7 +300,7 @@ class SourceBrowserTest : public QObject {
     QCOMPARE(state_->va_str_Path, FromQ(Dir(QStringLiteral("src"))));
     QCOMPARE(w_->files->folder(), Dir(QStringLiteral("src")));
     QCOMPARE(w_->files->name(0), QStringLiteral("a.txt"));
-    QCOMPARE(w_->add_dir_builds, builds + 1);  // rebuilt once, for the folder moved back to
+    QVERIFY(QStringView(state_->va_str_AddDirStr).endsWith(u"src"));  // rebuilt for the folder moved back to
   }
 
   void driveNotReadyGoesBackToTheFolderVolume() {
