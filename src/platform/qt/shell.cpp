@@ -2,13 +2,14 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace sorvel::platform {
 
 void Shell::Open(const QString& path) {
   // A local-file URL, never a parsed string: the path cannot turn into another scheme or command.
-  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
 QString Shell::BrowseFolder(QWidget* owner) {
