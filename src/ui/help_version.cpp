@@ -4,6 +4,7 @@
 #include "platform/qt/app_info.h"
 #include "platform/qt/qt_text.h"
 #include "ui/app_context.h"
+#include "ui/help.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
 
@@ -22,7 +23,8 @@ void MainWindow::HelpClick() {
       return;
     }
     try {
-      context_.shell().Open(path);
+      // The same route as the Help button of every message box.
+      OpenHelpFile(path);
     } catch (const std::exception& e) {
       MessageSpec message;
       message.text = QString::fromUtf8(e.what());
