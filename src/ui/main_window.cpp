@@ -145,7 +145,7 @@ void FillAtLoad(QComboBox* box, std::span<const std::u16string> entries, LoadFil
 }  // namespace
 
 void MainWindow::FillHistoriesAtLoad() {
-  // Each fill reads its stored text only after the clearing; the box's change handling keeps it.
+  // The clearing raises no change handling, so the stored texts taken here are those it leaves.
   FillAtLoad(c_.cmb_DirSep, state_.va_ary_DirSep.Span(), LoadFill::kStoredAfter,
              std::u16string(state_.va_str_DirSep));
   FillAtLoad(c_.cmb_AddHead, state_.va_ary_AddHead.Span(), LoadFill::kStoredAfter,

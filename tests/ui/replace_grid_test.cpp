@@ -117,6 +117,18 @@ class ReplaceGridTest : public QObject {
     QCOMPARE(e.Boxes(), QStringLiteral("1|b1|a1"));
   }
 
+  void editArrivingDuringAnEditIsDropped() {
+    WindowFixture f(Pairs({1, 2, 3}));
+    Editor e(f);
+    e.Choose(1);
+    // An up that runs while the delete yields acts on nothing: the delete completes alone.
+    QTimer::singleShot(0, e.button[3], [&] { e.button[3]->click(); });
+    e.button[2]->click();
+    QCOMPARE(e.Rows(), (QStringList{"1:b1>a1", "2:b3>a3"}));
+    QCOMPARE(e.Boxes(), QStringLiteral("2|b3|a3"));
+    QCOMPARE(f.state().va_ary_FileChg(3), FileChgPair{});
+  }
+
   void addToAFullTable() {
     QString ini = QStringLiteral("[FileName]\n");
     for (int n = 1; n <= 32; ++n) ini += QStringLiteral("FileName-%1-1=x\nFileName-%1-2=y\n").arg(n);
