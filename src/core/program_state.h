@@ -13,7 +13,7 @@ namespace sorvel {
 inline constexpr std::int16_t kTrue = -1;
 inline constexpr std::int16_t kFalse = 0;
 
-/// The program-wide state, in the order of its design table.
+/// The program-wide state: the values every part of the program shares, kept in one place.
 struct ProgramState {
   std::u16string va_str_Path;                 ///< source folder as the folder list gives it
   std::vector<std::u16string> va_ary_Files;   ///< slot 0 always empty, 1..n the captured names

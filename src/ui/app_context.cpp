@@ -57,11 +57,6 @@ QString AppContext::SettingsPath() const {
   return settings_path_.isEmpty() ? platform::SettingsFilePath() : settings_path_;
 }
 
-void AppContext::WriteSettings(const ProgramState& state) {
-  ++settings_writes_;
-  SaveIni(state);
-}
-
 void AppContext::ShowMainWindow(ProgramState& state) {
   window_ = std::make_unique<MainWindow>(state, *this);
   errors_.SetParent(window_.get());

@@ -37,13 +37,10 @@ class AppContext : public StartupHost {
   /// The settings file; empty means the one beside the executable (or its fallback).
   void SetSettingsPath(const QString& path) { settings_path_ = path; }
   QString SettingsPath() const;
-  /// The window's tear-down: writes the settings file and counts the writes.
-  void WriteSettings(const ProgramState& state);
-  int settings_writes() const { return settings_writes_; }
   const AppOptions& options() const { return options_; }
 
+  /// The desktop's opener and folder browser of the source and destination controls.
   platform::Shell& shell() { return *shell_; }
-  void SetShell(std::unique_ptr<platform::Shell> shell) { shell_ = std::move(shell); }
   MainWindow* window() const { return window_.get(); }
   ErrorBox& error_box() { return errors_; }
 
@@ -54,7 +51,6 @@ class AppContext : public StartupHost {
   std::unique_ptr<platform::Shell> shell_;
   std::unique_ptr<MainWindow> window_;
   QString settings_path_;
-  int settings_writes_ = 0;
 };
 
 /// Maps the Windows font names the window asks for onto the Japanese fonts installed here.

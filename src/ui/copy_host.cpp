@@ -57,7 +57,7 @@ void WindowCopyHost::Yield(YieldPoint) {
 
 Answer WindowCopyHost::AskQuestion(const std::u16string& text) {
   if (closed_) return Answer::kCancel;
-  MessageSpec message;
+  MessageBoxText message;
   message.text = platform::ToQ(text);
   message.title = platform::ApplicationInfo().title;
   message.icon = QMessageBox::Question;
@@ -73,7 +73,7 @@ Answer WindowCopyHost::AskQuestion(const std::u16string& text) {
 
 void WindowCopyHost::ShowInfo(const std::u16string& text) {
   if (closed_) return;
-  MessageSpec message;
+  MessageBoxText message;
   message.text = platform::ToQ(text);
   message.title = platform::ApplicationInfo().title;
   message.icon = QMessageBox::Information;

@@ -13,13 +13,13 @@ void ErrorBox::ShowErrMsg(std::int32_t number, const std::u16string& source,
   ++depth_;
   try {
     ++shown_;
-    MessageSpec spec;
-    spec.text = platform::ToQ(ErrMsgText(number, source, description, last_error));
-    spec.title = platform::ApplicationInfo().product_name + QStringLiteral(" Error");
-    spec.icon = QMessageBox::Critical;
-    spec.buttons = QMessageBox::Ok;
-    spec.help_path = help_path_;
-    ShowMessage(parent_, spec);
+    MessageBoxText message;
+    message.text = platform::ToQ(ErrMsgText(number, source, description, last_error));
+    message.title = platform::ApplicationInfo().product_name + QStringLiteral(" Error");
+    message.icon = QMessageBox::Critical;
+    message.buttons = QMessageBox::Ok;
+    message.help_path = help_path_;
+    ShowMessage(parent_, message);
   } catch (...) {
     const FailureInfo f = DescribeCurrentException(u"Sorvel.ShowErrMsg", errno);
     ShowErrMsg(f.number, f.source, f.description, f.last_error);

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <algorithm>
@@ -21,6 +22,14 @@ class TypedCharFilter : public QObject {
     if (event->type() == QEvent::KeyPress) {
       const QString typed = TypedText(*static_cast<QKeyEvent*>(event));
       if (std::any_of(typed.begin(), typed.end(), refuse_)) return true;
+    } else if (event->type() == QEvent::InputMethod) {
+      // What an input method commits is typed too; its refused characters are dropped.
+      auto* input = static_cast<QInputMethodEvent*>(event);
+      QString commit = input->commitString();
+      commit.removeIf(refuse_);
+      if (commit.size() != input->commitString().size()) {
+        input->setCommitString(commit, input->replacementStart(), input->replacementLength());
+      }
     }
     return QObject::eventFilter(watched, event);
   }
@@ -29,11 +38,13 @@ class TypedCharFilter : public QObject {
   std::function<bool(QChar)> refuse_;
 };
 
-QWidget* EditField(QWidget* target) {
+// Keys reach an editable combo box, which hands them to its edit field without passing that
+// field's event filters; events sent to the field itself do pass them. Both are filtered.
+void InstallTypedCharFilter(QWidget* target, const std::function<bool(QChar)>& refuse) {
+  target->installEventFilter(new TypedCharFilter(target, refuse));
   if (auto* combo = qobject_cast<QComboBox*>(target); combo != nullptr && combo->lineEdit()) {
-    return combo->lineEdit();
+    combo->lineEdit()->installEventFilter(new TypedCharFilter(combo->lineEdit(), refuse));
   }
-  return target;
 }
 
 }  // namespace
@@ -63,15 +74,12 @@ bool AcceptedAsDigit(QChar ch) {
 }
 
 void InstallNameCharFilter(QWidget* target, const std::u16string* ng_chars) {
-  QWidget* field = EditField(target);
-  field->installEventFilter(new TypedCharFilter(
-      field, [ng_chars](QChar ch) { return RefusedAsNameCharacter(ch, *ng_chars); }));
+  InstallTypedCharFilter(
+      target, [ng_chars](QChar ch) { return RefusedAsNameCharacter(ch, *ng_chars); });
 }
 
 void InstallDigitFilter(QWidget* target) {
-  QWidget* field = EditField(target);
-  field->installEventFilter(
-      new TypedCharFilter(field, [](QChar ch) { return !AcceptedAsDigit(ch); }));
+  InstallTypedCharFilter(target, [](QChar ch) { return !AcceptedAsDigit(ch); });
 }
 
 }  // namespace sorvel::ui

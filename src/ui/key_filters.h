@@ -19,7 +19,7 @@ bool RefusedAsNameCharacter(QChar ch, const std::u16string& ng_chars);
 /// The digit filter: lets through digits, "." and Backspace only.
 bool AcceptedAsDigit(QChar ch);
 
-/// Refuses typed characters of `*ng_chars` in `target` (an editable combo box's edit field).
+/// Refuses typed characters of `*ng_chars` in `target` (a text box or an editable combo box).
 void InstallNameCharFilter(QWidget* target, const std::u16string* ng_chars);
 
 /// Lets only digits, "." and Backspace be typed into `target`.

@@ -19,6 +19,7 @@ class QWidget;
 
 namespace sorvel::ui {
 
+class CaptionLabel;
 class DriveList;
 class FileList;
 class FolderList;
@@ -33,12 +34,12 @@ struct MainControls {
   QLabel* lbl_Info_File = nullptr;
 
   QFrame* pic_fra_Command = nullptr;
-  std::array<QLabel*, 2> lbl_Label_02{};
+  std::array<CaptionLabel*, 2> lbl_Label_02{};
   QPlainTextEdit* txt_OrgDirStr = nullptr;
   QPlainTextEdit* txt_AddDirStr = nullptr;
 
   QFrame* pic_fra_Config = nullptr;
-  std::map<int, QLabel*> lbl_Label_01;  ///< indices 6 to 11
+  std::map<int, CaptionLabel*> lbl_Label_01;  ///< indices 6 to 11
   QComboBox* cmb_DirSep = nullptr;
   QLineEdit* txt_DirName_Head = nullptr;
   UpDown* updn_DirName_Head = nullptr;

@@ -45,28 +45,25 @@ MainWindow::MainWindow(ProgramState& state, AppContext& context)
 MainWindow::~MainWindow() = default;
 
 void MainWindow::CreateParts() {
-  SourceBrowserWidgets source;
-  source.window = this;
-  source.drive = c_.drv_Drive_01;
-  source.folder = c_.dir_Dir_01;
-  source.pattern = c_.cmb_File_01;
-  source.files = c_.fil_File_01;
-  source.panel2 = c_.bar_StatusBar_01_Panel[1];
-  source.panel3 = c_.bar_StatusBar_01_Panel[2];
-  source.info = c_.txt_Info_File;
-  source.info_label = c_.lbl_Info_File;
-  SourceBrowserHooks hooks;
-  hooks.make_add_dir_str = [this] { MakeAddDirStr(); };
-  hooks.yield = [] { QCoreApplication::processEvents(); };
+  const SourceBrowserWidgets source{.window = this,
+                                    .drive = c_.drv_Drive_01,
+                                    .folder = c_.dir_Dir_01,
+                                    .pattern = c_.cmb_File_01,
+                                    .files = c_.fil_File_01,
+                                    .panel2 = c_.bar_StatusBar_01_Panel[1],
+                                    .panel3 = c_.bar_StatusBar_01_Panel[2],
+                                    .info = c_.txt_Info_File,
+                                    .info_label = c_.lbl_Info_File};
+  const SourceBrowserHooks hooks{.make_add_dir_str = [this] { MakeAddDirStr(); },
+                                 .yield = [] { QCoreApplication::processEvents(); }};
   browser_ = new SourceBrowser(state_, source, hooks, context_.Reporter(), context_.shell(), this);
 
-  DestinationRowWidgets row;
-  row.window = this;
-  row.dir_to = c_.cmb_DirTo;
-  row.copy_dir = c_.cmd_CopyDir;
-  row.open = c_.cmd_DirTo_Open;
-  row.select = c_.cmd_DirTo_Select;
-  row.folder = c_.dir_Dir_01;
+  const DestinationRowWidgets row{.window = this,
+                                  .dir_to = c_.cmb_DirTo,
+                                  .copy_dir = c_.cmd_CopyDir,
+                                  .open = c_.cmd_DirTo_Open,
+                                  .select = c_.cmd_DirTo_Select,
+                                  .folder = c_.dir_Dir_01};
   destination_ = new DestinationRow(state_, row, *browser_, context_.Reporter(), context_.shell(), this);
 
   copy_host_ = std::make_unique<WindowCopyHost>(state_, *this, c_, *browser_, *destination_,
@@ -148,7 +145,7 @@ void FillAtLoad(QComboBox* box, std::span<const std::u16string> entries, LoadFil
 }  // namespace
 
 void MainWindow::FillHistoriesAtLoad() {
-  // Each fill reads its stored text only after the clearing; the box's change handling keeps it.
+  // The clearing raises no change handling, so the stored texts taken here are those it leaves.
   FillAtLoad(c_.cmb_DirSep, state_.va_ary_DirSep.Span(), LoadFill::kStoredAfter,
              std::u16string(state_.va_str_DirSep));
   FillAtLoad(c_.cmb_AddHead, state_.va_ary_AddHead.Span(), LoadFill::kStoredAfter,
@@ -222,7 +219,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  Trap(context_.Reporter(), u"frm_Main.Unload", [&] { context_.WriteSettings(state_); });
+  Trap(context_.Reporter(), u"frm_Main.Unload", [&] { context_.SaveIni(state_); });
 }
 
 }  // namespace sorvel::ui

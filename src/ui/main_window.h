@@ -5,6 +5,7 @@
 
 #include "core/program_state.h"
 #include "engine/copy_run.h"
+#include "ui/layout.h"
 #include "ui/main_controls.h"
 #include "ui/twips.h"
 
@@ -57,6 +58,8 @@ class MainWindow : public QMainWindow {
 
   // Layout and font size.
   void ApplyLayout();
+  /// Puts a control at a place in twips, inside its container's border.
+  void Place(QWidget* w, const TwipRect& r) const;
   void FontSizeClick(int size);
   void CheckFontSizeItem(int size);
 

@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QTableWidget>
 
+#include "ui/caption_label.h"
 #include "ui/drive_list.h"
 #include "ui/file_list.h"
 #include "ui/folder_list.h"
@@ -71,10 +72,13 @@ QLineEdit* MakeNumberBox(QWidget* parent, const QString& name, const QString& te
   return box;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption) {
-  auto* label = Named(new QLabel(caption, parent), name);
-  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return label;
+CaptionLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption) {
+  return Named(new CaptionLabel(caption, parent), name);
+}
+
+// The caption's text ends where the control it names begins, so that control never covers it.
+void EndBefore(CaptionLabel* label, const QWidget* control) {
+  label->SetRightInset(label->geometry().right() + 1 - control->x());
 }
 
 }  // namespace
@@ -89,10 +93,7 @@ void MainWindow::CreateControls() {
 
   // Places a control at its design geometry, inside its container's border.
   auto place = [this](QWidget* w, int left, int top, int width, int height) {
-    int border = 0;
-    if (auto* frame = qobject_cast<QFrame*>(w->parentWidget())) border = frame->frameWidth();
-    w->setGeometry(border + twips_.ToPxX(left), border + twips_.ToPxY(top), twips_.ToPxX(width),
-                   twips_.ToPxY(height));
+    Place(w, {left, top, width, height});
   };
   // Combo boxes keep the height their font gives them.
   auto place_combo = [&](QComboBox* w, int left, int top, int width) {
@@ -105,6 +106,8 @@ void MainWindow::CreateControls() {
 
   c_.bar_StatusBar_01 = Named(new QStatusBar(this), QStringLiteral("bar_StatusBar_01"));
   setStatusBar(c_.bar_StatusBar_01);
+  // The panels leave only 300 twips at the right; a size grip there would narrow panel 1.
+  c_.bar_StatusBar_01->setSizeGripEnabled(false);
   c_.bar_StatusBar_01->setFixedHeight(twips_.ToPxY(kStatusBarHeight));
   for (int i = 0; i < 3; ++i) {
     auto* panel = Named(new QLabel(c_.bar_StatusBar_01), Indexed("bar_StatusBar_01_Panel", i + 1));
@@ -132,6 +135,8 @@ void MainWindow::CreateControls() {
     (*field)->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     place(*field, 1575, top, 3690, 480);
   }
+  EndBefore(c_.lbl_Label_02[0], c_.txt_OrgDirStr);
+  EndBefore(c_.lbl_Label_02[1], c_.txt_AddDirStr);
 
   c_.pic_fra_Config = MakeFrame(command, QStringLiteral("pic_fra_Config"), false);
   place(c_.pic_fra_Config, 105, 1155, 4110, 2430);
@@ -140,7 +145,7 @@ void MainWindow::CreateControls() {
       {11, "フォルダ間区切り文字 :"}, {10, "フォルダ名付加位置 :"}, {9, "フォルダ名最大文字数 :"},
       {8, "前付加文字 :"},          {7, "後付加文字 :"},          {6, "付加位置 :"}};
   for (const auto& [index, caption] : label_01) {
-    QLabel* label = MakeLabel(config, Indexed("lbl_Label_01", index), QString::fromUtf8(caption));
+    CaptionLabel* label = MakeLabel(config, Indexed("lbl_Label_01", index), QString::fromUtf8(caption));
     place(label, 105, 105 + 315 * (11 - index), 2220, 225);
     c_.lbl_Label_01[index] = label;
   }
@@ -180,6 +185,10 @@ void MainWindow::CreateControls() {
   }
   c_.cmd_Start = Named(new QPushButton(QStringLiteral("Start"), config), QStringLiteral("cmd_Start"));
   place(c_.cmd_Start, 420, 1995, 1800, 330);
+  const std::pair<int, QWidget*> captioned[] = {
+      {11, c_.cmb_DirSep},  {10, c_.txt_DirName_Head}, {9, c_.txt_FileNameLength},
+      {8, c_.cmb_AddHead}, {7, c_.cmb_AddFoot},       {6, c_.opt_AddPosition[0]}};
+  for (const auto& [index, control] : captioned) EndBefore(c_.lbl_Label_01[index], control);
   c_.bar_ProgressBar_01 = Named(new QProgressBar(config), QStringLiteral("bar_ProgressBar_01"));
   c_.bar_ProgressBar_01->setTextVisible(false);
   c_.bar_ProgressBar_01->setRange(0, 100);

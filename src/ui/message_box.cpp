@@ -7,24 +7,24 @@
 
 namespace sorvel::ui {
 
-QMessageBox::StandardButton ShowMessage(QWidget* parent, const MessageSpec& spec) {
-  QMessageBox box(spec.icon, spec.title, spec.text, spec.buttons, parent);
+QMessageBox::StandardButton ShowMessage(QWidget* parent, const MessageBoxText& message) {
+  QMessageBox box(message.icon, message.title, message.text, message.buttons, parent);
   box.setObjectName(QStringLiteral("msg_Box"));
   box.setTextFormat(Qt::PlainText);
-  if (spec.default_button != QMessageBox::NoButton) box.setDefaultButton(spec.default_button);
-  if (!spec.help_path.isEmpty()) {
+  if (message.default_button != QMessageBox::NoButton) box.setDefaultButton(message.default_button);
+  if (!message.help_path.isEmpty()) {
     QPushButton* help = box.addButton(QMessageBox::Help);
     // The box's own handler would close it; the help page opens beside it instead.
     QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
-    const QString path = spec.help_path;
+    const QString path = message.help_path;
     QObject::connect(help, &QAbstractButton::clicked, &box, [path] { OpenHelpFile(path); });
   }
   // Without an escape button Esc does nothing, and quitting is refused while the box is open.
-  if (spec.buttons & QMessageBox::Cancel) {
+  if (message.buttons & QMessageBox::Cancel) {
     box.setEscapeButton(QMessageBox::Cancel);
-  } else if (spec.buttons & QMessageBox::Ok) {
+  } else if (message.buttons & QMessageBox::Ok) {
     box.setEscapeButton(QMessageBox::Ok);
-  } else if (spec.buttons & QMessageBox::No) {
+  } else if (message.buttons & QMessageBox::No) {
     box.setEscapeButton(QMessageBox::No);
   }
   box.exec();

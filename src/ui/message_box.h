@@ -7,7 +7,7 @@ namespace sorvel::ui {
 
 /// One message box as the program shows them: a Help button (when a help path is given) opens the
 /// help page and leaves the box open, and Esc always closes the box.
-struct MessageSpec {
+struct MessageBoxText {
   QString text;
   QString title;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -17,6 +17,6 @@ struct MessageSpec {
 };
 
 /// Shows the box modally and gives the button pressed (the escape button when closed otherwise).
-QMessageBox::StandardButton ShowMessage(QWidget* parent, const MessageSpec& spec);
+QMessageBox::StandardButton ShowMessage(QWidget* parent, const MessageBoxText& message);
 
 }  // namespace sorvel::ui

@@ -45,36 +45,40 @@ void MainWindow::ApplyLayout() {
              twips_.ToPxY(r.outer.height) - decoration.height());
     }
 
-    const auto put = [this](QWidget* w, const TwipRect& t) {
-      int border = 0;
-      if (auto* frame = qobject_cast<QFrame*>(w->parentWidget())) border = frame->frameWidth();
-      w->setGeometry(border + twips_.ToPxX(t.left), border + twips_.ToPxY(t.top),
-                     std::max(0, twips_.ToPxX(t.width)), std::max(0, twips_.ToPxY(t.height)));
-    };
     // Panel 1 may give up a few pixels to the bar's spacing so that it never widens the window.
     c_.bar_StatusBar_01_Panel[0]->setMinimumWidth(0);
     c_.bar_StatusBar_01_Panel[0]->setMaximumWidth(std::max(0, twips_.ToPxX(r.panel_width[0])));
     for (std::size_t i = 1; i < 3; ++i) {
       c_.bar_StatusBar_01_Panel[i]->setFixedWidth(twips_.ToPxX(r.panel_width[i]));
     }
-    put(c_.pic_fra_Main, r.fra_Main);
-    put(c_.pic_fra_Command, r.fra_Command);
-    put(c_.txt_OrgDirStr, r.txt_OrgDirStr);
-    put(c_.txt_AddDirStr, r.txt_AddDirStr);
-    put(c_.pic_fra_FileChg, r.fra_FileChg);
-    put(c_.pic_fra_FileChg_Sub[0], r.fra_FileChg_Sub0);
-    put(c_.pic_fra_FileChg_Sub[1], r.fra_FileChg_Sub1);
-    put(c_.grd_MSFlex_FileChg, r.grd_MSFlex_FileChg);
-    put(c_.pic_fra_DirTo, r.fra_DirTo);
-    put(c_.cmb_DirTo, r.cmb_DirTo);
-    put(c_.pic_fra_Select, r.fra_Select);
-    put(c_.pic_fra_File[0], r.fra_File0);
-    put(c_.pic_fra_File[1], r.fra_File1);
-    put(c_.drv_Drive_01, r.drv_Drive_01);
-    put(c_.dir_Dir_01, r.dir_Dir_01);
-    put(c_.cmb_File_01, r.cmb_File_01);
-    put(c_.fil_File_01, r.fil_File_01);
+    const std::pair<QWidget*, TwipRect> placed[] = {
+        {c_.pic_fra_Main, r.fra_Main},
+        {c_.pic_fra_Command, r.fra_Command},
+        {c_.txt_OrgDirStr, r.txt_OrgDirStr},
+        {c_.txt_AddDirStr, r.txt_AddDirStr},
+        {c_.pic_fra_FileChg, r.fra_FileChg},
+        {c_.pic_fra_FileChg_Sub[0], r.fra_FileChg_Sub0},
+        {c_.pic_fra_FileChg_Sub[1], r.fra_FileChg_Sub1},
+        {c_.grd_MSFlex_FileChg, r.grd_MSFlex_FileChg},
+        {c_.pic_fra_DirTo, r.fra_DirTo},
+        {c_.cmb_DirTo, r.cmb_DirTo},
+        {c_.pic_fra_Select, r.fra_Select},
+        {c_.pic_fra_File[0], r.fra_File0},
+        {c_.pic_fra_File[1], r.fra_File1},
+        {c_.drv_Drive_01, r.drv_Drive_01},
+        {c_.dir_Dir_01, r.dir_Dir_01},
+        {c_.cmb_File_01, r.cmb_File_01},
+        {c_.fil_File_01, r.fil_File_01},
+    };
+    for (const auto& [widget, rect] : placed) Place(widget, rect);
   });
+}
+
+void MainWindow::Place(QWidget* w, const TwipRect& r) const {
+  int border = 0;
+  if (auto* frame = qobject_cast<QFrame*>(w->parentWidget())) border = frame->frameWidth();
+  w->setGeometry(border + twips_.ToPxX(r.left), border + twips_.ToPxY(r.top),
+                 std::max(0, twips_.ToPxX(r.width)), std::max(0, twips_.ToPxY(r.height)));
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "platform/qt/qt_text.h"
+#include "ui/file_list.h"
 #include "window_fixture.h"
 
 using namespace sorvel;
@@ -31,23 +32,49 @@ QStringList Entries(const QString& folder) {
   return names;
 }
 
-// A source folder with one large file followed by three small ones, all captured.
-std::function<void(ProgramState&)> Run(const QString& src, const QString& dst) {
-  return [src, dst](ProgramState& s) {
-    QDir().mkpath(src);
-    WriteFile(src + QStringLiteral("/big.bin"), kBigFileSize);
-    for (const char* name : {"c.txt", "d.txt", "e.txt"}) WriteFile(src + QLatin1Char('/') + QLatin1String(name), 10);
-    s.va_str_Path = platform::FromQ(src);
-    s.va_str_DirTo = platform::FromQ(dst);
-  };
-}
+// A source folder with one large file followed by three small ones, a settings file naming it
+// and the destination, and every file of the list selected with Ctrl+A.
+class RunFixture {
+  QTemporaryDir dir_;  // first: the folders below lie in it
 
-// The captured names, as the file list's selection gives them, in the source folder.
-void SetRunFiles(ProgramState& s, const QString& src) {
-  s.va_str_Path = platform::FromQ(src);
-  s.va_ary_Files.assign(1, std::u16string());
-  for (const char16_t* name : {u"big.bin", u"c.txt", u"d.txt", u"e.txt"}) s.va_ary_Files.emplace_back(name);
-}
+ public:
+  explicit RunFixture(const QString& destination = QStringLiteral("dst"), bool create_it = true)
+      : src(dir_.filePath(QStringLiteral("src"))), dst(dir_.filePath(destination)) {
+    QDir().mkpath(src);
+    if (create_it) QDir().mkpath(dst);
+    WriteFile(src + QStringLiteral("/big.bin"), kBigFileSize);
+    for (const char* name : {"c.txt", "d.txt", "e.txt"}) {
+      WriteFile(src + QLatin1Char('/') + QLatin1String(name), 10);
+    }
+    window_ = std::make_unique<WindowFixture>(
+        QStringLiteral("[Sorvel]\nPath=%1\n[DirTo]\nDirTo=%2\n").arg(src, dst));
+    auto* files = f().Find<FileList>(QStringLiteral("fil_File_01"));
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_A, Qt::ControlModifier);
+  }
+
+  WindowFixture& f() { return *window_; }
+  QPushButton* start() { return f().Find<QPushButton>(QStringLiteral("cmd_Start")); }
+  QProgressBar* bar() { return f().Find<QProgressBar>(QStringLiteral("bar_ProgressBar_01")); }
+  /// The name the large file's copy gets.
+  QString BigCopy() { return platform::ToQ(f().state().va_str_AddDirStr) + QStringLiteral("big.bin"); }
+
+  /// Runs `action` once, from the event queue, while the large file is being copied.
+  void WhileBigFileIsCopied(std::function<void()> action) {
+    QObject::connect(bar(), &QProgressBar::valueChanged, bar(), [this, action](int value) {
+      if (value != 2 || acted) return;
+      acted = true;
+      QTimer::singleShot(0, bar(), action);
+    });
+  }
+
+  const QString src;
+  const QString dst;
+  bool acted = false;
+
+ private:
+  std::unique_ptr<WindowFixture> window_;
+};
 
 }  // namespace
 
@@ -64,117 +91,98 @@ class CopyRunWindowTest : public QObject {
     auto* bar = f.Find<QProgressBar>(QStringLiteral("bar_ProgressBar_01"));
     bar->setValue(7);
     SeenBox seen;
-    AnswerNextBox(QMessageBox::Ok, &seen);
+    AnswerNextBox(QMessageBox::Ok, &seen, /*press_help_first=*/true);
     f.Find<QPushButton>(QStringLiteral("cmd_Start"))->click();
     QVERIFY(seen.shown);
     QCOMPARE(seen.text, QStringLiteral("  コピー先フォルダが指定されていません  "));
     QCOMPARE(seen.title, QStringLiteral("Sorvel"));
     QCOMPARE(seen.icon, QMessageBox::Information);
     QCOMPARE(seen.buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Help")}));
+    // Help opens the help page and leaves the box open.
+    QVERIFY(seen.open_after_help);
+    QCOMPARE(f.opened(), QStringList{f.folder() + QStringLiteral("/Sorvel.html")});
     QCOMPARE(f.window().focusWidget(), f.Find<QWidget>(QStringLiteral("cmd_DirTo_Select")));
     QCOMPARE(bar->value(), 7);
     QVERIFY(f.Find<QWidget>(QStringLiteral("cmb_DirSep"))->isEnabled());
   }
 
   void missingDestinationAsksAndEscCancels() {
-    QTemporaryDir dir;
-    const QString src = dir.filePath(QStringLiteral("src"));
-    WindowFixture f(Run(src, dir.filePath(QStringLiteral("missing"))));
-    SetRunFiles(f.state(), src);
+    RunFixture run(QStringLiteral("missing"), /*create_it=*/false);
+    QCOMPARE(run.f().state().va_ary_Files.size(), std::size_t{5});
     SeenBox seen;
-    AnswerNextBox(QMessageBox::Escape, &seen);
-    f.Find<QPushButton>(QStringLiteral("cmd_Start"))->click();
+    AnswerNextBox(QMessageBox::Escape, &seen, /*press_help_first=*/true);
+    run.start()->click();
     QVERIFY(seen.shown);
     QCOMPARE(seen.title, QStringLiteral("Sorvel"));
     QCOMPARE(seen.icon, QMessageBox::Question);
     QCOMPARE(seen.buttons.size(), 4);
     QVERIFY(seen.buttons.contains(QStringLiteral("Help")));
+    QVERIFY(seen.open_after_help);
     QCOMPARE(seen.default_button, QStringLiteral("&Yes"));
-    QVERIFY(seen.text.startsWith(QStringLiteral("  コピー先フォルダが存在しません  \r\n    [ ") + dir.filePath(QStringLiteral("missing")) + QStringLiteral(" ]  \r\n")));
-    QVERIFY(!QDir(dir.filePath(QStringLiteral("missing"))).exists());
-    QCOMPARE(Entries(src).size(), 4);
-    QVERIFY(f.Find<QPushButton>(QStringLiteral("cmd_Start"))->isVisible());
+    QVERIFY(seen.text.startsWith(QStringLiteral("  コピー先フォルダが存在しません  \r\n    [ ") + run.dst +
+                                 QStringLiteral(" ]  \r\n")));
+    QVERIFY(!QDir(run.dst).exists());
+    QCOMPARE(Entries(run.src).size(), 4);
+    QVERIFY(run.start()->isVisible());
   }
 
   void runShowsProgressAndStopsAfterTheFileInHand() {
-    QTemporaryDir dir;
-    const QString src = dir.filePath(QStringLiteral("src"));
-    const QString dst = dir.filePath(QStringLiteral("dst"));
-    QDir().mkpath(dst);
-    WindowFixture f(Run(src, dst));
-    SetRunFiles(f.state(), src);
+    RunFixture run;
+    WindowFixture& f = run.f();
     f.Find<QComboBox>(QStringLiteral("cmb_DirSep"))->setEditText(QStringLiteral("-"));
-    auto* start = f.Find<QPushButton>(QStringLiteral("cmd_Start"));
     auto* stop = f.Find<QPushButton>(QStringLiteral("cmd_Stop"));
-    auto* bar = f.Find<QProgressBar>(QStringLiteral("bar_ProgressBar_01"));
-    const QRect start_place = start->geometry();
-
-    bool checked_while_running = false;
+    QProgressBar* bar = run.bar();
+    const QRect start_place = run.start()->geometry();
     int value_at_stop = -1;
-    // Once the large file is under way, look at the window and press Stop.
-    connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
-      if (value != 2 || checked_while_running) return;
-      checked_while_running = true;
-      QTimer::singleShot(0, this, [&] {
-        QVERIFY(!start->isVisible());
-        QVERIFY(stop->isVisible());
-        QCOMPARE(stop->geometry(), start_place);
-        QCOMPARE(stop->palette().color(QPalette::Button), QColor(255, 192, 192));
-        for (const char* name : {"cmb_DirSep", "txt_DirName_Head", "updn_DirName_Head", "cmb_AddHead",
-                                 "opt_AddPosition(1)", "cmd_grd_FileChg(4)", "cmd_CopyDir(0)",
-                                 "cmd_DirTo_Select", "cmb_DirTo", "drv_Drive_01", "dir_Dir_01",
-                                 "cmb_File_01", "fil_File_01"}) {
-          QVERIFY2(!f.Find<QWidget>(QLatin1String(name))->isEnabled(), name);
-        }
-        QVERIFY(f.Find<QWidget>(QStringLiteral("grd_MSFlex_FileChg"))->isEnabled());
-        QCOMPARE(bar->minimum(), 0);
-        QCOMPARE(bar->maximum(), 5);
-        value_at_stop = bar->value();
-        SaveScreenshot(&f.window(), QStringLiteral("running.png"));
-        QTest::mouseClick(stop, Qt::LeftButton);
-      });
+    run.WhileBigFileIsCopied([&] {
+      QVERIFY(!run.start()->isVisible());
+      QVERIFY(stop->isVisible());
+      QCOMPARE(stop->geometry(), start_place);
+      QCOMPARE(stop->palette().color(QPalette::Button), QColor(255, 192, 192));
+      for (const char* name : {"cmb_DirSep", "txt_DirName_Head", "updn_DirName_Head", "cmb_AddHead",
+                               "opt_AddPosition(1)", "cmd_grd_FileChg(4)", "cmd_CopyDir(0)",
+                               "cmd_DirTo_Select", "cmb_DirTo", "drv_Drive_01", "dir_Dir_01",
+                               "cmb_File_01", "fil_File_01"}) {
+        QVERIFY2(!f.Find<QWidget>(QLatin1String(name))->isEnabled(), name);
+      }
+      QVERIFY(f.Find<QWidget>(QStringLiteral("grd_MSFlex_FileChg"))->isEnabled());
+      QCOMPARE(bar->minimum(), 0);
+      QCOMPARE(bar->maximum(), 5);
+      value_at_stop = bar->value();
+      SaveScreenshot(&f.window(), QStringLiteral("running.png"));
+      QTest::mouseClick(stop, Qt::LeftButton);
     });
-    start->click();
-    QVERIFY(checked_while_running);
+    run.start()->click();
+    QVERIFY(run.acted);
     QCOMPARE(value_at_stop, 2);
     // The file in hand was finished whole; nothing after it was copied, nothing half-made is left.
-    const QString prefix = platform::ToQ(f.state().va_str_AddDirStr);
-    QCOMPARE(Entries(dst), QStringList{prefix + QStringLiteral("big.bin")});
-    QCOMPARE(QFileInfo(dst + QLatin1Char('/') + prefix + QStringLiteral("big.bin")).size(), kBigFileSize);
+    QCOMPARE(Entries(run.dst), QStringList{run.BigCopy()});
+    QCOMPARE(QFileInfo(run.dst + QLatin1Char('/') + run.BigCopy()).size(), kBigFileSize);
     QCOMPARE(f.state().va_int_Stop, kFalse);
-    QVERIFY(start->isVisible());
+    QVERIFY(run.start()->isVisible());
     QVERIFY(!stop->isVisible());
     QVERIFY(f.Find<QWidget>(QStringLiteral("cmb_DirSep"))->isEnabled());
     QCOMPARE(bar->value(), bar->minimum());
   }
 
   void closingDuringARunEndsItQuietly() {
-    QTemporaryDir dir;
-    const QString src = dir.filePath(QStringLiteral("src"));
-    const QString dst = dir.filePath(QStringLiteral("dst"));
-    QDir().mkpath(dst);
-    WindowFixture f(Run(src, dst));
-    SetRunFiles(f.state(), src);
-    auto* start = f.Find<QPushButton>(QStringLiteral("cmd_Start"));
-    auto* bar = f.Find<QProgressBar>(QStringLiteral("bar_ProgressBar_01"));
-    bool closed = false;
-    connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
-      if (value != 2 || closed) return;
-      closed = true;
-      QTimer::singleShot(0, this, [&] { f.window().close(); });
-    });
-    start->click();
-    QVERIFY(closed);
-    QCOMPARE(f.context().settings_writes(), 1);
-    const QString copy = platform::ToQ(f.state().va_str_AddDirStr) + QStringLiteral("big.bin");
-    QCOMPARE(Entries(dst), QStringList{copy});
-    QCOMPARE(QFileInfo(dst + QLatin1Char('/') + copy).size(), kBigFileSize);
+    RunFixture run;
+    WindowFixture& f = run.f();
+    run.WhileBigFileIsCopied([&] { f.window().close(); });
+    run.start()->click();
+    QVERIFY(run.acted);
+    // The settings were written at the close, with the destination of the run.
+    QCOMPARE(f.Setting(u"DirTo", u"DirTo"), run.dst);
+    QCOMPARE(Entries(run.dst), QStringList{run.BigCopy()});
+    QCOMPARE(QFileInfo(run.dst + QLatin1Char('/') + run.BigCopy()).size(), kBigFileSize);
     // After the close the run left the widgets as they were.
-    QVERIFY(!start->isVisibleTo(&f.window()));
-    QCOMPARE(bar->value(), 2);
+    QVERIFY(!run.start()->isVisibleTo(&f.window()));
+    QCOMPARE(run.bar()->value(), 2);
     QVERIFY(!f.window().copy_running());
+    // The end of the program does not write them a second time.
+    QVERIFY(QFile::remove(f.settings_path()));
     QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);
-    QCOMPARE(f.context().settings_writes(), 1);
+    QVERIFY(!QFile::exists(f.settings_path()));
   }
 };
 

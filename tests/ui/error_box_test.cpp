@@ -7,25 +7,14 @@
 #include <QtTest>
 
 #include "ui/error_box.h"
+#include "window_fixture.h"
 
-// Records what the desktop would have opened, instead of starting a program.
-class UrlRecorder : public QObject {
-  Q_OBJECT
-
- public:
-  QList<QUrl> opened;
-
- public Q_SLOTS:
-  void open(const QUrl& url) { opened.append(url); }
-};
+using sorvel::ui::test::UrlRecorder;
 
 class ErrorBoxTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void initTestCase() { QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder_, "open"); }
-  void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-
   void showsTheReportWithHelpThatKeepsTheBoxOpen() {
     sorvel::ui::ErrorBox box(QStringLiteral("/opt/sorvel/Sorvel.html"));
     QString title;
@@ -49,8 +38,7 @@ class ErrorBoxTest : public QObject {
     QCOMPARE(text, QStringLiteral("Error\r\n\r\nNumber : -5\r\nSource : frm_Main.cmd_Start\r\n"
                                   "Description : \r\nディスクがいっぱいです\r\nLastDllError : \r\n28\r\n"));
     QVERIFY(open_after_help);
-    QCOMPARE(recorder_.opened.size(), 1);
-    QCOMPARE(recorder_.opened.first().toLocalFile(), QStringLiteral("/opt/sorvel/Sorvel.html"));
+    QCOMPARE(recorder_.opened, QStringList{QStringLiteral("/opt/sorvel/Sorvel.html")});
   }
 
   void escapeClosesTheBox() {

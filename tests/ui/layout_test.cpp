@@ -2,12 +2,7 @@
 
 #include "ui/layout.h"
 
-using sorvel::ui::Layout;
-using sorvel::ui::LayoutInput;
-using sorvel::ui::LayoutResult;
-using sorvel::ui::MinimumOuterSize;
-using sorvel::ui::TwipRect;
-using sorvel::ui::TwipSize;
+using namespace sorvel::ui;
 
 Q_DECLARE_METATYPE(TwipSize)
 

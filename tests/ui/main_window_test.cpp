@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,7 +13,9 @@
 #include <QTableWidget>
 
 #include "platform/qt/qt_text.h"
+#include "ui/caption_label.h"
 #include "ui/file_list.h"
+#include "ui/layout.h"
 #include "ui/folder_list.h"
 #include "window_fixture.h"
 
@@ -56,6 +59,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(f.Find<QPlainTextEdit>(QStringLiteral("txt_OrgDirStr"))->toPlainText(), folder->path());
     QCOMPARE(f.Find<QPlainTextEdit>(QStringLiteral("txt_AddDirStr"))->toPlainText(),
              platform::ToQ(f.state().va_str_AddDirStr));
+    QCOMPARE(platform::ToQ(f.state().va_str_DirTo),
+             f.Find<QComboBox>(QStringLiteral("cmb_DirTo"))->currentText());
+    // Reading never creates the settings file.
+    QVERIFY(!QFile::exists(f.settings_path()));
     SaveScreenshot(&f.window(), QStringLiteral("start.png"));
   }
 
@@ -118,18 +125,21 @@ class MainWindowTest : public QObject {
   }
 
   void loadFillsHistoriesByTheirRules() {
-    WindowFixture f([](ProgramState& s) {
-      s.va_ary_DirTo(2) = u"/srv/zeta";
-      s.va_ary_DirTo(3) = u"/srv/alpha";
-      s.va_ary_DirSep(1) = u"-";
-      s.va_ary_DirSep(2) = u"_";
-      s.va_ary_DirSep(4) = u"-";
-      s.va_str_DirSep = u"+";
-      s.va_ary_AddHead(1) = u"from_";
-      s.va_ary_FilePattern(1) = u"*.jpg";
-    });
+    WindowFixture f(QStringLiteral("[DirectlySeparater]\n"
+                                   "DirectlySeparater=+\n"
+                                   "DirectlySeparater1=-\n"
+                                   "DirectlySeparater2=_\n"
+                                   "DirectlySeparater4=-\n"
+                                   "[AddHead]\n"
+                                   "AddHead1=from_\n"
+                                   "[FilePattern]\n"
+                                   "FilePattern1=*.jpg\n"
+                                   "[DirTo]\n"
+                                   "DirTo2=/srv/zeta\n"
+                                   "DirTo3=/srv/alpha\n"));
     auto* dir_to = f.Find<QComboBox>(QStringLiteral("cmb_DirTo"));
     QCOMPARE(dir_to->currentText(), QStringLiteral("/srv/zeta"));
+    QCOMPARE(platform::ToQ(f.state().va_str_DirTo), QStringLiteral("/srv/zeta"));
     QCOMPARE(dir_to->count(), 2);
     QCOMPARE(dir_to->itemText(0), QStringLiteral("/srv/alpha"));
     QCOMPARE(dir_to->itemText(1), QStringLiteral("/srv/zeta"));
@@ -138,6 +148,7 @@ class MainWindowTest : public QObject {
     QStringList items;
     for (int i = 0; i < sep->count(); ++i) items << sep->itemText(i);
     QCOMPARE(items, (QStringList{QStringLiteral("-"), QStringLiteral("_"), QStringLiteral("-")}));
+    QCOMPARE(platform::ToQ(f.state().va_str_DirSep), QStringLiteral("+"));
     // A head history without a stored head text leaves the box empty.
     QCOMPARE(f.Find<QComboBox>(QStringLiteral("cmb_AddHead"))->currentText(), QString());
     auto* pattern = f.Find<QComboBox>(QStringLiteral("cmb_File_01"));
@@ -147,12 +158,109 @@ class MainWindowTest : public QObject {
   }
 
   void storedDestinationWinsOverHistory() {
-    WindowFixture f([](ProgramState& s) {
-      s.va_ary_DirTo(1) = u"/srv/one";
-      s.va_str_DirTo = u"/srv/typed";
-    });
+    WindowFixture f(QStringLiteral("[DirTo]\nDirTo=/srv/typed\nDirTo1=/srv/one\n"));
     QCOMPARE(f.Find<QComboBox>(QStringLiteral("cmb_DirTo"))->currentText(), QStringLiteral("/srv/typed"));
     QCOMPARE(platform::ToQ(f.state().va_str_DirTo), QStringLiteral("/srv/typed"));
+  }
+
+  void everyWayOfClosingWritesTheSettingsOnce_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("close box") << "close";
+    QTest::newRow("File Exit") << "exit";
+    QTest::newRow("Ctrl+Q") << "ctrl-q";
+    QTest::newRow("session ends") << "quit";
+  }
+  void everyWayOfClosingWritesTheSettingsOnce() {
+    QFETCH(QString, way);
+    WindowFixture f(QStringLiteral("[DirTo]\nDirTo5=/srv/five\nDirTo7=\n[Other]\nKept=yes\n"));
+    MainWindow& w = f.window();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // The session enters a separator into its history and sets a destination.
+    TypeText(f.Find<QComboBox>(QStringLiteral("cmb_DirSep")), QStringLiteral("-"));
+    f.Find<QLineEdit>(QStringLiteral("txt_DirName_Head"))->setFocus();
+    f.Find<QComboBox>(QStringLiteral("cmb_DirTo"))->setEditText(QStringLiteral("/srv/typed"));
+    QCOMPARE(f.Setting(u"DirTo", u"DirTo"), WindowFixture::Missing());
+
+    if (way == QLatin1String("close")) {
+      QVERIFY(w.close());
+    } else if (way == QLatin1String("exit")) {
+      w.findChild<QAction*>(QStringLiteral("mnu_File_Exit"))->trigger();
+    } else if (way == QLatin1String("ctrl-q")) {
+      QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+    } else {
+      QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);
+    }
+    if (way != QLatin1String("quit")) QVERIFY(!w.isVisible());
+    // The file holds the state the handlers kept, and the keys it held beyond the program's.
+    QCOMPARE(f.Setting(u"Sorvel", u"Path"), platform::ToQ(f.state().va_str_Path));
+    QCOMPARE(f.Setting(u"DirectlySeparater", u"DirectlySeparater"), QStringLiteral("-"));
+    QCOMPARE(f.Setting(u"DirectlySeparater", u"DirectlySeparater1"), QStringLiteral("-"));
+    QCOMPARE(f.Setting(u"AddHead", u"AddHead"), QString());
+    QCOMPARE(f.Setting(u"DirTo", u"DirTo"), QStringLiteral("/srv/typed"));
+    QCOMPARE(f.Setting(u"DirTo", u"DirTo5"), QStringLiteral("/srv/five"));
+    QCOMPARE(f.Setting(u"DirTo", u"DirTo7"), WindowFixture::Missing());
+    QCOMPARE(f.Setting(u"Other", u"Kept"), QStringLiteral("yes"));
+    // Whatever follows, the settings are not written a second time.
+    QVERIFY(QFile::remove(f.settings_path()));
+    w.close();
+    QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);
+    QVERIFY(!QFile::exists(f.settings_path()));
+  }
+
+  void windowKeepsItsMinimumAndLaysOutOnResize() {
+    WindowFixture f;
+    MainWindow& w = f.window();
+    const Twips& t = w.twips();
+    const QSize decoration = w.frameGeometry().size() - w.geometry().size();
+    w.resize(100, 100);
+    QTest::qWait(20);
+    QCOMPARE(w.frameGeometry().width(), t.ToPxX(kMinOuterWidth));
+    QCOMPARE(w.frameGeometry().height(), t.ToPxY(2 * kDesignCommandHeight));
+    w.resize(t.ToPxX(12000) - decoration.width(), t.ToPxY(9000) - decoration.height());
+    QTest::qWait(20);
+    // The status panels and the right source frame follow the new width.
+    const int client_width = t.FromPxX(w.centralWidget()->width());
+    QCOMPARE(f.Find<QLabel>(QStringLiteral("bar_StatusBar_01_Panel(1)"))->width(),
+             t.ToPxX(client_width - 2 * kStatusPanelWidth - 300));
+    QCOMPARE(f.Find<QLabel>(QStringLiteral("bar_StatusBar_01_Panel(2)"))->width(), t.ToPxX(kStatusPanelWidth));
+    QCOMPARE(f.Find<QLabel>(QStringLiteral("bar_StatusBar_01_Panel(3)"))->width(), t.ToPxX(kStatusPanelWidth));
+    auto* select = f.Find<QFrame>(QStringLiteral("pic_fra_Select"));
+    auto* right = f.Find<QFrame>(QStringLiteral("pic_fra_File(1)"));
+    QCOMPARE(right->geometry().right() + 1, select->width() - t.ToPxX(100));
+    auto* grid_frame = f.Find<QFrame>(QStringLiteral("pic_fra_FileChg_Sub(1)"));
+    QCOMPARE(grid_frame->y(), f.Find<QFrame>(QStringLiteral("pic_fra_FileChg_Sub(0)"))->geometry().bottom() + 1);
+  }
+
+  void captionsEndBeforeTheirControls_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("separator") << "lbl_Label_01(11)" << "cmb_DirSep";
+    QTest::newRow("component counts") << "lbl_Label_01(10)" << "txt_DirName_Head";
+    QTest::newRow("maximum length") << "lbl_Label_01(9)" << "txt_FileNameLength";
+    QTest::newRow("head text") << "lbl_Label_01(8)" << "cmb_AddHead";
+    QTest::newRow("foot text") << "lbl_Label_01(7)" << "cmb_AddFoot";
+    QTest::newRow("position") << "lbl_Label_01(6)" << "opt_AddPosition(0)";
+    QTest::newRow("source folder") << "lbl_Label_02(0)" << "txt_OrgDirStr";
+    QTest::newRow("added string") << "lbl_Label_02(1)" << "txt_AddDirStr";
+  }
+  void captionsEndBeforeTheirControls() {
+    QFETCH(QString, label);
+    QFETCH(QString, control);
+    WindowFixture f;
+    auto* caption = f.Find<CaptionLabel>(label);
+    QVERIFY(caption != nullptr);
+    // The design geometry stays; the text ends where the control begins and shows whole.
+    const int text_right = caption->geometry().right() + 1 - caption->right_inset();
+    QVERIFY(text_right <= f.Find<QWidget>(control)->x());
+    QVERIFY(caption->fontMetrics().horizontalAdvance(caption->text()) <= caption->width() - caption->right_inset());
+    QCOMPARE(caption->ShownText(), caption->text());
+    // A font too large for the label keeps the end of the caption, the ":" included.
+    f.window().findChild<QAction*>(QStringLiteral("mnu_FontSize_Size(24)"))->trigger();
+    if (caption->fontMetrics().horizontalAdvance(caption->text()) > caption->width()) {
+      QVERIFY(caption->ShownText().endsWith(QStringLiteral(" :")));
+      QVERIFY(caption->ShownText().size() < caption->text().size());
+    }
   }
 
   void startsAtDesignSizeCentred() {
@@ -215,17 +323,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(lines[5], QString());
   }
 
-  void helpOpensThePageThroughTheShell() {
-    struct RecordingShell : platform::Shell {
-      QStringList* opened;
-      explicit RecordingShell(QStringList* o) : opened(o) {}
-      void Open(const QString& path) override { *opened << path; }
-    };
+  void helpOpensThePageLikeEveryHelpButton() {
     WindowFixture f;
-    QStringList opened;
-    f.context().SetShell(std::make_unique<RecordingShell>(&opened));
     f.window().findChild<QAction*>(QStringLiteral("mnu_Help_Help"))->trigger();
-    QCOMPARE(opened, QStringList{f.folder() + QStringLiteral("/Sorvel.html")});
+    QCOMPARE(f.opened(), QStringList{f.folder() + QStringLiteral("/Sorvel.html")});
 
     // Without a help path: the message, and nothing opened.
     f.state().help_file_path.clear();
@@ -236,7 +337,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(seen.text, QStringLiteral("ﾍﾙﾌﾟの目次を表示できません。 このﾌﾟﾛｼﾞｪｸﾄに関連付けられたﾍﾙﾌﾟが存在しません。"));
     QCOMPARE(seen.title, QStringLiteral("Sorvel"));
     QCOMPARE(seen.icon, QMessageBox::Information);
-    QCOMPARE(opened.size(), 1);
+    QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(f.opened().size(), 1);
   }
 
   void helpPageShipsBesideTheExecutable() {

@@ -37,15 +37,15 @@ Inputs Controls(WindowFixture& f) {
           f.Find<QPlainTextEdit>(QStringLiteral("txt_AddDirStr"))};
 }
 
-// Replaces a box's text by typing, as the user would: select all, then type.
+// Replaces a box's text by typing, as the user would: select all, then type. The keys go where
+// the keyboard sends them, to the widget that holds the focus.
 void Retype(QWidget* field, const QString& text) {
   field->setFocus();
-  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(field, Qt::Key_Backspace);
+  QWidget* focus = field->window()->focusWidget();
+  QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(focus, Qt::Key_Backspace);
   TypeText(field, text);
 }
-
-QWidget* Edit(QComboBox* box) { return box->lineEdit(); }
 
 }  // namespace
 
@@ -81,12 +81,12 @@ class NamingInputsTest : public QObject {
     WindowFixture f;
     f.state().va_str_Path = kPath;
     Inputs in = Controls(f);
-    Retype(Edit(in.sep), QStringLiteral("-"));
+    Retype(in.sep, QStringLiteral("-"));
     Retype(in.head, head);
     Retype(in.foot, foot);
     Retype(in.max, max);
-    Retype(Edit(in.head_text), head_text);
-    Retype(Edit(in.foot_text), foot_text);
+    Retype(in.head_text, head_text);
+    Retype(in.foot_text, foot_text);
     QCOMPARE(in.shown->toPlainText(), expected);
     QCOMPARE(platform::ToQ(f.state().va_str_AddDirStr), expected);
     QCOMPARE(platform::ToQ(f.state().va_str_DirSep), QStringLiteral("-"));
@@ -118,7 +118,7 @@ class NamingInputsTest : public QObject {
     WindowFixture f;
     Inputs in = Controls(f);
     for (QComboBox* box : {in.sep, in.head_text, in.foot_text}) {
-      Retype(Edit(box), QStringLiteral("a\\b/c:d*e?f\"g<h>i|jあ"));
+      Retype(box, QStringLiteral("a\\b/c:d*e?f\"g<h>i|jあ"));
       QCOMPARE(box->currentText(), QStringLiteral("abcdefghijあ"));
     }
     for (QLineEdit* box : {in.head, in.foot, in.max}) {
@@ -133,6 +133,17 @@ class NamingInputsTest : public QObject {
     in.head->clear();
     QTest::keyClick(in.head, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(in.head->text(), QStringLiteral("12"));
+    // What an input method commits is typed as well.
+    for (QComboBox* box : {in.sep, in.head_text, in.foot_text}) {
+      Retype(box, QString());
+      CommitText(box, QStringLiteral("区切:り|"));
+      QCOMPARE(box->currentText(), QStringLiteral("区切り"));
+    }
+    for (QLineEdit* box : {in.head, in.foot, in.max}) {
+      Retype(box, QString());
+      CommitText(box, QStringLiteral("１2ａ3"));
+      QCOMPARE(box->text(), QStringLiteral("23"));
+    }
   }
 
   void spinnersStepTheirBoxes() {
@@ -166,7 +177,7 @@ class NamingInputsTest : public QObject {
       return list;
     };
     const auto enter = [&](const QString& text) {
-      Retype(Edit(in.sep), text);
+      Retype(in.sep, text);
       in.head->setFocus();
     };
     enter(QStringLiteral("-"));
@@ -185,7 +196,7 @@ class NamingInputsTest : public QObject {
     Inputs in = Controls(f);
     f.window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.window()));
-    Retype(Edit(in.sep), QStringLiteral("#"));
+    Retype(in.sep, QStringLiteral("#"));
     QString history_when_started;
     auto* start = f.Find<QPushButton>(QStringLiteral("cmd_Start"));
     connect(start, &QPushButton::pressed, this, [&] {

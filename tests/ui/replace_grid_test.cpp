@@ -11,14 +11,11 @@ using namespace sorvel::ui::test;
 
 namespace {
 
-// Pairs "b1" → "a1" and so on, in the numbers given.
-std::function<void(ProgramState&)> Pairs(std::initializer_list<int> numbers) {
-  return [numbers](ProgramState& s) {
-    for (int n : numbers) {
-      s.va_ary_FileChg(n) = {u"b" + platform::FromQ(QString::number(n)),
-                             u"a" + platform::FromQ(QString::number(n))};
-    }
-  };
+// A settings file with the pairs "b1" → "a1" and so on, under the numbers given.
+QString Pairs(std::initializer_list<int> numbers) {
+  QString ini = QStringLiteral("[FileName]\n");
+  for (int n : numbers) ini += QStringLiteral("FileName-%1-1=b%1\nFileName-%1-2=a%1\n").arg(n);
+  return ini;
 }
 
 struct Editor {
@@ -120,10 +117,22 @@ class ReplaceGridTest : public QObject {
     QCOMPARE(e.Boxes(), QStringLiteral("1|b1|a1"));
   }
 
+  void editArrivingDuringAnEditIsDropped() {
+    WindowFixture f(Pairs({1, 2, 3}));
+    Editor e(f);
+    e.Choose(1);
+    // An up that runs while the delete yields acts on nothing: the delete completes alone.
+    QTimer::singleShot(0, e.button[3], [&] { e.button[3]->click(); });
+    e.button[2]->click();
+    QCOMPARE(e.Rows(), (QStringList{"1:b1>a1", "2:b3>a3"}));
+    QCOMPARE(e.Boxes(), QStringLiteral("2|b3|a3"));
+    QCOMPARE(f.state().va_ary_FileChg(3), FileChgPair{});
+  }
+
   void addToAFullTable() {
-    WindowFixture f([](ProgramState& s) {
-      for (int n = 1; n <= 32; ++n) s.va_ary_FileChg(n) = {u"x", u"y"};
-    });
+    QString ini = QStringLiteral("[FileName]\n");
+    for (int n = 1; n <= 32; ++n) ini += QStringLiteral("FileName-%1-1=x\nFileName-%1-2=y\n").arg(n);
+    WindowFixture f(ini);
     Editor e(f);
     const FileChgTable before = f.state().va_ary_FileChg;
     e.before->setText(QStringLiteral("new"));

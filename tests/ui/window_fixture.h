@@ -2,7 +2,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,10 +13,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <functional>
 #include <memory>
 
 #include "core/program_state.h"
+#include "core/startup.h"
+#include "platform/ini_file.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/settings_location.h"
 #include "ui/app_context.h"
 #include "ui/main_window.h"
 
@@ -25,28 +33,58 @@ inline void InitWindowTests() {
   InstallFontSubstitutions();
 }
 
-/// A real window started as the program starts it, without the single-instance lock, with its
-/// settings file and help page in a temporary folder.
+/// Records what the desktop would have opened, in place of starting a program, while it lives.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+  ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+  QStringList opened;  ///< local paths, in the order they were opened
+
+ public Q_SLOTS:
+  void Open(const QUrl& url) { opened << url.toLocalFile(); }
+};
+
+/// A real window started as the program starts it (`Main`), without the single-instance lock,
+/// from a settings file and with a help page in a temporary folder.
 class WindowFixture {
  public:
-  /// `fill` stands for what the settings file holds.
-  explicit WindowFixture(const std::function<void(ProgramState&)>& fill = {}) {
-    AppOptions options;
-    options.single_instance = false;
-    options.settings_path = dir_.filePath(QStringLiteral("Sorvel.ini"));
-    options.help_path = dir_.filePath(QStringLiteral("Sorvel.html"));
-    context_ = std::make_unique<AppContext>(options);
-    state_.help_file_path = context_->HelpFilePath();
-    context_->LoadIni(state_);
-    if (fill) fill(state_);
-    InitValues(state_);
-    context_->ShowMainWindow(state_);
+  /// `ini` is what the settings file holds at the start; empty: there is no settings file.
+  explicit WindowFixture(const QString& ini = {}) {
+    if (!ini.isEmpty()) WriteSettings(ini);
+    Start();
+  }
+
+  /// The settings file is what the program writes for the state that `fill` makes.
+  explicit WindowFixture(const std::function<void(ProgramState&)>& fill) {
+    ProgramState saved;
+    fill(saved);
+    AppContext writer(Options());
+    writer.SaveIni(saved);
+    Start();
   }
 
   ProgramState& state() { return state_; }
   AppContext& context() { return *context_; }
   MainWindow& window() { return *context_->window(); }
   QString folder() const { return dir_.path(); }
+  QString settings_path() const { return dir_.filePath(QStringLiteral("Sorvel.ini")); }
+  /// What the desktop was asked to open (help pages, files, folders).
+  const QStringList& opened() const { return urls_.opened; }
+
+  /// The settings file as it stands on disk now.
+  platform::IniFile Settings() const {
+    return platform::IniFile::Load(platform::LocalPath(settings_path()));
+  }
+  /// What Setting() gives for a key that the file does not hold.
+  static QString Missing() { return QStringLiteral("(missing)"); }
+  /// A value of the settings file on disk, or Missing().
+  QString Setting(const char16_t* section, const char16_t* key) const {
+    const auto value = Settings().Find(section, key);
+    return value ? platform::ToQ(*value) : Missing();
+  }
 
   template <class W>
   W* Find(const QString& name) {
@@ -54,7 +92,28 @@ class WindowFixture {
   }
 
  private:
+  AppOptions Options() const {
+    AppOptions options;
+    options.single_instance = false;
+    options.settings_path = settings_path();
+    options.help_path = dir_.filePath(QStringLiteral("Sorvel.html"));
+    return options;
+  }
+
+  void Start() {
+    context_ = std::make_unique<AppContext>(Options());
+    if (Main(state_, *context_) != StartResult::kWindowShown) qFatal("the window did not start");
+  }
+
+  void WriteSettings(const QString& ini) const {
+    QFile file(settings_path());
+    if (!file.open(QIODevice::WriteOnly) || file.write(ini.toUtf8()) < 0) {
+      qFatal("cannot write the settings file");
+    }
+  }
+
   QTemporaryDir dir_;
+  UrlRecorder urls_;
   ProgramState state_;
   std::unique_ptr<AppContext> context_;
 };
@@ -67,14 +126,16 @@ struct SeenBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QStringList buttons;
   QString default_button;
+  bool open_after_help = false;  ///< with `press_help_first`: the box stayed open after Help
 };
 
 /// Closes the next message box with `button` (Escape: the Esc key) once it is open, recording
-/// what it showed.
-inline void AnswerNextBox(QMessageBox::StandardButton button, SeenBox* seen) {
+/// what it showed; with `press_help_first`, its Help button is pressed before.
+inline void AnswerNextBox(QMessageBox::StandardButton button, SeenBox* seen,
+                          bool press_help_first = false) {
   auto* timer = new QTimer(qApp);
   timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, button, seen] {
+  QObject::connect(timer, &QTimer::timeout, [timer, button, seen, press_help_first] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || box->objectName() != QStringLiteral("msg_Box")) return;
     timer->stop();
@@ -86,6 +147,11 @@ inline void AnswerNextBox(QMessageBox::StandardButton button, SeenBox* seen) {
       seen->icon = box->icon();
       for (QAbstractButton* b : box->buttons()) seen->buttons << b->text();
       if (box->defaultButton() != nullptr) seen->default_button = box->defaultButton()->text();
+    }
+    if (press_help_first) {
+      if (QAbstractButton* help = box->button(QMessageBox::Help)) help->click();
+      QApplication::processEvents();
+      if (seen != nullptr) seen->open_after_help = box->isVisible();
     }
     if (button == QMessageBox::Escape) {
       QTest::keyClick(box, Qt::Key_Escape);
@@ -101,8 +167,20 @@ inline void TypeChar(QWidget* target, QChar ch) {
   QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
-inline void TypeText(QWidget* target, const QString& text) {
-  for (QChar ch : text) TypeChar(target, ch);
+/// Types `text` into `field` as the keyboard does: to the widget that holds the focus once
+/// `field` takes it (for an editable combo box, the box itself rather than its edit field).
+inline void TypeText(QWidget* field, const QString& text) {
+  field->setFocus();
+  QWidget* target = field->window()->focusWidget();
+  for (QChar ch : text) TypeChar(target != nullptr ? target : field, ch);
+}
+
+/// Commits `text` through the input method, as a Japanese input method does.
+inline void CommitText(QWidget* field, const QString& text) {
+  field->setFocus();
+  QInputMethodEvent commit;
+  commit.setCommitString(text);
+  QApplication::sendEvent(field->window()->focusWidget(), &commit);
 }
 
 /// Saves a screenshot when the test run asks for them.
