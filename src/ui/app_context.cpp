@@ -18,7 +18,7 @@ AppContext::AppContext() : AppContext(AppOptions{}) {}
 AppContext::AppContext(const AppOptions& options)
     : options_(options),
       errors_(options.help_path.isEmpty() ? platform::HelpFilePath() : options.help_path),
-      shell_(std::make_unique<platform::Shell>()),
+      shell_(options.shell ? options.shell : std::make_shared<platform::Shell>()),
       settings_path_(options.settings_path) {}
 
 AppContext::~AppContext() = default;

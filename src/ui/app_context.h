@@ -18,6 +18,9 @@ struct AppOptions {
   bool single_instance = true;
   QString settings_path;  ///< empty: beside the executable
   QString help_path;      ///< empty: Sorvel.html beside the executable
+  /// Empty: the desktop's opener and folder dialog. Set before the window exists, so every part
+  /// of the window holds the same shell for its whole life.
+  std::shared_ptr<platform::Shell> shell;
 };
 
 /// What the window shares with start-up: the error report, the shell and the settings file.
@@ -48,7 +51,7 @@ class AppContext : public StartupHost {
   AppOptions options_;
   std::unique_ptr<platform::SingleInstance> instance_;
   ErrorBox errors_;
-  std::unique_ptr<platform::Shell> shell_;
+  std::shared_ptr<platform::Shell> shell_;
   std::unique_ptr<MainWindow> window_;
   QString settings_path_;
 };

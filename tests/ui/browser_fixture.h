@@ -94,10 +94,10 @@ struct BrowserWindow {
     options.single_instance = false;
     options.settings_path = app_folder + QStringLiteral("/Sorvel.ini");
     options.help_path = app_folder + QStringLiteral("/Sorvel.html");
-    context = std::make_unique<ui::AppContext>(options);
-    auto recording = std::make_unique<RecordingShell>();
+    auto recording = std::make_shared<RecordingShell>();
     shell = recording.get();
-    context->SetShell(std::move(recording));
+    options.shell = recording;
+    context = std::make_unique<ui::AppContext>(options);
     state.help_file_path = context->HelpFilePath();
     context->LoadIni(state);
     if (fill) fill(state);
