@@ -10,13 +10,13 @@
 #include <set>
 
 #include "platform/file_system.h"
-#include "temp_folder.h"
+#include "platform/temp_folder.h"
 
 namespace sorvel {
 namespace {
 
 namespace fs = std::filesystem;
-using sorvel::testing::ListNames;
+using sorvel::testing::NamesIn;
 using sorvel::testing::PatternBytes;
 using sorvel::testing::ReadFile;
 using sorvel::testing::TempFolder;
@@ -183,7 +183,7 @@ TEST_F(CopyRunTest, TargetAndNumberedNames) {
     for (const auto& e : c.existing) expected.push_back(e.substr(e.find(':') + 1));
     expected.push_back(c.expected);
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(ListNames(out_), expected);
+    EXPECT_EQ(NamesIn(out_), expected);
     EXPECT_EQ(ReadFile(out_ / c.expected), "content of " + c.source);
     for (const auto& e : c.existing) {
       if (e.find(':') == std::string::npos) {
@@ -200,7 +200,7 @@ TEST_F(CopyRunTest, IntoTheSourceFolderWithAnEmptyString) {
   Capture({"a.txt"});
   Run();
   Run();
-  EXPECT_EQ(ListNames(src_), (Names{"a.txt", "a[001].txt", "a[002].txt"}));
+  EXPECT_EQ(NamesIn(src_), (Names{"a.txt", "a[001].txt", "a[002].txt"}));
   EXPECT_EQ(ReadFile(src_ / "a.txt"), "content of a.txt");
   EXPECT_EQ(ReadFile(src_ / "a[002].txt"), "content of a.txt");
 }
@@ -229,7 +229,7 @@ TEST_F(CopyRunTest, MissingDestinationYesCreatesItOnce) {
             u"    Yes : 作成する\r\n"
             u"    No : コピー元にファイルをコピーする  \r\n"
             u"    Cancel : やめる\r\n");
-  EXPECT_EQ(ListNames(made), (Names{"Data-Photos_a.txt", "Data-Photos_b.txt"}));
+  EXPECT_EQ(NamesIn(made), (Names{"Data-Photos_a.txt", "Data-Photos_b.txt"}));
   EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
 }
 
@@ -239,7 +239,7 @@ TEST_F(CopyRunTest, MissingDestinationNoAsksForEveryFile) {
   Capture({"a.txt", "b.txt"});
   Run();
   EXPECT_EQ(host_.questions.size(), 2u);
-  EXPECT_EQ(ListNames(src_), (Names{"Data-Photos_a.txt", "Data-Photos_b.txt", "a.txt", "b.txt"}));
+  EXPECT_EQ(NamesIn(src_), (Names{"Data-Photos_a.txt", "Data-Photos_b.txt", "a.txt", "b.txt"}));
   EXPECT_FALSE(fs::exists(tmp_ / "Missing"));
 }
 
@@ -249,7 +249,7 @@ TEST_F(CopyRunTest, MissingDestinationCancelCopiesNothing) {
   Capture({"a.txt", "b.txt"});
   Run();
   EXPECT_EQ(host_.questions.size(), 1u);
-  EXPECT_EQ(ListNames(src_), (Names{"a.txt", "b.txt"}));
+  EXPECT_EQ(NamesIn(src_), (Names{"a.txt", "b.txt"}));
   EXPECT_FALSE(fs::exists(tmp_ / "Missing"));
   EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
 }
@@ -264,7 +264,7 @@ TEST_F(CopyRunTest, MissingParentTakesTheFailurePath) {
   EXPECT_NE(host_.errors[0].description.find(U16(tmp_ / "no" / "deeper")), std::u16string::npos);
   EXPECT_TRUE(EndsWith(host_.log, {"ask", "unlock", "error"}));
   EXPECT_EQ(std::count(host_.log.begin(), host_.log.end(), "refresh"), 0);
-  EXPECT_EQ(ListNames(src_), Names{"a.txt"});
+  EXPECT_EQ(NamesIn(src_), Names{"a.txt"});
   EXPECT_FALSE(fs::exists(tmp_ / "no"));
 }
 
@@ -294,7 +294,7 @@ TEST_F(CopyRunTest, FolderStillMissingAfterCreationIsTold) {
   EXPECT_EQ(host_.infos, std::vector<std::u16string>{u"  フォルダの作成に失敗しました  \r\n"});
   EXPECT_EQ(host_.questions.size(), 1u);
   EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
-  EXPECT_EQ(ListNames(src_), (Names{"a.txt", "b.txt"}));
+  EXPECT_EQ(NamesIn(src_), (Names{"a.txt", "b.txt"}));
 }
 
 TEST_F(CopyRunTest, NameTakenAtTheCommitGoesOnToTheNextNumber) {
@@ -311,7 +311,7 @@ TEST_F(CopyRunTest, NameTakenAtTheCommitGoesOnToTheNextNumber) {
   };
   CopyRun(state_, options_, host_, hooked);
   EXPECT_TRUE(host_.errors.empty());
-  EXPECT_EQ(ListNames(out_), (Names{"Data-Photos_a.txt", "Data-Photos_a[001].txt", "Data-Photos_b.txt",
+  EXPECT_EQ(NamesIn(out_), (Names{"Data-Photos_a.txt", "Data-Photos_a[001].txt", "Data-Photos_b.txt",
                                     "Data-Photos_b[001].txt", "Data-Photos_b[002].txt"}));
   EXPECT_EQ(ReadFile(out_ / "Data-Photos_a.txt"), "intruder");
   EXPECT_EQ(ReadFile(out_ / "Data-Photos_a[001].txt"), "content of a.txt");
@@ -335,7 +335,7 @@ TEST_F(CopyRunTest, CopyFailureStopsTheRunAndKeepsEarlierCopies) {
   EXPECT_EQ(host_.errors[0].source, u"frm_Main.cmd_Start_Click");
   EXPECT_EQ(host_.errors[0].last_error, u"22");
   EXPECT_NE(host_.errors[0].description.find(U16(src_ / "b.txt")), std::u16string::npos);
-  EXPECT_EQ(ListNames(out_), Names{"Data-Photos_a.txt"});
+  EXPECT_EQ(NamesIn(out_), Names{"Data-Photos_a.txt"});
   EXPECT_EQ(ReadFile(out_ / "Data-Photos_a.txt"), "content of a.txt");
   EXPECT_TRUE(EndsWith(host_.log, {"unlock", "error"}));
 }
@@ -352,7 +352,7 @@ TEST_F(CopyRunTest, SpecialSourcesArePassedOverSilently) {
   Run();
   EXPECT_TRUE(host_.errors.empty());
   EXPECT_TRUE(host_.infos.empty());
-  EXPECT_EQ(ListNames(out_), (Names{"Data-Photos_link.txt", "Data-Photos_ok.txt"}));
+  EXPECT_EQ(NamesIn(out_), (Names{"Data-Photos_link.txt", "Data-Photos_ok.txt"}));
   EXPECT_EQ(ReadFile(out_ / "Data-Photos_link.txt"), "linked");
 }
 
@@ -367,7 +367,7 @@ TEST_F(CopyRunTest, AllNumbersTakenIsToldOnceAtTheEnd) {
   Run();
   EXPECT_TRUE(host_.errors.empty());
   EXPECT_EQ(host_.yields[YieldPoint::kNumberTaken], 999);
-  EXPECT_EQ(ListNames(out_).size(), 1001u);
+  EXPECT_EQ(NamesIn(out_).size(), 1001u);
   EXPECT_EQ(ReadFile(out_ / "Data-Photos_ok.txt"), "content of ok.txt");
   EXPECT_EQ(ReadFile(out_ / "Data-Photos_full[999].txt"), "existing");
   ASSERT_EQ(host_.infos.size(), 1u);
@@ -416,7 +416,7 @@ TEST_F(CopyRunTest, StopAtEachCheckpoint) {
     expected.push_back("p_b.txt");
     expected.push_back("p_b[001].txt");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(ListNames(out_), expected);
+    EXPECT_EQ(NamesIn(out_), expected);
     EXPECT_EQ(state_.va_int_Stop, kFalse);
     EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
     EXPECT_TRUE(host_.errors.empty());
@@ -429,7 +429,7 @@ TEST_F(CopyRunTest, StopInsideAFileFinishesThatFile) {
   Capture({"big.bin", "after.txt"});
   host_.stop_at = {YieldPoint::kInsideFile, 1};
   Run();
-  EXPECT_EQ(ListNames(out_), Names{"Data-Photos_big.bin"});
+  EXPECT_EQ(NamesIn(out_), Names{"Data-Photos_big.bin"});
   EXPECT_EQ(ReadFile(out_ / "Data-Photos_big.bin"), big);
   EXPECT_EQ(state_.va_int_Stop, kFalse);
   EXPECT_GE(host_.yields[YieldPoint::kInsideFile], 2);
@@ -444,7 +444,7 @@ TEST_F(CopyRunTest, StopDuringTheEndSequenceDoesNotReachTheNextRun) {
   EXPECT_EQ(state_.va_int_Stop, kFalse);
   host_.Reset();
   Run();
-  EXPECT_EQ(ListNames(out_), (Names{"Data-Photos_a.txt", "Data-Photos_a[001].txt"}));
+  EXPECT_EQ(NamesIn(out_), (Names{"Data-Photos_a.txt", "Data-Photos_a[001].txt"}));
 }
 
 TEST_F(CopyRunTest, ProgressValues) {

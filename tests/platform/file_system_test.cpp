@@ -11,13 +11,13 @@
 #include <cstring>
 #include <system_error>
 
-#include "temp_folder.h"
+#include "platform/temp_folder.h"
 
 namespace sorvel::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using sorvel::testing::ListNames;
+using sorvel::testing::NamesIn;
 using sorvel::testing::PatternBytes;
 using sorvel::testing::ReadFile;
 using sorvel::testing::TempFolder;
@@ -163,7 +163,7 @@ class CopyNewFileTest : public ::testing::Test {
     return fs_.CopyNewFile(U16(from.starts_with('/') ? fs::path(from) : tmp_ / "src" / from),
                            U16(tmp_ / "out" / to), progress);
   }
-  Names OutNames() { return ListNames(tmp_ / "out"); }
+  Names OutNames() { return NamesIn(tmp_ / "out"); }
 
   TempFolder tmp_;
   PosixFileSystem fs_;
