@@ -158,22 +158,26 @@ static int TmpfileRefused(int flags) {
   return 1;
 }
 
-int open(const char *path, int flags, ...) {
-  int (*real)(const char *, int, ...) = Next("open");
-  va_list args;
-  va_start(args, flags);
+/* Both open and open64 read their mode argument only when the flags say there is one. */
+static int OpenVia(const char *real_name, const char *path, int flags, va_list args) {
+  int (*real)(const char *, int, ...) = Next(real_name);
   const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
-  va_end(args);
   if (TmpfileRefused(flags)) return -1;
   return real(path, flags, mode);
 }
 
-int open64(const char *path, int flags, ...) {
-  int (*real)(const char *, int, ...) = Next("open64");
+int open(const char *path, int flags, ...) {
   va_list args;
   va_start(args, flags);
-  const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
+  const int fd = OpenVia("open", path, flags, args);
   va_end(args);
-  if (TmpfileRefused(flags)) return -1;
-  return real(path, flags, mode);
+  return fd;
+}
+
+int open64(const char *path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const int fd = OpenVia("open64", path, flags, args);
+  va_end(args);
+  return fd;
 }
