@@ -272,10 +272,25 @@ TEST_F(CopyRunTest, MissingParentTakesTheFailurePath) {
 class HookedFileSystem : public platform::PosixFileSystem {
  public:
   std::function<void(const std::u16string& from, const std::u16string& to)> before_copy;
+  std::function<void()> after_listing;
   bool create_does_nothing = false;
+  bool listing_fails = false;
+  int lookups = 0;
+  int listings = 0;
 
   void CreateFolder(const std::u16string& path) override {
     if (!create_does_nothing) PosixFileSystem::CreateFolder(path);
+  }
+  bool NameTaken(const std::u16string& path) override {
+    ++lookups;
+    return PosixFileSystem::NameTaken(path);
+  }
+  bool ListNames(const std::u16string& folder, const NameFn& each) override {
+    ++listings;
+    if (listing_fails) return false;
+    const bool listed = PosixFileSystem::ListNames(folder, each);
+    if (after_listing) after_listing();
+    return listed;
   }
   CopyResult CopyNewFile(const std::u16string& from, const std::u16string& to,
                          const CopyProgressFn& progress) override {
@@ -375,6 +390,115 @@ TEST_F(CopyRunTest, AllNumbersTakenIsToldOnceAtTheEnd) {
   EXPECT_EQ(host_.infos[0].find(u"ok.txt"), std::u16string::npos);
   EXPECT_EQ(host_.log.back(), "info");
   EXPECT_TRUE(EndsWith(Names(host_.log.begin(), host_.log.end() - 1), kEndSequence));
+}
+
+// Writes "existing" files named body, then body[first] to body[last] before the tail.
+void MakeTaken(const fs::path& folder, const std::string& body, const std::string& tail, int first, int last,
+               const std::set<int>& left_free = {}) {
+  if (first == 1) WriteFile(folder / (body + tail), "existing");
+  for (int n = first; n <= last; ++n) {
+    if (left_free.count(n)) continue;
+    char number[8];
+    std::snprintf(number, sizeof number, "[%03d]", n);
+    WriteFile(folder / (body + number + tail), "existing");
+  }
+}
+
+struct LongSearchCase {
+  const char* name;
+  std::string source;
+  std::u16string add;
+  std::string body, tail;  ///< of the names taken from [001] to [150]
+  std::set<int> left_free;
+  Names lookalikes;  ///< names that must not count as taken numbers
+  std::string expected;
+};
+
+TEST_F(CopyRunTest, LongSearchesFindTheFirstFreeNumber) {
+  // Searches this long list the folder once and pass over the numbers it shows taken.
+  const LongSearchCase cases[] = {
+      {"all_taken_up_to_150", "a.txt", u"p_", "p_a", ".txt", {}, {}, "p_a[151].txt"},
+      {"gap_after_the_listing", "a.txt", u"p_", "p_a", ".txt", {120}, {}, "p_a[120].txt"},
+      {"gap_before_the_listing", "a.txt", u"p_", "p_a", ".txt", {3}, {}, "p_a[003].txt"},
+      {"no_extension", "README", u"p_", "p_README", "", {}, {}, "p_README[151]"},
+      {"dot_in_the_body_no_extension", "README", u"v1.2_", "v1.2_README", "", {}, {}, "v1.2_README[151]"},
+      {"brackets_in_the_body", "x[002].txt", u"", "x[002]", ".txt", {}, {}, "x[002][151].txt"},
+      {"hidden_names", "a.txt", u".", ".a", ".txt", {}, {}, ".a[151].txt"},
+      {"japanese", "写真.jpg", u"旅_", "旅_写真", ".jpg", {}, {}, "旅_写真[151].jpg"},
+      {"lookalikes_do_not_count", "a.txt", u"p_", "p_a", ".txt", {},
+       {"p_a[151].txt.bak", "p_a[151]x.txt", "xp_a[151].txt", "p_a[151].TXT", "p_a[151].t.txt", "p_a[151]",
+        "p_[151]a.txt", "p_a[0151].txt", "p_a[15].txt"},
+       "p_a[151].txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(out_);
+    fs::create_directory(out_);
+    MakeTaken(out_, c.body, c.tail, 1, 150, c.left_free);
+    for (const auto& name : c.lookalikes) WriteFile(out_ / name, "existing");
+    state_.va_ary_Files = {u""};
+    Capture({c.source});
+    state_.va_str_AddDirStr = c.add;
+    host_.Reset();
+    HookedFileSystem hooked;
+
+    CopyRun(state_, options_, host_, hooked);
+
+    EXPECT_TRUE(host_.errors.empty());
+    EXPECT_EQ(ReadFile(out_ / c.expected), "content of " + c.source);
+    EXPECT_EQ(NamesIn(out_).size(), 151 - c.left_free.size() + c.lookalikes.size() + 1);
+    const int number = std::stoi(c.expected.substr(c.expected.rfind('[') + 1, 3));
+    EXPECT_EQ(host_.yields[YieldPoint::kNumberTaken], number - 1) << "one yield per number taken";
+    EXPECT_EQ(hooked.listings, number > 64 ? 1 : 0);
+  }
+}
+
+TEST_F(CopyRunTest, OneListingServesEveryFileOfTheRun) {
+  for (const char* body : {"p_a", "p_b", "p_c"}) MakeTaken(out_, body, ".txt", 1, 100);
+  state_.va_str_AddDirStr = u"p_";
+  Capture({"a.txt", "b.txt", "c.txt", "a.txt"});
+  HookedFileSystem hooked;
+  CopyRun(state_, options_, host_, hooked);
+  EXPECT_TRUE(host_.errors.empty());
+  for (const char* name : {"p_a[101].txt", "p_b[101].txt", "p_c[101].txt", "p_a[102].txt"}) {
+    EXPECT_EQ(ReadFile(out_ / name).substr(0, 10), "content of") << name;
+  }
+  EXPECT_EQ(hooked.listings, 1);
+  EXPECT_LT(hooked.lookups, 100) << "numbers shown taken by the listing were looked up one by one";
+}
+
+TEST_F(CopyRunTest, LongSearchStaysRightWhenTheListingFailsOrIsOutdated) {
+  struct Case {
+    const char* name;
+    bool listing_fails;
+    Names taken_after_listing;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"listing_fails", true, {}, "p_a[101].txt"},
+      {"names_taken_after_the_listing", false, {"p_a[101].txt", "p_a[102].txt"}, "p_a[103].txt"},
+  };
+  state_.va_str_AddDirStr = u"p_";
+  Capture({"a.txt"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(out_);
+    fs::create_directory(out_);
+    MakeTaken(out_, "p_a", ".txt", 1, 100);
+    host_.Reset();
+    HookedFileSystem hooked;
+    hooked.listing_fails = c.listing_fails;
+    hooked.after_listing = [&] {
+      for (const auto& name : c.taken_after_listing) WriteFile(out_ / name, "intruder");
+    };
+
+    CopyRun(state_, options_, host_, hooked);
+
+    EXPECT_TRUE(host_.errors.empty());
+    EXPECT_EQ(hooked.listings, 1) << "a failed listing is not tried again for every number";
+    EXPECT_EQ(ReadFile(out_ / c.expected), "content of a.txt");
+    for (const auto& name : c.taken_after_listing) EXPECT_EQ(ReadFile(out_ / name), "intruder");
+  }
 }
 
 struct StopCase {
