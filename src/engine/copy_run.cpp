@@ -21,7 +21,7 @@ constexpr int kMaxNumber = 999;
 constexpr std::size_t kMaxListedNames = 20;
 // Numbered names looked up one by one in a folder before the run lists it instead: below this,
 // lookups cost less than a listing of a large folder (one lookup costs about as much as listing
-// ten names here).
+// five names on ext4).
 constexpr int kLookupsBeforeListing = 64;
 // "[", three digits and "]".
 constexpr std::size_t kNumberWidth = 5;
@@ -78,7 +78,9 @@ class TakenNumbers {
  public:
   class Numbers {
    public:
-    bool Has(int n) const { return static_cast<std::size_t>(n) < bits_.size() && bits_[static_cast<std::size_t>(n)]; }
+    bool Has(int n) const {
+      return static_cast<std::size_t>(n) < bits_.size() && bits_[static_cast<std::size_t>(n)];
+    }
     void Add(int n) {
       if (static_cast<std::size_t>(n) >= bits_.size()) bits_.resize(static_cast<std::size_t>(n) + 1);
       bits_[static_cast<std::size_t>(n)] = true;
