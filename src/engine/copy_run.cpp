@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <optional>
+#include <unordered_map>
 
 #include "core/failure.h"
 #include "core/utf.h"
@@ -16,6 +19,12 @@ constexpr char16_t kCrLf[] = u"\r\n";
 constexpr int kMaxNumber = 999;
 // Names listed in the closing message about files that got no free name; the rest are counted.
 constexpr std::size_t kMaxListedNames = 20;
+// Numbered names looked up one by one in a folder before the run lists it instead: below this,
+// lookups cost less than a listing of a large folder (one lookup costs about as much as listing
+// five names on ext4).
+constexpr int kLookupsBeforeListing = 64;
+// "[", three digits and "]".
+constexpr std::size_t kNumberWidth = 5;
 
 std::u16string JoinPath(const std::u16string& folder, const std::u16string& name,
                         const std::u16string& delimiter) {
@@ -59,6 +68,87 @@ std::u16string NoFreeNameText(const std::vector<std::u16string>& names) {
   }
   return text;
 }
+
+// The numbered names "body[NNN]tail" known taken in one folder during one run: those the run
+// found taken or committed there and, once it has looked up many, those of one listing.
+// A number known taken is passed over without a lookup; a number freed since may thus be passed
+// over too, which never replaces anything. Names taken since are caught by the lookup before each
+// copy and by the commit, which refuses a taken name.
+class TakenNumbers {
+ public:
+  class Numbers {
+   public:
+    bool Has(int n) const {
+      return static_cast<std::size_t>(n) < bits_.size() && bits_[static_cast<std::size_t>(n)];
+    }
+    void Add(int n) {
+      if (static_cast<std::size_t>(n) >= bits_.size()) bits_.resize(static_cast<std::size_t>(n) + 1);
+      bits_[static_cast<std::size_t>(n)] = true;
+    }
+
+   private:
+    std::vector<bool> bits_;  ///< sized to the highest number known, as most names have few
+  };
+
+  /// The numbers known taken for one body and tail; the reference lives as long as the index.
+  Numbers& For(const std::u16string& body, const std::u16string& tail) {
+    probe_.text.assign(body);
+    probe_.text.append(tail);
+    probe_.split = body.size();
+    return numbers_[probe_];
+  }
+
+  /// True when n is known taken; the lookup that would follow is counted, and the one that
+  /// passes kLookupsBeforeListing lists the folder first.
+  bool KnownTaken(const Numbers& numbers, int n, FileSystem& fs, const std::u16string& folder) {
+    if (numbers.Has(n)) return true;
+    if (!listed_ && ++lookups_ > kLookupsBeforeListing) {
+      listed_ = true;
+      // A folder that cannot be listed is searched name by name, as before the listing.
+      fs.ListNames(folder, [this](std::u16string_view name) { Record(name); });
+    }
+    return numbers.Has(n);
+  }
+
+ private:
+  struct Key {
+    std::u16string text;  ///< body and tail, joined
+    std::size_t split = 0;  ///< length of the body
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const {
+      return std::hash<std::u16string>{}(key.text) ^ (key.split * 0x9E3779B97F4A7C15u);
+    }
+  };
+
+  // A tail is empty or "." and an extension without a dot, so "[NNN]" ends the name or stands
+  // just before its last dot.
+  void Record(std::u16string_view name) {
+    if (name.size() >= kNumberWidth) RecordAt(name, name.size() - kNumberWidth);
+    const std::size_t dot = name.rfind(u'.');
+    if (dot != std::u16string_view::npos && dot >= kNumberWidth) RecordAt(name, dot - kNumberWidth);
+  }
+
+  void RecordAt(std::u16string_view name, std::size_t open) {
+    if (name[open] != u'[' || name[open + kNumberWidth - 1] != u']') return;
+    int n = 0;
+    for (std::size_t i = open + 1; i < open + kNumberWidth - 1; ++i) {
+      if (name[i] < u'0' || name[i] > u'9') return;
+      n = n * 10 + (name[i] - u'0');
+    }
+    if (n == 0) return;
+    probe_.text.assign(name.substr(0, open));
+    probe_.text.append(name.substr(open + kNumberWidth));
+    probe_.split = open;
+    numbers_[probe_].Add(n);
+  }
+
+  std::unordered_map<Key, Numbers, KeyHash> numbers_;
+  Key probe_;  ///< reused, so that a lookup of a known key allocates nothing
+  int lookups_ = 0;
+  bool listed_ = false;
+};
 
 // One run's walk over the captured names; a stop request or an early end leaves the loop.
 class Run {
@@ -140,10 +230,16 @@ class Run {
   // Gives true when a numbered name received the copy.
   bool SearchNumbered(const std::u16string& source, const std::u16string& dest,
                       const std::u16string& body, const std::u16string& tail) {
+    TakenNumbers& index = taken_[dest];
+    TakenNumbers::Numbers& taken = index.For(body, tail);
     for (int n = 1; n <= kMaxNumber; ++n) {
-      const std::u16string numbered =
-          JoinPath(dest, body + u"[" + ThreeDigits(n) + u"]" + tail, options_.delimiter);
-      if (!fs_.NameTaken(numbered) && CopyTo(source, numbered)) return true;
+      if (!index.KnownTaken(taken, n, fs_, dest)) {
+        const std::u16string numbered =
+            JoinPath(dest, body + u"[" + ThreeDigits(n) + u"]" + tail, options_.delimiter);
+        const bool copied = !fs_.NameTaken(numbered) && CopyTo(source, numbered);
+        taken.Add(n);
+        if (copied) return true;
+      }
       host_.Yield(YieldPoint::kNumberTaken);
     }
     return false;
@@ -193,6 +289,7 @@ class Run {
   FileSystem& fs_;
   Progress bar_;
   std::vector<std::u16string> no_free_name_;
+  std::map<std::u16string, TakenNumbers> taken_;  ///< by destination folder
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/error_report.h"
@@ -57,6 +58,9 @@ class CopyHost {
 /// Bytes done of the file being copied, and its size.
 using CopyProgressFn = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
+/// Takes one name of a folder listing.
+using NameFn = std::function<void(std::u16string_view name)>;
+
 /// The file operations of the run; the platform layer implements them on the real file system.
 class FileSystem {
  public:
@@ -67,6 +71,9 @@ class FileSystem {
   virtual bool IsNormalFile(const std::u16string& path) = 0;
   /// True when anything at all stands under the name (a dangling link included).
   virtual bool NameTaken(const std::u16string& path) = 0;
+  /// Calls `each` with every name in the folder, hidden ones included, in no set order.
+  /// Gives false when the folder could not be listed to its end.
+  virtual bool ListNames(const std::u16string& folder, const NameFn& each) = 0;
   /// Creates one folder level; an existing folder counts as success. Throws on failure.
   virtual void CreateFolder(const std::u16string& path) = 0;
   enum class CopyResult { kCopied, kNameTaken };

@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/failure.h"
@@ -206,16 +208,27 @@ class DataCopier {
   bool copy_range_ = true;
 };
 
-// Gives false when the name was taken by the time of the commit.
-bool Commit(TempFile& temp, const std::string& to) {
-  if (temp.named_path.empty()) {
-    const std::string proc_path = "/proc/self/fd/" + std::to_string(temp.fd.Get());
-    if (::linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      return true;
-    }
+// Links an unnamed temporary file under the name; gives false when the name is taken.
+bool LinkUnnamed(int fd, const std::string& to, bool& by_fd_refused) {
+  if (!by_fd_refused) {
+    // Linking the descriptor itself spares the walk through /proc.
+    if (::linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0) return true;
     if (errno == EEXIST) return false;
-    Fail(errno, "cannot create", to);
+    // Older kernels let only CAP_DAC_READ_SEARCH do that, and say ENOENT to everyone else.
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL) Fail(errno, "cannot create", to);
   }
+  const std::string proc_path = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    by_fd_refused = true;
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  Fail(errno, "cannot create", to);
+}
+
+// Gives false when the name was taken by the time of the commit.
+bool Commit(TempFile& temp, const std::string& to, bool& by_fd_refused) {
+  if (temp.named_path.empty()) return LinkUnnamed(temp.fd.Get(), to, by_fd_refused);
   if (::renameat2(AT_FDCWD, temp.named_path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
     temp.named_path.clear();
     return true;
@@ -227,6 +240,21 @@ bool Commit(TempFile& temp, const std::string& to) {
   if (errno == EEXIST) return false;
   Fail(errno, "cannot create", to);
 }
+
+// Widens an ASCII name into `out`, reusing its storage; gives false for any other name.
+bool WidenAscii(std::string_view bytes, std::u16string& out) {
+  out.resize(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte >= 0x80) return false;
+    out[i] = static_cast<char16_t>(byte);
+  }
+  return true;
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
 
 // The process's file mode mask, which Linux shows in /proc; nothing when it cannot be read.
 std::optional<mode_t> ReadUmask() {
@@ -276,6 +304,24 @@ bool PosixFileSystem::NameTaken(const std::u16string& path) {
   Fail(errno, "cannot look up", native);
 }
 
+bool PosixFileSystem::ListNames(const std::u16string& folder, const NameFn& each) {
+  const std::unique_ptr<DIR, DirCloser> dir(::opendir(ToUtf8(folder).c_str()));
+  if (!dir) return false;
+  std::u16string name;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir.get());
+    if (!entry) return errno == 0;
+    const std::string_view bytes(entry->d_name);
+    if (bytes == "." || bytes == "..") continue;
+    if (!WidenAscii(bytes, name)) {
+      if (!IsValidUtf8(bytes)) continue;
+      name = FromUtf8(bytes);
+    }
+    each(name);
+  }
+}
+
 void PosixFileSystem::CreateFolder(const std::u16string& path) {
   const std::string native = ToUtf8(path);
   if (::mkdir(native.c_str(), 0777) == 0) return;
@@ -315,7 +361,7 @@ FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
   if (!mode_exact && ::fchmod(temp.fd.Get(), mode) != 0) Fail(errno, "cannot set the mode of", dst_path);
   const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
   if (::futimens(temp.fd.Get(), times) != 0) Fail(errno, "cannot set the time of", dst_path);
-  return Commit(temp, dst_path) ? CopyResult::kCopied : CopyResult::kNameTaken;
+  return Commit(temp, dst_path, link_by_fd_refused_) ? CopyResult::kCopied : CopyResult::kNameTaken;
 }
 
 }  // namespace sorvel::platform

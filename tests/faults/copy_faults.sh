@@ -166,8 +166,8 @@ case $case_name in
     run_driver strace -f -o "$work/trace.txt"
     [ "$status" -eq 0 ] || fail "status $status"
     grep -q 'O_TMPFILE' "$work/trace.txt" || fail "no O_TMPFILE open"
-    grep -q 'linkat(AT_FDCWD, "/proc/self/fd/[0-9]*", AT_FDCWD, ".*/dst/1.bin", AT_SYMLINK_FOLLOW) = 0' \
-      "$work/trace.txt" || fail "no linkat commit"
+    grep -q 'linkat([0-9]*, "", AT_FDCWD, ".*/dst/1.bin", AT_EMPTY_PATH) = 0' \
+      "$work/trace.txt" || fail "no linkat commit of the descriptor"
     grep -Eq '^[0-9]+ +copy_file_range\(' "$work/trace.txt" || fail "data not copied with copy_file_range"
     if grep -E '^[0-9]+ +(sendfile|splice|renameat|rename|writev|pwritev|pwritev2)\(' "$work/trace.txt"; then
       fail "a copy or commit call the shim does not cover"
@@ -181,6 +181,16 @@ case $case_name in
     grep -Eq '^[0-9]+ +pread64\([0-9]+, .*, 1048576, 0\) = 1048576' "$work/trace.txt" || fail "fallback data not read with pread64"
     grep -q 'renameat2(AT_FDCWD, ".*/dst/.sorvel-[0-9a-f]*.tmp", AT_FDCWD, ".*/dst/1.bin", RENAME_NOREPLACE) = 0' \
       "$work/trace.txt" || fail "no renameat2 commit of a hidden temporary file"
+    expect_destination 1.bin=1.bin "2[001].bin=2.bin" 3.bin=3.bin
+    ;;
+  link_by_fd_refused)
+    # A kernel that refuses to link a descriptor itself: the /proc path serves, and the refusal
+    # is learnt once for the whole run.
+    prepare_destination
+    run_driver env "$preload" SORVEL_SHIM_NO_LINK_BY_FD=1
+    [ "$status" -eq 0 ] || fail "status $status"
+    [ "$(grep -c '^shim: refused link by descriptor' "$work/err.txt")" -eq 1 ] ||
+      fail "the refusal was not remembered"
     expect_destination 1.bin=1.bin "2[001].bin=2.bin" 3.bin=3.bin
     ;;
   *)

@@ -5,6 +5,8 @@
  * SORVEL_SHIM_RACE_COMMIT=N         the Nth commit (linkat, renameat2, link) finds its name taken
  * SORVEL_SHIM_TRUNCATE=PATH         PATH is cut to 1000 bytes after its first read or copy
  * SORVEL_SHIM_NO_TMPFILE=1          opening with O_TMPFILE fails as on a file system without it
+ * SORVEL_SHIM_NO_LINK_BY_FD=1       linkat with AT_EMPTY_PATH fails as on kernels that allow it
+ *                                   only to CAP_DAC_READ_SEARCH
  * Each fault that fires says so on stderr, so that a test knows the path it faulted was taken. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -19,6 +21,7 @@
 
 static int write_calls;
 static int commit_calls;
+static int link_by_fd_refusals;
 static int truncated;
 
 static void *Next(const char *name) { return dlsym(RTLD_NEXT, name); }
@@ -127,6 +130,11 @@ static void MaybeRace(const char *new_path) {
 
 int linkat(int olddirfd, const char *oldpath, int newdirfd, const char *newpath, int flags) {
   int (*real)(int, const char *, int, const char *, int) = Next("linkat");
+  if ((flags & AT_EMPTY_PATH) && getenv("SORVEL_SHIM_NO_LINK_BY_FD")) {
+    Say("refused link by descriptor", ++link_by_fd_refusals);
+    errno = ENOENT;
+    return -1;
+  }
   if (newdirfd == AT_FDCWD) MaybeRace(newpath);
   return real(olddirfd, oldpath, newdirfd, newpath, flags);
 }
@@ -150,22 +158,26 @@ static int TmpfileRefused(int flags) {
   return 1;
 }
 
-int open(const char *path, int flags, ...) {
-  int (*real)(const char *, int, ...) = Next("open");
-  va_list args;
-  va_start(args, flags);
+/* Both open and open64 read their mode argument only when the flags say there is one. */
+static int OpenVia(const char *real_name, const char *path, int flags, va_list args) {
+  int (*real)(const char *, int, ...) = Next(real_name);
   const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
-  va_end(args);
   if (TmpfileRefused(flags)) return -1;
   return real(path, flags, mode);
 }
 
-int open64(const char *path, int flags, ...) {
-  int (*real)(const char *, int, ...) = Next("open64");
+int open(const char *path, int flags, ...) {
   va_list args;
   va_start(args, flags);
-  const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
+  const int fd = OpenVia("open", path, flags, args);
   va_end(args);
-  if (TmpfileRefused(flags)) return -1;
-  return real(path, flags, mode);
+  return fd;
+}
+
+int open64(const char *path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const int fd = OpenVia("open64", path, flags, args);
+  va_end(args);
+  return fd;
 }

@@ -10,13 +10,13 @@
 #include <set>
 
 #include "platform/file_system.h"
-#include "temp_folder.h"
+#include "platform/temp_folder.h"
 
 namespace sorvel {
 namespace {
 
 namespace fs = std::filesystem;
-using sorvel::testing::ListNames;
+using sorvel::testing::NamesIn;
 using sorvel::testing::PatternBytes;
 using sorvel::testing::ReadFile;
 using sorvel::testing::TempFolder;
@@ -183,7 +183,7 @@ TEST_F(CopyRunTest, TargetAndNumberedNames) {
     for (const auto& e : c.existing) expected.push_back(e.substr(e.find(':') + 1));
     expected.push_back(c.expected);
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(ListNames(out_), expected);
+    EXPECT_EQ(NamesIn(out_), expected);
     EXPECT_EQ(ReadFile(out_ / c.expected), "content of " + c.source);
     for (const auto& e : c.existing) {
       if (e.find(':') == std::string::npos) {
@@ -200,7 +200,7 @@ TEST_F(CopyRunTest, IntoTheSourceFolderWithAnEmptyString) {
   Capture({"a.txt"});
   Run();
   Run();
-  EXPECT_EQ(ListNames(src_), (Names{"a.txt", "a[001].txt", "a[002].txt"}));
+  EXPECT_EQ(NamesIn(src_), (Names{"a.txt", "a[001].txt", "a[002].txt"}));
   EXPECT_EQ(ReadFile(src_ / "a.txt"), "content of a.txt");
   EXPECT_EQ(ReadFile(src_ / "a[002].txt"), "content of a.txt");
 }
@@ -229,7 +229,7 @@ TEST_F(CopyRunTest, MissingDestinationYesCreatesItOnce) {
             u"    Yes : 作成する\r\n"
             u"    No : コピー元にファイルをコピーする  \r\n"
             u"    Cancel : やめる\r\n");
-  EXPECT_EQ(ListNames(made), (Names{"Data-Photos_a.txt", "Data-Photos_b.txt"}));
+  EXPECT_EQ(NamesIn(made), (Names{"Data-Photos_a.txt", "Data-Photos_b.txt"}));
   EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
 }
 
@@ -239,7 +239,7 @@ TEST_F(CopyRunTest, MissingDestinationNoAsksForEveryFile) {
   Capture({"a.txt", "b.txt"});
   Run();
   EXPECT_EQ(host_.questions.size(), 2u);
-  EXPECT_EQ(ListNames(src_), (Names{"Data-Photos_a.txt", "Data-Photos_b.txt", "a.txt", "b.txt"}));
+  EXPECT_EQ(NamesIn(src_), (Names{"Data-Photos_a.txt", "Data-Photos_b.txt", "a.txt", "b.txt"}));
   EXPECT_FALSE(fs::exists(tmp_ / "Missing"));
 }
 
@@ -249,7 +249,7 @@ TEST_F(CopyRunTest, MissingDestinationCancelCopiesNothing) {
   Capture({"a.txt", "b.txt"});
   Run();
   EXPECT_EQ(host_.questions.size(), 1u);
-  EXPECT_EQ(ListNames(src_), (Names{"a.txt", "b.txt"}));
+  EXPECT_EQ(NamesIn(src_), (Names{"a.txt", "b.txt"}));
   EXPECT_FALSE(fs::exists(tmp_ / "Missing"));
   EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
 }
@@ -264,7 +264,7 @@ TEST_F(CopyRunTest, MissingParentTakesTheFailurePath) {
   EXPECT_NE(host_.errors[0].description.find(U16(tmp_ / "no" / "deeper")), std::u16string::npos);
   EXPECT_TRUE(EndsWith(host_.log, {"ask", "unlock", "error"}));
   EXPECT_EQ(std::count(host_.log.begin(), host_.log.end(), "refresh"), 0);
-  EXPECT_EQ(ListNames(src_), Names{"a.txt"});
+  EXPECT_EQ(NamesIn(src_), Names{"a.txt"});
   EXPECT_FALSE(fs::exists(tmp_ / "no"));
 }
 
@@ -272,10 +272,25 @@ TEST_F(CopyRunTest, MissingParentTakesTheFailurePath) {
 class HookedFileSystem : public platform::PosixFileSystem {
  public:
   std::function<void(const std::u16string& from, const std::u16string& to)> before_copy;
+  std::function<void()> after_listing;
   bool create_does_nothing = false;
+  bool listing_fails = false;
+  int lookups = 0;
+  int listings = 0;
 
   void CreateFolder(const std::u16string& path) override {
     if (!create_does_nothing) PosixFileSystem::CreateFolder(path);
+  }
+  bool NameTaken(const std::u16string& path) override {
+    ++lookups;
+    return PosixFileSystem::NameTaken(path);
+  }
+  bool ListNames(const std::u16string& folder, const NameFn& each) override {
+    ++listings;
+    if (listing_fails) return false;
+    const bool listed = PosixFileSystem::ListNames(folder, each);
+    if (after_listing) after_listing();
+    return listed;
   }
   CopyResult CopyNewFile(const std::u16string& from, const std::u16string& to,
                          const CopyProgressFn& progress) override {
@@ -294,7 +309,7 @@ TEST_F(CopyRunTest, FolderStillMissingAfterCreationIsTold) {
   EXPECT_EQ(host_.infos, std::vector<std::u16string>{u"  フォルダの作成に失敗しました  \r\n"});
   EXPECT_EQ(host_.questions.size(), 1u);
   EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
-  EXPECT_EQ(ListNames(src_), (Names{"a.txt", "b.txt"}));
+  EXPECT_EQ(NamesIn(src_), (Names{"a.txt", "b.txt"}));
 }
 
 TEST_F(CopyRunTest, NameTakenAtTheCommitGoesOnToTheNextNumber) {
@@ -311,7 +326,7 @@ TEST_F(CopyRunTest, NameTakenAtTheCommitGoesOnToTheNextNumber) {
   };
   CopyRun(state_, options_, host_, hooked);
   EXPECT_TRUE(host_.errors.empty());
-  EXPECT_EQ(ListNames(out_), (Names{"Data-Photos_a.txt", "Data-Photos_a[001].txt", "Data-Photos_b.txt",
+  EXPECT_EQ(NamesIn(out_), (Names{"Data-Photos_a.txt", "Data-Photos_a[001].txt", "Data-Photos_b.txt",
                                     "Data-Photos_b[001].txt", "Data-Photos_b[002].txt"}));
   EXPECT_EQ(ReadFile(out_ / "Data-Photos_a.txt"), "intruder");
   EXPECT_EQ(ReadFile(out_ / "Data-Photos_a[001].txt"), "content of a.txt");
@@ -335,7 +350,7 @@ TEST_F(CopyRunTest, CopyFailureStopsTheRunAndKeepsEarlierCopies) {
   EXPECT_EQ(host_.errors[0].source, u"frm_Main.cmd_Start_Click");
   EXPECT_EQ(host_.errors[0].last_error, u"22");
   EXPECT_NE(host_.errors[0].description.find(U16(src_ / "b.txt")), std::u16string::npos);
-  EXPECT_EQ(ListNames(out_), Names{"Data-Photos_a.txt"});
+  EXPECT_EQ(NamesIn(out_), Names{"Data-Photos_a.txt"});
   EXPECT_EQ(ReadFile(out_ / "Data-Photos_a.txt"), "content of a.txt");
   EXPECT_TRUE(EndsWith(host_.log, {"unlock", "error"}));
 }
@@ -352,7 +367,7 @@ TEST_F(CopyRunTest, SpecialSourcesArePassedOverSilently) {
   Run();
   EXPECT_TRUE(host_.errors.empty());
   EXPECT_TRUE(host_.infos.empty());
-  EXPECT_EQ(ListNames(out_), (Names{"Data-Photos_link.txt", "Data-Photos_ok.txt"}));
+  EXPECT_EQ(NamesIn(out_), (Names{"Data-Photos_link.txt", "Data-Photos_ok.txt"}));
   EXPECT_EQ(ReadFile(out_ / "Data-Photos_link.txt"), "linked");
 }
 
@@ -367,7 +382,7 @@ TEST_F(CopyRunTest, AllNumbersTakenIsToldOnceAtTheEnd) {
   Run();
   EXPECT_TRUE(host_.errors.empty());
   EXPECT_EQ(host_.yields[YieldPoint::kNumberTaken], 999);
-  EXPECT_EQ(ListNames(out_).size(), 1001u);
+  EXPECT_EQ(NamesIn(out_).size(), 1001u);
   EXPECT_EQ(ReadFile(out_ / "Data-Photos_ok.txt"), "content of ok.txt");
   EXPECT_EQ(ReadFile(out_ / "Data-Photos_full[999].txt"), "existing");
   ASSERT_EQ(host_.infos.size(), 1u);
@@ -375,6 +390,115 @@ TEST_F(CopyRunTest, AllNumbersTakenIsToldOnceAtTheEnd) {
   EXPECT_EQ(host_.infos[0].find(u"ok.txt"), std::u16string::npos);
   EXPECT_EQ(host_.log.back(), "info");
   EXPECT_TRUE(EndsWith(Names(host_.log.begin(), host_.log.end() - 1), kEndSequence));
+}
+
+// Writes "existing" files named body, then body[first] to body[last] before the tail.
+void MakeTaken(const fs::path& folder, const std::string& body, const std::string& tail, int first, int last,
+               const std::set<int>& left_free = {}) {
+  if (first == 1) WriteFile(folder / (body + tail), "existing");
+  for (int n = first; n <= last; ++n) {
+    if (left_free.count(n)) continue;
+    char number[8];
+    std::snprintf(number, sizeof number, "[%03d]", n);
+    WriteFile(folder / (body + number + tail), "existing");
+  }
+}
+
+struct LongSearchCase {
+  const char* name;
+  std::string source;
+  std::u16string add;
+  std::string body, tail;  ///< of the names taken from [001] to [150]
+  std::set<int> left_free;
+  Names lookalikes;  ///< names that must not count as taken numbers
+  std::string expected;
+};
+
+TEST_F(CopyRunTest, LongSearchesFindTheFirstFreeNumber) {
+  // Searches this long list the folder once and pass over the numbers it shows taken.
+  const LongSearchCase cases[] = {
+      {"all_taken_up_to_150", "a.txt", u"p_", "p_a", ".txt", {}, {}, "p_a[151].txt"},
+      {"gap_after_the_listing", "a.txt", u"p_", "p_a", ".txt", {120}, {}, "p_a[120].txt"},
+      {"gap_before_the_listing", "a.txt", u"p_", "p_a", ".txt", {3}, {}, "p_a[003].txt"},
+      {"no_extension", "README", u"p_", "p_README", "", {}, {}, "p_README[151]"},
+      {"dot_in_the_body_no_extension", "README", u"v1.2_", "v1.2_README", "", {}, {}, "v1.2_README[151]"},
+      {"brackets_in_the_body", "x[002].txt", u"", "x[002]", ".txt", {}, {}, "x[002][151].txt"},
+      {"hidden_names", "a.txt", u".", ".a", ".txt", {}, {}, ".a[151].txt"},
+      {"japanese", "写真.jpg", u"旅_", "旅_写真", ".jpg", {}, {}, "旅_写真[151].jpg"},
+      {"lookalikes_do_not_count", "a.txt", u"p_", "p_a", ".txt", {},
+       {"p_a[151].txt.bak", "p_a[151]x.txt", "xp_a[151].txt", "p_a[151].TXT", "p_a[151].t.txt", "p_a[151]",
+        "p_[151]a.txt", "p_a[0151].txt", "p_a[15].txt"},
+       "p_a[151].txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(out_);
+    fs::create_directory(out_);
+    MakeTaken(out_, c.body, c.tail, 1, 150, c.left_free);
+    for (const auto& name : c.lookalikes) WriteFile(out_ / name, "existing");
+    state_.va_ary_Files = {u""};
+    Capture({c.source});
+    state_.va_str_AddDirStr = c.add;
+    host_.Reset();
+    HookedFileSystem hooked;
+
+    CopyRun(state_, options_, host_, hooked);
+
+    EXPECT_TRUE(host_.errors.empty());
+    EXPECT_EQ(ReadFile(out_ / c.expected), "content of " + c.source);
+    EXPECT_EQ(NamesIn(out_).size(), 151 - c.left_free.size() + c.lookalikes.size() + 1);
+    const int number = std::stoi(c.expected.substr(c.expected.rfind('[') + 1, 3));
+    EXPECT_EQ(host_.yields[YieldPoint::kNumberTaken], number - 1) << "one yield per number taken";
+    EXPECT_EQ(hooked.listings, number > 64 ? 1 : 0);
+  }
+}
+
+TEST_F(CopyRunTest, OneListingServesEveryFileOfTheRun) {
+  for (const char* body : {"p_a", "p_b", "p_c"}) MakeTaken(out_, body, ".txt", 1, 100);
+  state_.va_str_AddDirStr = u"p_";
+  Capture({"a.txt", "b.txt", "c.txt", "a.txt"});
+  HookedFileSystem hooked;
+  CopyRun(state_, options_, host_, hooked);
+  EXPECT_TRUE(host_.errors.empty());
+  for (const char* name : {"p_a[101].txt", "p_b[101].txt", "p_c[101].txt", "p_a[102].txt"}) {
+    EXPECT_EQ(ReadFile(out_ / name).substr(0, 10), "content of") << name;
+  }
+  EXPECT_EQ(hooked.listings, 1);
+  EXPECT_LT(hooked.lookups, 100) << "numbers shown taken by the listing were looked up one by one";
+}
+
+TEST_F(CopyRunTest, LongSearchStaysRightWhenTheListingFailsOrIsOutdated) {
+  struct Case {
+    const char* name;
+    bool listing_fails;
+    Names taken_after_listing;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"listing_fails", true, {}, "p_a[101].txt"},
+      {"names_taken_after_the_listing", false, {"p_a[101].txt", "p_a[102].txt"}, "p_a[103].txt"},
+  };
+  state_.va_str_AddDirStr = u"p_";
+  Capture({"a.txt"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(out_);
+    fs::create_directory(out_);
+    MakeTaken(out_, "p_a", ".txt", 1, 100);
+    host_.Reset();
+    HookedFileSystem hooked;
+    hooked.listing_fails = c.listing_fails;
+    hooked.after_listing = [&] {
+      for (const auto& name : c.taken_after_listing) WriteFile(out_ / name, "intruder");
+    };
+
+    CopyRun(state_, options_, host_, hooked);
+
+    EXPECT_TRUE(host_.errors.empty());
+    EXPECT_EQ(hooked.listings, 1) << "a failed listing is not tried again for every number";
+    EXPECT_EQ(ReadFile(out_ / c.expected), "content of a.txt");
+    for (const auto& name : c.taken_after_listing) EXPECT_EQ(ReadFile(out_ / name), "intruder");
+  }
 }
 
 struct StopCase {
@@ -416,7 +540,7 @@ TEST_F(CopyRunTest, StopAtEachCheckpoint) {
     expected.push_back("p_b.txt");
     expected.push_back("p_b[001].txt");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(ListNames(out_), expected);
+    EXPECT_EQ(NamesIn(out_), expected);
     EXPECT_EQ(state_.va_int_Stop, kFalse);
     EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
     EXPECT_TRUE(host_.errors.empty());
@@ -429,7 +553,7 @@ TEST_F(CopyRunTest, StopInsideAFileFinishesThatFile) {
   Capture({"big.bin", "after.txt"});
   host_.stop_at = {YieldPoint::kInsideFile, 1};
   Run();
-  EXPECT_EQ(ListNames(out_), Names{"Data-Photos_big.bin"});
+  EXPECT_EQ(NamesIn(out_), Names{"Data-Photos_big.bin"});
   EXPECT_EQ(ReadFile(out_ / "Data-Photos_big.bin"), big);
   EXPECT_EQ(state_.va_int_Stop, kFalse);
   EXPECT_GE(host_.yields[YieldPoint::kInsideFile], 2);
@@ -444,7 +568,7 @@ TEST_F(CopyRunTest, StopDuringTheEndSequenceDoesNotReachTheNextRun) {
   EXPECT_EQ(state_.va_int_Stop, kFalse);
   host_.Reset();
   Run();
-  EXPECT_EQ(ListNames(out_), (Names{"Data-Photos_a.txt", "Data-Photos_a[001].txt"}));
+  EXPECT_EQ(NamesIn(out_), (Names{"Data-Photos_a.txt", "Data-Photos_a[001].txt"}));
 }
 
 TEST_F(CopyRunTest, ProgressValues) {

@@ -11,13 +11,13 @@
 #include <cstring>
 #include <system_error>
 
-#include "temp_folder.h"
+#include "platform/temp_folder.h"
 
 namespace sorvel::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using sorvel::testing::ListNames;
+using sorvel::testing::NamesIn;
 using sorvel::testing::PatternBytes;
 using sorvel::testing::ReadFile;
 using sorvel::testing::TempFolder;
@@ -122,6 +122,25 @@ TEST_F(FileSystemTest, NameTakenFailsWhenItCannotTell) {
   }
 }
 
+TEST_F(FileSystemTest, ListNamesGivesEveryNameOnce) {
+  WriteFile(tmp_ / "写真[001].jpg", "text");
+  WriteFile(tmp_ / "bad\xff[001].jpg", "a name that is not UTF-8");
+  Names listed;
+  EXPECT_TRUE(fs_.ListNames(U16(tmp_.path()), [&](std::u16string_view name) {
+    listed.push_back(ToUtf8(name));
+  }));
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (Names{".hidden", "dangling", "dir", "fifo", "file.txt", "link_to_dir", "link_to_file",
+                           "socket", "写真[001].jpg"}));
+
+  for (const char* path : {"missing", "file.txt"}) {
+    SCOPED_TRACE(path);
+    bool called = false;
+    EXPECT_FALSE(fs_.ListNames(At(path), [&](std::u16string_view) { called = true; }));
+    EXPECT_FALSE(called);
+  }
+}
+
 TEST_F(FileSystemTest, CreateFolderMakesOneLevel) {
   fs_.CreateFolder(At("new"));
   EXPECT_TRUE(fs::is_directory(tmp_ / "new"));
@@ -163,7 +182,7 @@ class CopyNewFileTest : public ::testing::Test {
     return fs_.CopyNewFile(U16(from.starts_with('/') ? fs::path(from) : tmp_ / "src" / from),
                            U16(tmp_ / "out" / to), progress);
   }
-  Names OutNames() { return ListNames(tmp_ / "out"); }
+  Names OutNames() { return NamesIn(tmp_ / "out"); }
 
   TempFolder tmp_;
   PosixFileSystem fs_;

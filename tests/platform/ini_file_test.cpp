@@ -12,14 +12,15 @@
 #include <system_error>
 
 #include "core/utf.h"
-#include "platform/test_folder.h"
+#include "platform/temp_folder.h"
 
 namespace sorvel::platform {
 namespace {
 
-using sorvel::testing::ReadBytes;
-using sorvel::testing::TestFolder;
-using sorvel::testing::WriteBytes;
+using sorvel::testing::NamesIn;
+using sorvel::testing::ReadFile;
+using sorvel::testing::TempFolder;
+using sorvel::testing::WriteFile;
 
 // A literal with its NUL bytes, without the final one.
 template <std::size_t N>
@@ -205,43 +206,43 @@ TEST(IniFileParse, BinaryGarbageNeitherCrashesNorHidesLaterKeys) {
 }
 
 TEST(IniFileFile, MissingFileReadsEmptyAndIsNotCreated) {
-  TestFolder folder;
+  TempFolder folder;
   const IniFile doc = IniFile::Load(folder / "Sorvel.ini");
   EXPECT_EQ(doc.Get(u"Sorvel", u"Path"), u"");
   EXPECT_EQ(doc.Serialize(), "");
-  EXPECT_TRUE(folder.Names().empty());
+  EXPECT_TRUE(NamesIn(folder.path()).empty());
 }
 
 TEST(IniFileFile, SaveWritesOnceAndLeavesNoTemporaryFile) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string path = folder / "Sorvel.ini";
-  WriteBytes(path, "[Keep]\r\nk=v\r\n");
+  WriteFile(path, "[Keep]\r\nk=v\r\n");
   ::chmod(path.c_str(), 0640);
   IniFile doc = IniFile::Load(path);
   doc.Set(u"Sorvel", u"Path", u"/写真");
   doc.Save(path);
-  EXPECT_EQ(ReadBytes(path), "[Keep]\r\nk=v\r\n[Sorvel]\r\nPath=/写真\r\n");
-  EXPECT_EQ(folder.Names(), std::vector<std::string>{"Sorvel.ini"});
+  EXPECT_EQ(ReadFile(path), "[Keep]\r\nk=v\r\n[Sorvel]\r\nPath=/写真\r\n");
+  EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Sorvel.ini"});
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST(IniFileFile, SaveThroughALinkKeepsTheLink) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string real = folder / "real.ini";
   const std::string link = folder / "Sorvel.ini";
-  WriteBytes(real, "[S]\nK=1\n");
+  WriteFile(real, "[S]\nK=1\n");
   std::filesystem::create_symlink("real.ini", link);
   IniFile doc = IniFile::Load(link);
   doc.Set(u"S", u"K", u"2");
   doc.Save(link);
   EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(ReadBytes(real), "[S]\nK=2\n");
+  EXPECT_EQ(ReadFile(real), "[S]\nK=2\n");
 }
 
 TEST(IniFileFile, AFolderWhereTheFileShouldBe) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string path = folder / "Sorvel.ini";
   std::filesystem::create_directory(path);
   EXPECT_EQ(ErrnoOf([&] { IniFile::Load(path); }), EISDIR);
@@ -249,14 +250,14 @@ TEST(IniFileFile, AFolderWhereTheFileShouldBe) {
   doc.Set(u"S", u"K", u"v");
   EXPECT_EQ(ErrnoOf([&] { doc.Save(path); }), EISDIR);
   EXPECT_TRUE(std::filesystem::is_directory(path));
-  EXPECT_EQ(folder.Names(), std::vector<std::string>{"Sorvel.ini"});
+  EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Sorvel.ini"});
 }
 
 TEST(IniFileFile, AFailedWriteKeepsTheOldFile) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string path = folder / "Sorvel.ini";
   const std::string old = "[Sorvel]\nPath=/old\n";
-  WriteBytes(path, old);
+  WriteFile(path, old);
   IniFile doc = IniFile::Load(path);
   doc.Set(u"DirTo", u"DirTo", std::u16string(20000, u'x'));
   // A file size limit makes the write fail part way (EFBIG), as a full disk would.
@@ -270,49 +271,49 @@ TEST(IniFileFile, AFailedWriteKeepsTheOldFile) {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, old_handler);
   EXPECT_EQ(err, EFBIG);
-  EXPECT_EQ(ReadBytes(path), old);
-  EXPECT_EQ(folder.Names(), std::vector<std::string>{"Sorvel.ini"});
+  EXPECT_EQ(ReadFile(path), old);
+  EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Sorvel.ini"});
 }
 
 TEST(IniFileFile, ReadOnlyFolderRefusesTheSaveAndKeepsTheFile) {
   SORVEL_WITHOUT_DAC_OVERRIDE();
-  TestFolder folder;
+  TempFolder folder;
   const std::string path = folder / "Sorvel.ini";
-  WriteBytes(path, "[S]\nK=old\n");
+  WriteFile(path, "[S]\nK=old\n");
   ::chmod(folder.path().c_str(), 0555);
   IniFile doc = IniFile::Load(path);
   EXPECT_EQ(doc.Get(u"S", u"K"), u"old");
   doc.Set(u"S", u"K", u"new");
   EXPECT_EQ(ErrnoOf([&] { doc.Save(path); }), EACCES);
-  EXPECT_EQ(ReadBytes(path), "[S]\nK=old\n");
-  EXPECT_EQ(folder.Names(), std::vector<std::string>{"Sorvel.ini"});
+  EXPECT_EQ(ReadFile(path), "[S]\nK=old\n");
+  EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Sorvel.ini"});
 }
 
 TEST(IniFileFile, ReadOnlyFileIsReadButNotReplaced) {
   SORVEL_WITHOUT_DAC_OVERRIDE();
-  TestFolder folder;
+  TempFolder folder;
   const std::string path = folder / "Sorvel.ini";
-  WriteBytes(path, "[S]\nK=old\n");
+  WriteFile(path, "[S]\nK=old\n");
   ::chmod(path.c_str(), 0444);
   IniFile doc = IniFile::Load(path);
   EXPECT_EQ(doc.Get(u"S", u"K"), u"old");
   doc.Set(u"S", u"K", u"new");
   EXPECT_EQ(ErrnoOf([&] { doc.Save(path); }), EACCES);
-  EXPECT_EQ(ReadBytes(path), "[S]\nK=old\n");
-  EXPECT_EQ(folder.Names(), std::vector<std::string>{"Sorvel.ini"});
+  EXPECT_EQ(ReadFile(path), "[S]\nK=old\n");
+  EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Sorvel.ini"});
 }
 
 TEST(IniFileFile, UnreadableFileIsAnError) {
   SORVEL_WITHOUT_DAC_OVERRIDE();
-  TestFolder folder;
+  TempFolder folder;
   const std::string path = folder / "Sorvel.ini";
-  WriteBytes(path, "[S]\nK=v\n");
+  WriteFile(path, "[S]\nK=v\n");
   ::chmod(path.c_str(), 0000);
   EXPECT_EQ(ErrnoOf([&] { IniFile::Load(path); }), EACCES);
 }
 
 TEST(IniFileFile, FiftyMegabytesLoadAndSave) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string path = folder / "Sorvel.ini";
   std::string bytes;
   bytes.reserve(52u << 20);
@@ -323,14 +324,14 @@ TEST(IniFileFile, FiftyMegabytesLoadAndSave) {
   bytes += "[DirTo]\r\n";
   for (int k = 0; bytes.size() < (50u << 20); ++k) bytes += "Other" + std::to_string(k) + "=x\r\n";
   bytes += "DirTo=/dest\r\n" + std::string(1u << 20, 'L') + "\r\n";
-  WriteBytes(path, bytes);
+  WriteFile(path, bytes);
   IniFile doc = IniFile::Load(path);
   EXPECT_EQ(doc.Get(u"DirTo", u"DirTo"), u"/dest");
   EXPECT_EQ(doc.Get(u"Junk7", u"Key99"), u"some value of a junk key");
   for (int i = 1; i <= 256; ++i) doc.Remove(u"DirTo", u"DirTo" + DecimalText(i));
   doc.Set(u"DirTo", u"DirTo", u"/new");
   doc.Save(path);
-  const std::string written = ReadBytes(path);
+  const std::string written = ReadFile(path);
   EXPECT_EQ(written.size(), bytes.size() - 1);  // "/dest" became "/new"
   EXPECT_EQ(IniFile::Parse(written).Get(u"DirTo", u"DirTo"), u"/new");
 }

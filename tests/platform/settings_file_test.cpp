@@ -8,15 +8,16 @@
 #include "core/settings.h"
 #include "core/utf.h"
 #include "platform/ini_file.h"
-#include "platform/test_folder.h"
+#include "platform/temp_folder.h"
 
 namespace sorvel {
 namespace {
 
 using platform::IniFile;
-using sorvel::testing::ReadBytes;
-using sorvel::testing::TestFolder;
-using sorvel::testing::WriteBytes;
+using sorvel::testing::NamesIn;
+using sorvel::testing::ReadFile;
+using sorvel::testing::TempFolder;
+using sorvel::testing::WriteFile;
 
 // What the program does at start and at close, on a real file.
 ProgramState LoadFrom(const std::string& path) {
@@ -69,7 +70,7 @@ std::vector<std::string> Layout(const std::string& bytes) {
 }
 
 TEST(SettingsFile, FullStateRoundTrips) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string path = folder / "Sorvel.ini";
   const ProgramState saved = FullState();
   SaveTo(saved, path);
@@ -85,11 +86,11 @@ TEST(SettingsFile, FullStateRoundTrips) {
   EXPECT_EQ(loaded.va_ary_FilePattern, saved.va_ary_FilePattern);
   EXPECT_EQ(loaded.va_ary_FileChg, saved.va_ary_FileChg);
   EXPECT_EQ(loaded.va_ary_DirTo, saved.va_ary_DirTo);
-  EXPECT_TRUE(IsValidUtf8(ReadBytes(path)));
+  EXPECT_TRUE(IsValidUtf8(ReadFile(path)));
 }
 
 TEST(SettingsFile, SaveWritesTheKeysInTableOrder) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string path = folder / "Sorvel.ini";
   SaveTo(FullState(), path);
   std::vector<std::string> expected{"[Sorvel]", "Path"};
@@ -107,11 +108,11 @@ TEST(SettingsFile, SaveWritesTheKeysInTableOrder) {
   expected.push_back("[DirTo]");
   expected.push_back("DirTo");
   for (int i = 1; i <= 256; ++i) expected.push_back("DirTo" + std::to_string(i));
-  EXPECT_EQ(Layout(ReadBytes(path)), expected);
+  EXPECT_EQ(Layout(ReadFile(path)), expected);
 }
 
 TEST(SettingsFile, SaveAfterEmptyingSlotsLeavesNoStaleKeys) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string path = folder / "Sorvel.ini";
   SaveTo(FullState(), path);
   ProgramState state = LoadFrom(path);
@@ -128,7 +129,7 @@ TEST(SettingsFile, SaveAfterEmptyingSlotsLeavesNoStaleKeys) {
   state.va_ary_FileChg(1).after.clear();
   state.va_str_AddHead.clear();
   SaveTo(state, path);
-  const std::string bytes = ReadBytes(path);
+  const std::string bytes = ReadFile(path);
   EXPECT_EQ(bytes.find("DirTo2="), std::string::npos);
   EXPECT_EQ(bytes.find("FileName-32-"), std::string::npos);
   EXPECT_EQ(bytes.find("FileName-1-2"), std::string::npos);
@@ -141,7 +142,7 @@ TEST(SettingsFile, SaveAfterEmptyingSlotsLeavesNoStaleKeys) {
 }
 
 TEST(SettingsFile, NoFileGivesEmptySettingsAndCreatesNothing) {
-  TestFolder folder;
+  TempFolder folder;
   const ProgramState state = LoadFrom(folder / "Sorvel.ini");
   ProgramState fresh;
   InitValues(fresh);
@@ -150,7 +151,7 @@ TEST(SettingsFile, NoFileGivesEmptySettingsAndCreatesNothing) {
   EXPECT_EQ(state.va_ary_FileChg, FileChgTable{});
   EXPECT_EQ(state.va_ary_FilePattern(0), u"*.*");
   EXPECT_TRUE(state.va_ary_FilePattern(1).empty());
-  EXPECT_TRUE(folder.Names().empty());
+  EXPECT_TRUE(NamesIn(folder.path()).empty());
 }
 
 struct EdgeCase {
@@ -200,18 +201,18 @@ TEST(SettingsFile, EdgeCasesOfTheFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TestFolder folder;
-    WriteBytes(folder / "Sorvel.ini", c.file);
+    TempFolder folder;
+    WriteFile(folder / "Sorvel.ini", c.file);
     c.check(LoadFrom(folder / "Sorvel.ini"));
   }
 }
 
 TEST(SettingsFile, SaveOfAStateWithTwoDestinationsWritesExactlyThose) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string path = folder / "Sorvel.ini";
-  WriteBytes(path, "[DirTo]\nDirTo5=/five\nDirTo9=/nine\n");
+  WriteFile(path, "[DirTo]\nDirTo5=/five\nDirTo9=/nine\n");
   SaveTo(LoadFrom(path), path);
-  const std::vector<std::string> layout = Layout(ReadBytes(path));
+  const std::vector<std::string> layout = Layout(ReadFile(path));
   // The section keeps its place in the file; the sections the file lacked follow it.
   const std::vector<std::string> dirto(layout.begin(), layout.begin() + 4);
   EXPECT_EQ(dirto, (std::vector<std::string>{"[DirTo]", "DirTo5", "DirTo9", "DirTo"}));
@@ -219,15 +220,15 @@ TEST(SettingsFile, SaveOfAStateWithTwoDestinationsWritesExactlyThose) {
 }
 
 TEST(SettingsFile, UnknownContentSurvivesAStartAndAClose) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string path = folder / "Sorvel.ini";
   const std::string before =
       "; written by hand\r\n[Sorvel]\r\nPath=/old\r\nWindowX=100\r\n\r\n[Plugin]\r\nkey=value\r\n";
-  WriteBytes(path, before);
+  WriteFile(path, before);
   ProgramState state = LoadFrom(path);
   state.va_str_Path = u"/new";
   SaveTo(state, path);
-  const std::string after = ReadBytes(path);
+  const std::string after = ReadFile(path);
   EXPECT_EQ(after.rfind("; written by hand\r\n[Sorvel]\r\nPath=/new\r\nWindowX=100\r\n", 0), 0u);
   EXPECT_NE(after.find("\r\n\r\n[Plugin]\r\nkey=value\r\n[DirectlySeparater]\r\n"), std::string::npos);
 }

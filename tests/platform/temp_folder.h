@@ -1,9 +1,14 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +33,11 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
   ~TempFolder() {
     std::error_code ignored;
+    // Tests take write permission away; the owner may always give it back.
+    ::chmod(path_.c_str(), 0755);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(path_, ignored)) {
+      if (e.is_directory(ignored)) ::chmod(e.path().c_str(), 0755);
+    }
     std::filesystem::remove_all(path_, ignored);
   }
 
@@ -54,7 +64,7 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 }
 
 /// Every name in the folder, hidden ones included, sorted.
-inline std::vector<std::string> ListNames(const std::filesystem::path& folder) {
+inline std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     names.push_back(entry.path().filename().string());
@@ -74,4 +84,59 @@ inline std::string PatternBytes(std::size_t size, unsigned seed = 1) {
   return bytes;
 }
 
+enum class Rerun { kInChild, kPassed, kFailed, kUnavailable };
+
+inline constexpr char kNoDacEnv[] = "SORVEL_TEST_WITHOUT_DAC_OVERRIDE";
+inline constexpr int kStillPrivileged = 77;
+
+// True when this process can create a file in a folder without write permission.
+inline bool IgnoresPermissions() {
+  TempFolder folder;
+  ::chmod(folder.path().c_str(), 0555);
+  const std::string probe = folder / "probe";
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
+/// Permission errors are real only without CAP_DAC_OVERRIDE: as root, the current test runs again
+/// in a child under setpriv with those capabilities dropped, and its result is given here.
+inline Rerun RunWithoutDacOverride() {
+  if (std::getenv(kNoDacEnv)) {
+    if (IgnoresPermissions()) std::_Exit(kStillPrivileged);
+    return Rerun::kInChild;
+  }
+  if (::geteuid() != 0) return Rerun::kInChild;
+  const char* setpriv = "/usr/bin/setpriv";
+  if (::access(setpriv, X_OK) != 0) return Rerun::kUnavailable;
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter =
+      std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const pid_t pid = ::fork();
+  if (pid < 0) return Rerun::kUnavailable;
+  if (pid == 0) {
+    ::setenv(kNoDacEnv, "1", 1);
+    ::execl(setpriv, setpriv, "--bounding-set=-dac_override,-dac_read_search", "--inh-caps=-all",
+            self.c_str(), filter.c_str(), static_cast<char*>(nullptr));
+    std::_Exit(127);
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return Rerun::kFailed;
+  if (WEXITSTATUS(status) == kStillPrivileged || WEXITSTATUS(status) == 127) return Rerun::kUnavailable;
+  return WEXITSTATUS(status) == 0 ? Rerun::kPassed : Rerun::kFailed;
+}
+
 }  // namespace sorvel::testing
+
+/// Runs the rest of the test where permission bits apply, also when the suite runs as root.
+#define SORVEL_WITHOUT_DAC_OVERRIDE()                                                           \
+  switch (::sorvel::testing::RunWithoutDacOverride()) {                                         \
+    case ::sorvel::testing::Rerun::kPassed: return;                                             \
+    case ::sorvel::testing::Rerun::kFailed: FAIL() << "the run without CAP_DAC_OVERRIDE failed"; \
+    case ::sorvel::testing::Rerun::kUnavailable:                                                \
+      GTEST_SKIP() << "root cannot drop CAP_DAC_OVERRIDE here (setpriv missing or refused)";   \
+    case ::sorvel::testing::Rerun::kInChild: break;                                             \
+  }
