@@ -1,5 +1,7 @@
 #include "platform/file_lookup.h"
 
+#include "platform/system_path.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,18 +35,6 @@ bool EntryIsFolder(int dir_fd, const dirent& e) {
   return S_ISDIR(st.st_mode);
 }
 
-// The path's bytes for a system call, or nothing when it holds U+0000: the call would stop at that
-// character and look at a shorter path than the one given (a dropped "file:///a%00b" is "/a").
-std::optional<std::string> SystemPath(const std::u16string& path) {
-  if (path.find(u'\0') != std::u16string::npos) return std::nullopt;
-  return ToUtf8(path);
-}
-
-std::string SystemPathOrThrow(const std::u16string& path) {
-  std::optional<std::string> bytes = SystemPath(path);
-  if (!bytes) ThrowErrno(EINVAL, "a path holding U+0000");
-  return *std::move(bytes);
-}
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 
 #include "core/failure.h"
 #include "core/utf.h"
+#include "platform/system_path.h"
 
 namespace sorvel::platform {
 namespace {
@@ -284,20 +285,21 @@ char* PosixFileSystem::Buffer() {
 }
 
 bool PosixFileSystem::FolderExists(const std::u16string& path) {
-  if (path.empty()) return false;
+  const std::optional<std::string> native = SystemPath(path);
+  if (!native || native->empty()) return false;
   struct stat st {};
-  return ::stat(ToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return ::stat(native->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool PosixFileSystem::IsNormalFile(const std::u16string& path) {
-  const std::string native = ToUtf8(path);
+  const std::string native = SystemPath(path).value_or(std::string());
   if (native.empty() || LastComponent(native).starts_with('.')) return false;
   struct stat st {};
   return ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool PosixFileSystem::NameTaken(const std::u16string& path) {
-  const std::string native = ToUtf8(path);
+  const std::string native = SystemPathOrThrow(path);
   struct stat st {};
   if (::lstat(native.c_str(), &st) == 0) return true;
   if (errno == ENOENT) return false;
@@ -305,7 +307,7 @@ bool PosixFileSystem::NameTaken(const std::u16string& path) {
 }
 
 bool PosixFileSystem::ListNames(const std::u16string& folder, const NameFn& each) {
-  const std::unique_ptr<DIR, DirCloser> dir(::opendir(ToUtf8(folder).c_str()));
+  const std::unique_ptr<DIR, DirCloser> dir(::opendir(SystemPathOrThrow(folder).c_str()));
   if (!dir) return false;
   std::u16string name;
   for (;;) {
@@ -323,7 +325,7 @@ bool PosixFileSystem::ListNames(const std::u16string& folder, const NameFn& each
 }
 
 void PosixFileSystem::CreateFolder(const std::u16string& path) {
-  const std::string native = ToUtf8(path);
+  const std::string native = SystemPathOrThrow(path);
   if (::mkdir(native.c_str(), 0777) == 0) return;
   const int err = errno;
   struct stat st {};
@@ -335,8 +337,8 @@ void PosixFileSystem::CreateFolder(const std::u16string& path) {
 FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
                                                     const std::u16string& to,
                                                     const CopyProgressFn& progress) {
-  const std::string src_path = ToUtf8(from);
-  const std::string dst_path = ToUtf8(to);
+  const std::string src_path = SystemPathOrThrow(from);
+  const std::string dst_path = SystemPathOrThrow(to);
   // Non-blocking so that a pipe put in the file's place cannot hang the run before the check.
   Fd src(::open(src_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (src.Get() < 0) Fail(errno, "cannot open", src_path);

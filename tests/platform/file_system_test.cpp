@@ -122,6 +122,20 @@ TEST_F(FileSystemTest, NameTakenFailsWhenItCannotTell) {
   }
 }
 
+// A path holding U+0000 must never stand for the shorter path before that character.
+TEST_F(FileSystemTest, PathHoldingNulNamesNothing) {
+  const std::u16string dir = At("dir") + std::u16string(1, u'\0') + u"x";
+  const std::u16string file = At("file.txt") + std::u16string(1, u'\0');
+  EXPECT_FALSE(fs_.FolderExists(dir));
+  EXPECT_FALSE(fs_.IsNormalFile(file));
+  EXPECT_THROW(fs_.NameTaken(file), std::system_error);
+  EXPECT_THROW(fs_.CreateFolder(dir), std::system_error);
+  EXPECT_THROW(fs_.CopyNewFile(At("file.txt"), dir + u"/copy", {}), std::system_error);
+  EXPECT_THROW(fs_.CopyNewFile(file, At("copy"), {}), std::system_error);
+  EXPECT_FALSE(fs::exists(tmp_ / "copy"));
+  EXPECT_TRUE(fs::is_empty(tmp_ / "dir"));
+}
+
 TEST_F(FileSystemTest, ListNamesGivesEveryNameOnce) {
   WriteFile(tmp_ / "写真[001].jpg", "text");
   WriteFile(tmp_ / "bad\xff[001].jpg", "a name that is not UTF-8");
