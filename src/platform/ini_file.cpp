@@ -22,7 +22,9 @@ namespace {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// A CR left before the line ending (a file converted to CRLF twice) is trimmed like a blank, or
+// the value read could not be written back.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);

@@ -75,6 +75,7 @@ TEST(IniFileParse, ReadRules) {
       {"duplicate_section_searched_in_order", "[S]\nA=1\n[T]\n[s]\nK=2\nA=3\n", u"S", u"K", u"2"},
       {"first_section_wins", "[S]\nA=1\n[T]\n[s]\nA=3\n", u"S", u"A", u"1"},
       {"crlf", "[S]\r\nK=v\r\n", u"S", u"K", u"v"},
+      {"stray_cr_before_line_end", "[S]\r\r\nK=v\r\r\n", u"S", u"K", u"v"},
       {"no_final_line_ending", "[S]\nK=v", u"S", u"K", u"v"},
       {"japanese", "[S]\nK=写真\\出力\n", u"S", u"K", u"写真\\出力"},
       {"key_before_any_section", "K=v\n[S]\n", u"S", u"K", std::nullopt},
