@@ -489,4 +489,19 @@ void IniFile::Save(const std::string& path) const {
   }
 }
 
+void SaveSettingsFile(const ProgramState& state, const std::string& path, const YieldFn& yield) {
+  IniFile ini = IniFile::Load(path);
+  try {
+    SaveIni(state, ini, yield);
+  } catch (...) {
+    // The first failure is the one reported; a failing save of the partial document adds nothing.
+    try {
+      ini.Save(path);
+    } catch (...) {
+    }
+    throw;
+  }
+  ini.Save(path);
+}
+
 }  // namespace sorvel::platform

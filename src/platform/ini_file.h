@@ -86,6 +86,11 @@ class IniFile final : public Profile {
   bool crlf_ = false;
 };
 
+/// Writes the state into the settings file at `path` with SaveIni, keeping what the file holds
+/// beyond the program's keys. A failure part way still saves the keys written before it, as one
+/// write per key would have, and then goes on to the caller.
+void SaveSettingsFile(const ProgramState& state, const std::string& path, const YieldFn& yield);
+
 /// Decodes code page 932 bytes to UTF-8 through iconv; a byte that does not decode becomes U+FFFD.
 std::string Cp932ToUtf8(std::string_view bytes);
 

@@ -45,11 +45,9 @@ void AppContext::LoadIni(ProgramState& state) {
 void AppContext::SaveIni(const ProgramState& state) {
   Trap(Reporter(), u"Sorvel.SaveIni", [&] {
     const QString path = SettingsPath();
-    // The file is read again so that what it holds beyond the program's keys is kept as it is now.
-    platform::IniFile ini = platform::IniFile::Load(platform::LocalPath(path));
-    sorvel::SaveIni(state, ini, [] { QCoreApplication::processEvents(); });
     platform::MakeSettingsFolder(path);
-    ini.Save(platform::LocalPath(path));
+    // The file is read again so that what it holds beyond the program's keys is kept as it is now.
+    platform::SaveSettingsFile(state, platform::LocalPath(path), [] { QCoreApplication::processEvents(); });
   });
 }
 

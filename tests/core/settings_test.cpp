@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,19 +17,28 @@ class RecordingProfile : public Profile {
  public:
   std::map<std::u16string, std::u16string> values;  // "section/key" -> value
   mutable std::vector<std::string> calls;
+  std::string fail_on;  // "section/key" whose read or write fails
 
   std::u16string Get(const std::u16string& s, const std::u16string& k) const override {
     calls.push_back("get " + ToUtf8(s + u"/" + k));
+    FailOn(s, k);
     const auto it = values.find(s + u"/" + k);
     return it == values.end() ? std::u16string() : it->second;
   }
   void Set(const std::u16string& s, const std::u16string& k, const std::u16string& v) override {
     calls.push_back("set " + ToUtf8(s + u"/" + k));
+    FailOn(s, k);
     values[s + u"/" + k] = v;
   }
   void Remove(const std::u16string& s, const std::u16string& k) override {
     calls.push_back("remove " + ToUtf8(s + u"/" + k));
+    FailOn(s, k);
     values.erase(s + u"/" + k);
+  }
+
+ private:
+  void FailOn(const std::u16string& s, const std::u16string& k) const {
+    if (ToUtf8(s + u"/" + k) == fail_on) throw std::runtime_error("profile failure");
   }
 };
 
@@ -101,6 +111,26 @@ TEST(SaveIni, WritesInTableOrderAndRemovesTheKeysOfEmptySlots) {
                             }));
   EXPECT_EQ(profile.calls[0], "set Sorvel/Path");
   EXPECT_EQ(profile.calls[2], "remove DirectlySeparater/DirectlySeparater1");
+}
+
+TEST(SettingsProcedures, AFailureEndsTheProcedureAndKeepsWhatWasDoneBeforeIt) {
+  RecordingProfile profile;
+  profile.values[u"AddHead/AddHead"] = u"head";
+  profile.values[u"AddFoot/AddFoot"] = u"foot";
+  profile.fail_on = "AddFoot/AddFoot";
+  ProgramState state;
+  state.va_ary_DirTo(1) = u"/kept";
+  EXPECT_THROW(LoadIni(state, profile, {}), std::runtime_error);
+  EXPECT_EQ(state.va_str_AddHead, u"head");
+  EXPECT_EQ(state.va_str_AddFoot, u"");
+  EXPECT_EQ(state.va_ary_DirTo(1), u"/kept");  // never reached, so not emptied
+
+  profile.calls.clear();
+  state.va_str_AddFoot = u"new foot";
+  EXPECT_THROW(SaveIni(state, profile, {}), std::runtime_error);
+  EXPECT_EQ(profile.values.at(u"AddHead/AddHead"), u"head");
+  EXPECT_EQ(profile.values.at(u"AddFoot/AddFoot"), u"foot");
+  EXPECT_EQ(profile.calls.back(), "set AddFoot/AddFoot");
 }
 
 TEST(SaveIni, ATextWithALineBreakIsNotWritten) {

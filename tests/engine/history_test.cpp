@@ -48,6 +48,7 @@ TEST(AddHistoryList, Cases) {
       {"empty_text_found_in_an_empty_slot", List({u"a"}), u"", true, false, List({u"a"})},
       {"empty_text_in_a_full_list", Full32(), u"", true, true, full_then_empty},
       {"33rd_entry_drops_the_oldest", Full32(), u"new", true, true, full_then_new},
+      {"found_in_the_last_slot", Full32(), Full32()(32), true, false, Full32()},
       {"gap_moves_down_with_the_rest", List({u"", u"b", u""}), u"x", true, true,
        List({u"x", u"", u"b"})},
       {"duplicate_slots_from_file_stay", List({u"a", u"a"}), u"b", true, true,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,7 @@ ProgramState LoadFrom(const std::string& path) {
 }
 
 void SaveTo(const ProgramState& state, const std::string& path) {
-  IniFile ini = IniFile::Load(path);
-  SaveIni(state, ini, {});
-  ini.Save(path);
+  platform::SaveSettingsFile(state, path, {});
 }
 
 std::u16string N(const char16_t* prefix, int i) { return prefix + DecimalText(i); }
@@ -231,6 +230,29 @@ TEST(SettingsFile, UnknownContentSurvivesAStartAndAClose) {
   const std::string after = ReadFile(path);
   EXPECT_EQ(after.rfind("; written by hand\r\n[Sorvel]\r\nPath=/new\r\nWindowX=100\r\n", 0), 0u);
   EXPECT_NE(after.find("\r\n\r\n[Plugin]\r\nkey=value\r\n[DirectlySeparater]\r\n"), std::string::npos);
+}
+
+TEST(SettingsFile, ASaveFailingPartWayKeepsTheKeysWrittenBeforeIt) {
+  TempFolder folder;
+  const std::string path = folder / "Sorvel.ini";
+  WriteFile(path, "[Sorvel]\nPath=/old\n[AddHead]\nAddHead=old\n[Other]\nk=v\n");
+  ProgramState state;
+  InitValues(state);
+  state.va_str_Path = u"/new";
+  state.va_ary_DirSep(32) = u"sep";
+  state.va_str_AddHead = u"new";
+  int yields = 0;
+  // The 32nd yield follows the last separator slot; AddHead comes after it.
+  const auto failing = [&] {
+    if (++yields == 32) throw std::runtime_error("failure part way");
+  };
+  EXPECT_THROW(platform::SaveSettingsFile(state, path, failing), std::runtime_error);
+  const IniFile written = IniFile::Load(path);
+  EXPECT_EQ(written.Get(u"Sorvel", u"Path"), u"/new");
+  EXPECT_EQ(written.Get(u"DirectlySeparater", u"DirectlySeparater32"), u"sep");
+  EXPECT_EQ(written.Get(u"AddHead", u"AddHead"), u"old");
+  EXPECT_EQ(written.Get(u"Other", u"k"), u"v");
+  EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Sorvel.ini"});
 }
 
 }  // namespace
