@@ -417,7 +417,8 @@ std::string IniFile::Serialize() const {
 IniFile IniFile::Load(const std::string& path) {
   const int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (raw < 0) {
-    if (errno == ENOENT) return IniFile();
+    // A path through something that is not a folder names no file either.
+    if (errno == ENOENT || errno == ENOTDIR) return IniFile();
     ThrowErrno(errno, "cannot open the settings file " + path);
   }
   Fd fd(raw);

@@ -23,7 +23,8 @@ class IniFile final : public Profile {
   /// Parses the bytes of a file: UTF-8, or code page 932 when they are not valid UTF-8.
   static IniFile Parse(std::string_view bytes);
 
-  /// Reads and parses the file; a missing file gives an empty document and is not created.
+  /// Reads and parses the file; a missing file (or a path through a non-folder) gives an empty
+  /// document and is not created.
   /// Throws std::system_error when the file exists but cannot be read.
   static IniFile Load(const std::string& path);
 

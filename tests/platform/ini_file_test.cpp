@@ -214,6 +214,14 @@ TEST(IniFileFile, MissingFileReadsEmptyAndIsNotCreated) {
   EXPECT_TRUE(NamesIn(folder.path()).empty());
 }
 
+TEST(IniFileFile, APathThroughAFileIsAMissingFile) {
+  TempFolder folder;
+  WriteFile(folder / "Sorvel", "not a folder");
+  const IniFile doc = IniFile::Load(folder / "Sorvel/Sorvel.ini");
+  EXPECT_EQ(doc.Serialize(), "");
+  EXPECT_EQ(ReadFile(folder / "Sorvel"), "not a folder");
+}
+
 TEST(IniFileFile, SaveWritesOnceAndLeavesNoTemporaryFile) {
   TempFolder folder;
   const std::string path = folder / "Sorvel.ini";
