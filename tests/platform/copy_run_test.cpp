@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 
+#include "core/failure.h"
 #include "platform/file_system.h"
 #include "platform/temp_folder.h"
 
@@ -32,6 +34,7 @@ class ScriptedHost : public CopyHost {
   void Yield(YieldPoint where) override {
     const int count = ++yields[where];
     if (stop_at && stop_at->first == where && stop_at->second == count) state_.va_int_Stop = kTrue;
+    if (during_yield) during_yield(where, count);
     if (where == YieldPoint::kEndSequence) log.push_back("yield");
   }
   Answer AskQuestion(const std::u16string& text) override {
@@ -67,6 +70,7 @@ class ScriptedHost : public CopyHost {
   void Reset() {
     answers.clear();
     stop_at.reset();
+    during_yield = nullptr;
     yields.clear();
     log.clear();
     progress.clear();
@@ -78,6 +82,7 @@ class ScriptedHost : public CopyHost {
 
   std::deque<Answer> answers;  ///< the last one is repeated
   std::optional<std::pair<YieldPoint, int>> stop_at;
+  std::function<void(YieldPoint, int count)> during_yield;  ///< an event handled in the yield
   std::map<YieldPoint, int> yields;
   std::vector<std::string> log;
   std::vector<Progress> progress;
@@ -352,6 +357,19 @@ TEST_F(CopyRunTest, CopyFailureStopsTheRunAndKeepsEarlierCopies) {
   EXPECT_NE(host_.errors[0].description.find(U16(src_ / "b.txt")), std::u16string::npos);
   EXPECT_EQ(NamesIn(out_), Names{"Data-Photos_a.txt"});
   EXPECT_EQ(ReadFile(out_ / "Data-Photos_a.txt"), "content of a.txt");
+  EXPECT_TRUE(EndsWith(host_.log, {"unlock", "error"}));
+}
+
+TEST_F(CopyRunTest, CaptureShrunkDuringAYieldTakesTheFailurePath) {
+  Capture({"a.txt", "b.txt"});
+  // A new capture during the yield at the start of slot 1 leaves only slot 0.
+  host_.during_yield = [&](YieldPoint where, int count) {
+    if (where == YieldPoint::kSlotStart && count == 2) state_.va_ary_Files.assign(1, {});
+  };
+  Run();
+  ASSERT_EQ(host_.errors.size(), 1u);
+  EXPECT_EQ(host_.errors[0].number, kErrOutOfRange);
+  EXPECT_EQ(NamesIn(out_), Names{});
   EXPECT_TRUE(EndsWith(host_.log, {"unlock", "error"}));
 }
 
