@@ -279,6 +279,8 @@ class HookedFileSystem : public platform::PosixFileSystem {
   std::function<void(const std::u16string& from, const std::u16string& to)> before_copy;
   std::function<void()> after_listing;
   bool create_does_nothing = false;
+  bool copy_does_nothing = false;  ///< for folders a test must not write into
+  std::vector<std::u16string> copied_to;
   bool listing_fails = false;
   int lookups = 0;
   int listings = 0;
@@ -300,6 +302,8 @@ class HookedFileSystem : public platform::PosixFileSystem {
   CopyResult CopyNewFile(const std::u16string& from, const std::u16string& to,
                          const CopyProgressFn& progress) override {
     if (before_copy) before_copy(from, to);
+    copied_to.push_back(to);
+    if (copy_does_nothing) return CopyResult::kCopied;
     return PosixFileSystem::CopyNewFile(from, to, progress);
   }
 };
@@ -315,6 +319,33 @@ TEST_F(CopyRunTest, FolderStillMissingAfterCreationIsTold) {
   EXPECT_EQ(host_.questions.size(), 1u);
   EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
   EXPECT_EQ(NamesIn(src_), (Names{"a.txt", "b.txt"}));
+}
+
+TEST_F(CopyRunTest, DestinationEndingInTheSeparatorTakesNoSecondOne) {
+  struct Case {
+    const char* name;
+    std::u16string dir_to;
+    bool taken;  ///< the plain target exists, so the numbered name is joined
+    std::u16string expected;
+  };
+  const std::u16string out = U16(out_);
+  const Case cases[] = {
+      {"root", u"/", false, u"/Data-Photos_a.txt"},
+      {"trailing_separator", out + u"/", true, out + u"/Data-Photos_a[001].txt"},
+  };
+  Capture({"a.txt"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.taken) WriteFile(out_ / "Data-Photos_a.txt", "existing");
+    state_.va_str_DirTo = c.dir_to;
+    host_.Reset();
+    HookedFileSystem hooked;
+    hooked.copy_does_nothing = true;  // nothing is written into the root
+    CopyRun(state_, options_, host_, hooked);
+    EXPECT_TRUE(host_.questions.empty()) << "an existing folder is not questioned";
+    EXPECT_TRUE(host_.errors.empty());
+    EXPECT_EQ(hooked.copied_to, std::vector<std::u16string>{c.expected});
+  }
 }
 
 TEST_F(CopyRunTest, NameTakenAtTheCommitGoesOnToTheNextNumber) {
