@@ -378,9 +378,16 @@ TEST_F(CopyRunTest, CopyFailureStopsTheRunAndKeepsEarlierCopies) {
     if (from == U16(src_ / "b.txt")) {
       fs::remove(src_ / "b.txt");
       ASSERT_EQ(::mkfifo((src_ / "b.txt").c_str(), 0600), 0);
+      state_.va_int_Stop = kTrue;  // Stop pressed while the failing file is under way
     }
   };
   CopyRun(state_, options_, host_, hooked);
+  // The failure path runs no end sequence and leaves the stop request as it stands.
+  for (const char* step : {"refresh", "count", "history"}) {
+    EXPECT_EQ(std::count(host_.log.begin(), host_.log.end(), step), 0) << step;
+  }
+  EXPECT_EQ(host_.progress.back(), (Progress{0, 4, 3})) << "the bar keeps the failing slot's step";
+  EXPECT_EQ(state_.va_int_Stop, kTrue);
   ASSERT_EQ(host_.errors.size(), 1u);
   EXPECT_EQ(host_.errors[0].number, EINVAL);
   EXPECT_EQ(host_.errors[0].source, u"frm_Main.cmd_Start_Click");
