@@ -171,19 +171,22 @@ class Run {
     bar_.value = bar_.min;
     host_.SetProgress(bar_);
     for (std::ptrdiff_t i = first; i <= last; ++i) {
-      if (!CopySlot(state_.va_ary_Files.at(static_cast<std::size_t>(i)))) break;
+      if (!CopySlot(static_cast<std::size_t>(i))) break;
     }
     EndSequence();
   }
 
  private:
   // Gives false when the loop must be left.
-  bool CopySlot(const std::u16string& name) {
+  bool CopySlot(std::size_t slot) {
     if (YieldAndStop(YieldPoint::kSlotStart)) return false;
     if (bar_.value < bar_.max) {
       bar_.value += 1;
       host_.SetProgress(bar_);
     }
+    // Read after the yield and kept as a copy: an event in a yield may capture anew; a slot gone
+    // since the bounds were read is a failure, not a read past the list.
+    const std::u16string name = state_.va_ary_Files.at(slot);
     if (!name.empty()) {
       const std::u16string ext = GetFileExt(name);
       const std::size_t dot = name.rfind(u'.');

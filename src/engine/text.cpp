@@ -1,8 +1,10 @@
 #include "engine/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace sorvel {
 
@@ -59,6 +61,30 @@ namespace {
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
+// For a number out of a double's range: true when it is too small rather than too large, judged
+// by the decimal order of its first non-zero digit, as the mantissa alone can underflow.
+bool IsTiny(std::string_view number) {
+  // The mantissa moves the order by at most its length, so a larger exponent decides alone.
+  const auto exponent_cap = static_cast<long long>(number.size()) + 1;
+  const std::size_t e = number.find_first_of("eE");
+  const std::string_view mantissa = number.substr(0, e);
+  const std::size_t point = mantissa.find('.');
+  const std::size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return true;
+  const std::size_t integer_end = point == std::string_view::npos ? mantissa.size() : point;
+  long long order = first < integer_end ? static_cast<long long>(integer_end - first) - 1
+                                        : -static_cast<long long>(first - integer_end);
+  if (e != std::string_view::npos) {
+    std::size_t i = e + 1;
+    const bool negative = number[i] == '-';
+    if (number[i] == '-' || number[i] == '+') ++i;
+    long long exponent = 0;
+    for (; i < number.size(); ++i) exponent = std::min(exponent * 10 + (number[i] - '0'), exponent_cap);
+    order += negative ? -exponent : exponent;
+  }
+  return order < 0;
+}
+
 }  // namespace
 
 std::optional<double> ReadAsNumber(const std::u16string& text) {
@@ -93,9 +119,9 @@ std::optional<double> ReadAsNumber(const std::u16string& text) {
   if (ec == std::errc::result_out_of_range) {
     // Too large or too small for a double: keep its sign and magnitude class.
     const bool negative = narrow.front() == '-';
-    const bool tiny = narrow.find_first_of("eE") != std::string::npos &&
-                      narrow[narrow.find_first_of("eE") + 1] == '-';
-    if (tiny) return negative ? -0.0 : 0.0;
+    if (IsTiny(negative ? std::string_view(narrow).substr(1) : std::string_view(narrow))) {
+      return negative ? -0.0 : 0.0;
+    }
     return negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
   }
   if (ec != std::errc() || end != narrow.data() + narrow.size()) return std::nullopt;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -84,6 +87,30 @@ TEST(ReadAsNumber, AcceptsPlainNumbers) {
     const auto got = ReadAsNumber(text);
     ASSERT_TRUE(got);
     EXPECT_DOUBLE_EQ(*got, value);
+  }
+}
+
+TEST(ReadAsNumber, OutOfRangeKeepsSignAndMagnitude) {
+  const std::u16string tiny_by_mantissa = u"0." + std::u16string(400, u'0') + u"1";
+  const std::u16string huge_by_mantissa = u"1" + std::u16string(400, u'0');
+  const std::pair<std::u16string, double> cases[] = {
+      {u"1e-400", 0.0},
+      {u"-1e-400", -0.0},
+      {tiny_by_mantissa, 0.0},
+      {u"-" + tiny_by_mantissa, -0.0},
+      {tiny_by_mantissa + u"e+5", 0.0},
+      {u"1e400", std::numeric_limits<double>::max()},
+      {u"-1e400", -std::numeric_limits<double>::max()},
+      {huge_by_mantissa, std::numeric_limits<double>::max()},
+      {huge_by_mantissa + u"e-5", std::numeric_limits<double>::max()},
+      {u"0.001e999", std::numeric_limits<double>::max()},
+  };
+  for (const auto& [text, value] : cases) {
+    SCOPED_TRACE(std::string(text.begin(), text.begin() + std::min<std::size_t>(text.size(), 12)));
+    const auto got = ReadAsNumber(text);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, value);
+    EXPECT_EQ(std::signbit(*got), std::signbit(value));
   }
 }
 

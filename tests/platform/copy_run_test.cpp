@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 
+#include "core/failure.h"
 #include "platform/file_system.h"
 #include "platform/temp_folder.h"
 
@@ -32,6 +34,7 @@ class ScriptedHost : public CopyHost {
   void Yield(YieldPoint where) override {
     const int count = ++yields[where];
     if (stop_at && stop_at->first == where && stop_at->second == count) state_.va_int_Stop = kTrue;
+    if (during_yield) during_yield(where, count);
     if (where == YieldPoint::kEndSequence) log.push_back("yield");
   }
   Answer AskQuestion(const std::u16string& text) override {
@@ -67,6 +70,7 @@ class ScriptedHost : public CopyHost {
   void Reset() {
     answers.clear();
     stop_at.reset();
+    during_yield = nullptr;
     yields.clear();
     log.clear();
     progress.clear();
@@ -78,6 +82,7 @@ class ScriptedHost : public CopyHost {
 
   std::deque<Answer> answers;  ///< the last one is repeated
   std::optional<std::pair<YieldPoint, int>> stop_at;
+  std::function<void(YieldPoint, int count)> during_yield;  ///< an event handled in the yield
   std::map<YieldPoint, int> yields;
   std::vector<std::string> log;
   std::vector<Progress> progress;
@@ -274,6 +279,8 @@ class HookedFileSystem : public platform::PosixFileSystem {
   std::function<void(const std::u16string& from, const std::u16string& to)> before_copy;
   std::function<void()> after_listing;
   bool create_does_nothing = false;
+  bool copy_does_nothing = false;  ///< for folders a test must not write into
+  std::vector<std::u16string> copied_to;
   bool listing_fails = false;
   int lookups = 0;
   int listings = 0;
@@ -295,6 +302,8 @@ class HookedFileSystem : public platform::PosixFileSystem {
   CopyResult CopyNewFile(const std::u16string& from, const std::u16string& to,
                          const CopyProgressFn& progress) override {
     if (before_copy) before_copy(from, to);
+    copied_to.push_back(to);
+    if (copy_does_nothing) return CopyResult::kCopied;
     return PosixFileSystem::CopyNewFile(from, to, progress);
   }
 };
@@ -310,6 +319,33 @@ TEST_F(CopyRunTest, FolderStillMissingAfterCreationIsTold) {
   EXPECT_EQ(host_.questions.size(), 1u);
   EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
   EXPECT_EQ(NamesIn(src_), (Names{"a.txt", "b.txt"}));
+}
+
+TEST_F(CopyRunTest, DestinationEndingInTheSeparatorTakesNoSecondOne) {
+  struct Case {
+    const char* name;
+    std::u16string dir_to;
+    bool taken;  ///< the plain target exists, so the numbered name is joined
+    std::u16string expected;
+  };
+  const std::u16string out = U16(out_);
+  const Case cases[] = {
+      {"root", u"/", false, u"/Data-Photos_a.txt"},
+      {"trailing_separator", out + u"/", true, out + u"/Data-Photos_a[001].txt"},
+  };
+  Capture({"a.txt"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.taken) WriteFile(out_ / "Data-Photos_a.txt", "existing");
+    state_.va_str_DirTo = c.dir_to;
+    host_.Reset();
+    HookedFileSystem hooked;
+    hooked.copy_does_nothing = true;  // nothing is written into the root
+    CopyRun(state_, options_, host_, hooked);
+    EXPECT_TRUE(host_.questions.empty()) << "an existing folder is not questioned";
+    EXPECT_TRUE(host_.errors.empty());
+    EXPECT_EQ(hooked.copied_to, std::vector<std::u16string>{c.expected});
+  }
 }
 
 TEST_F(CopyRunTest, NameTakenAtTheCommitGoesOnToTheNextNumber) {
@@ -342,9 +378,16 @@ TEST_F(CopyRunTest, CopyFailureStopsTheRunAndKeepsEarlierCopies) {
     if (from == U16(src_ / "b.txt")) {
       fs::remove(src_ / "b.txt");
       ASSERT_EQ(::mkfifo((src_ / "b.txt").c_str(), 0600), 0);
+      state_.va_int_Stop = kTrue;  // Stop pressed while the failing file is under way
     }
   };
   CopyRun(state_, options_, host_, hooked);
+  // The failure path runs no end sequence and leaves the stop request as it stands.
+  for (const char* step : {"refresh", "count", "history"}) {
+    EXPECT_EQ(std::count(host_.log.begin(), host_.log.end(), step), 0) << step;
+  }
+  EXPECT_EQ(host_.progress.back(), (Progress{0, 4, 3})) << "the bar keeps the failing slot's step";
+  EXPECT_EQ(state_.va_int_Stop, kTrue);
   ASSERT_EQ(host_.errors.size(), 1u);
   EXPECT_EQ(host_.errors[0].number, EINVAL);
   EXPECT_EQ(host_.errors[0].source, u"frm_Main.cmd_Start_Click");
@@ -352,6 +395,19 @@ TEST_F(CopyRunTest, CopyFailureStopsTheRunAndKeepsEarlierCopies) {
   EXPECT_NE(host_.errors[0].description.find(U16(src_ / "b.txt")), std::u16string::npos);
   EXPECT_EQ(NamesIn(out_), Names{"Data-Photos_a.txt"});
   EXPECT_EQ(ReadFile(out_ / "Data-Photos_a.txt"), "content of a.txt");
+  EXPECT_TRUE(EndsWith(host_.log, {"unlock", "error"}));
+}
+
+TEST_F(CopyRunTest, CaptureShrunkDuringAYieldTakesTheFailurePath) {
+  Capture({"a.txt", "b.txt"});
+  // A new capture during the yield at the start of slot 1 leaves only slot 0.
+  host_.during_yield = [&](YieldPoint where, int count) {
+    if (where == YieldPoint::kSlotStart && count == 2) state_.va_ary_Files.assign(1, {});
+  };
+  Run();
+  ASSERT_EQ(host_.errors.size(), 1u);
+  EXPECT_EQ(host_.errors[0].number, kErrOutOfRange);
+  EXPECT_EQ(NamesIn(out_), Names{});
   EXPECT_TRUE(EndsWith(host_.log, {"unlock", "error"}));
 }
 
