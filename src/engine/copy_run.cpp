@@ -163,6 +163,8 @@ class Run {
       return;
     }
     host_.SetCtrlEnabled(false);
+    // Stop can only be asked for while a run goes on; a request left by a failed run is stale.
+    state_.va_int_Stop = kFalse;
     // Both bounds are read once, before the loop, as the window's list gave them.
     const std::ptrdiff_t first = 0;
     const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(state_.va_ary_Files.size()) - 1;

@@ -398,6 +398,14 @@ TEST_F(CopyRunTest, CopyFailureStopsTheRunAndKeepsEarlierCopies) {
   EXPECT_TRUE(EndsWith(host_.log, {"unlock", "error"}));
 }
 
+TEST_F(CopyRunTest, StopLeftByAFailedRunDoesNotEndTheNextOne) {
+  Capture({"a.txt"});
+  state_.va_int_Stop = kTrue;  // as the failure path leaves it when Stop came during the failing file
+  Run();
+  EXPECT_EQ(NamesIn(out_), Names{"Data-Photos_a.txt"});
+  EXPECT_EQ(state_.va_int_Stop, kFalse);
+}
+
 TEST_F(CopyRunTest, CaptureShrunkDuringAYieldTakesTheFailurePath) {
   Capture({"a.txt", "b.txt"});
   // A new capture during the yield at the start of slot 1 leaves only slot 0.
