@@ -284,12 +284,8 @@ TEST(IniFileFile, AFailedWriteKeepsTheOldFile) {
   EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Sorvel.ini"});
 }
 
-TEST(IniFileFile, ReadOnlyFolderRefusesTheSaveAndKeepsTheFile) {
-  SORVEL_WITHOUT_DAC_OVERRIDE();
-  TempFolder folder;
-  const std::string path = folder / "Sorvel.ini";
-  WriteFile(path, "[S]\nK=old\n");
-  ::chmod(folder.path().c_str(), 0555);
+// The file is read, the save is refused with EACCES, and the old file is all that stays.
+void ExpectSaveRefusedKeepingTheFile(const TempFolder& folder, const std::string& path) {
   IniFile doc = IniFile::Load(path);
   EXPECT_EQ(doc.Get(u"S", u"K"), u"old");
   doc.Set(u"S", u"K", u"new");
@@ -298,18 +294,22 @@ TEST(IniFileFile, ReadOnlyFolderRefusesTheSaveAndKeepsTheFile) {
   EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Sorvel.ini"});
 }
 
+TEST(IniFileFile, ReadOnlyFolderRefusesTheSaveAndKeepsTheFile) {
+  SORVEL_WITHOUT_DAC_OVERRIDE();
+  TempFolder folder;
+  const std::string path = folder / "Sorvel.ini";
+  WriteFile(path, "[S]\nK=old\n");
+  ::chmod(folder.path().c_str(), 0555);
+  ExpectSaveRefusedKeepingTheFile(folder, path);
+}
+
 TEST(IniFileFile, ReadOnlyFileIsReadButNotReplaced) {
   SORVEL_WITHOUT_DAC_OVERRIDE();
   TempFolder folder;
   const std::string path = folder / "Sorvel.ini";
   WriteFile(path, "[S]\nK=old\n");
   ::chmod(path.c_str(), 0444);
-  IniFile doc = IniFile::Load(path);
-  EXPECT_EQ(doc.Get(u"S", u"K"), u"old");
-  doc.Set(u"S", u"K", u"new");
-  EXPECT_EQ(ErrnoOf([&] { doc.Save(path); }), EACCES);
-  EXPECT_EQ(ReadFile(path), "[S]\nK=old\n");
-  EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Sorvel.ini"});
+  ExpectSaveRefusedKeepingTheFile(folder, path);
 }
 
 TEST(IniFileFile, UnreadableFileIsAnError) {
