@@ -1,6 +1,7 @@
 #include "engine/copy_run.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -168,6 +169,7 @@ class Run {
     // Both bounds are read once, before the loop, as the window's list gave them.
     const std::ptrdiff_t first = 0;
     const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(state_.va_ary_Files.size()) - 1;
+    slots_ = state_.va_ary_Files.size();
     bar_.min = static_cast<double>(first);
     bar_.max = static_cast<double>(last + 1);
     bar_.value = bar_.min;
@@ -196,6 +198,7 @@ class Run {
       const std::u16string source = JoinPath(state_.va_str_Path, name, options_.delimiter);
       const std::optional<std::u16string> dest = ChooseDestination();
       if (!dest) return false;
+      PlanFrom(slot, *dest);
       const std::u16string body = options_.add_before ? state_.va_str_AddDirStr + base
                                                       : base + state_.va_str_AddDirStr;
       const std::u16string tail = ext.empty() ? std::u16string() : u"." + ext;
@@ -230,6 +233,21 @@ class Run {
         break;
     }
     return std::nullopt;
+  }
+
+  // Tells the file system the copies to come whenever their folders change.
+  void PlanFrom(std::size_t slot, const std::u16string& dest) {
+    if (planned_ && planned_dest_ == dest && planned_path_ == state_.va_str_Path) return;
+    planned_ = true;
+    planned_dest_ = dest;
+    planned_path_ = state_.va_str_Path;
+    std::vector<std::u16string> sources;
+    const std::size_t end = std::min(slots_, state_.va_ary_Files.size());
+    for (std::size_t j = slot; j < end; ++j) {
+      const std::u16string& name = state_.va_ary_Files[j];
+      if (!name.empty()) sources.push_back(JoinPath(state_.va_str_Path, name, options_.delimiter));
+    }
+    fs_.PlanCopies(sources, dest);
   }
 
   // Gives true when a numbered name received the copy.
@@ -272,6 +290,7 @@ class Run {
   }
 
   void EndSequence() {
+    fs_.EndPlan();
     host_.RefreshFileList();
     host_.ShowFileCount();
     SetValue(bar_.min);
@@ -295,6 +314,10 @@ class Run {
   Progress bar_;
   std::vector<std::u16string> no_free_name_;
   std::map<std::u16string, TakenNumbers> taken_;  ///< by destination folder
+  std::size_t slots_ = 0;  ///< the capture's size when the run began
+  bool planned_ = false;
+  std::u16string planned_dest_;
+  std::u16string planned_path_;
 };
 
 }  // namespace
@@ -306,6 +329,10 @@ void CopyRun(ProgramState& state, const CopyRunOptions& options, CopyHost& host,
     const int saved_errno = errno;
     const FailureInfo failure = DescribeCurrentException(kFailureSource, saved_errno);
     // The host's steps trap their own failures; nothing is left here to show one with.
+    try {
+      fs.EndPlan();
+    } catch (...) {
+    }
     try {
       host.SetCtrlEnabled(true);
     } catch (...) {

@@ -81,6 +81,11 @@ class FileSystem {
   /// Gives kNameTaken when the name was taken at the commit. Throws on any other failure.
   virtual CopyResult CopyNewFile(const std::u16string& from, const std::u16string& to,
                                  const CopyProgressFn& progress) = 0;
+  /// The sources the run will copy next into `folder`, in order, so that their copies may be
+  /// prepared ahead; each copy still happens only through CopyNewFile. Replaces the last plan.
+  virtual void PlanCopies(const std::vector<std::u16string>& /*sources*/, const std::u16string& /*folder*/) {}
+  /// The run needs nothing of its plan any more.
+  virtual void EndPlan() {}
 };
 
 struct CopyRunOptions {

@@ -14,37 +14,19 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "core/failure.h"
 #include "core/utf.h"
+#include "platform/file_data.h"
 #include "platform/system_path.h"
 
 namespace sorvel::platform {
 namespace {
 
-constexpr std::size_t kChunk = std::size_t{1} << 20;
-constexpr std::uint64_t kProgressStep = std::uint64_t{4} << 20;
 constexpr int kTempNameTries = 64;
-
-// Owns one descriptor.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Get() const { return fd_; }
-  void Reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
 
 // The temporary copy; a named one is removed unless it was committed.
 struct TempFile {
@@ -58,15 +40,19 @@ struct TempFile {
   std::string named_path;  ///< empty for an unnamed O_TMPFILE inode
 };
 
-[[noreturn]] void Fail(int err, const std::string& what, const std::string& path) {
-  ThrowErrno(err, what + " " + path);
-}
+[[noreturn]] void Fail(int err, const std::string& what, const std::string& path) { FailOn(err, what, path); }
 
 std::string ParentOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+// The folder as ParentOf gives it for the names in it: without separators at its end.
+std::string WithoutTrailingSlashes(std::string folder) {
+  while (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
+  return folder;
 }
 
 std::string LastComponent(const std::string& path) {
@@ -105,109 +91,19 @@ void OpenTemp(const std::string& folder, mode_t mode, TempFile& temp) {
   Fail(EEXIST, "no free temporary name in", folder);
 }
 
-// A file with fewer allocated blocks than its size has holes worth keeping.
-bool LooksSparse(const struct stat& st) {
-  return static_cast<std::uint64_t>(st.st_blocks) * 512 < static_cast<std::uint64_t>(st.st_size);
+// True when the file at `path` is still the one read into a copy: same file, size and times.
+bool SourceUnchanged(const std::string& path, const struct stat& read) {
+  struct stat now {};
+  return ::stat(path.c_str(), &now) == 0 && now.st_dev == read.st_dev && now.st_ino == read.st_ino &&
+         now.st_size == read.st_size && now.st_mode == read.st_mode &&
+         now.st_mtim.tv_sec == read.st_mtim.tv_sec && now.st_mtim.tv_nsec == read.st_mtim.tv_nsec &&
+         now.st_ctim.tv_sec == read.st_ctim.tv_sec && now.st_ctim.tv_nsec == read.st_ctim.tv_nsec;
 }
 
-// Moves one source file's bytes into the temporary copy, each byte to its own offset.
-class DataCopier {
- public:
-  DataCopier(int src, int dst, std::function<char*()> buffer, std::uint64_t size, const CopyProgressFn& progress,
-             const std::string& from, const std::string& to)
-      : src_(src), dst_(dst), buffer_(std::move(buffer)), size_(size), progress_(progress), from_(from), to_(to) {}
-
-  void CopyAll(bool sparse) {
-    if (size_ > kChunk) ::posix_fadvise(src_, 0, 0, POSIX_FADV_SEQUENTIAL);
-    if (!sparse) {
-      Range(0, size_);
-      return;
-    }
-    std::uint64_t offset = 0;
-    while (offset < size_) {
-      const off_t data = ::lseek(src_, static_cast<off_t>(offset), SEEK_DATA);
-      if (data < 0) {
-        if (errno == ENXIO) break;  // only a hole is left
-        if (errno != EINVAL && errno != EOPNOTSUPP) Fail(errno, "cannot read", from_);
-        Range(offset, size_);
-        break;
-      }
-      const off_t hole = ::lseek(src_, data, SEEK_HOLE);
-      if (hole < 0) Fail(errno, "cannot read", from_);
-      const std::uint64_t end = std::min<std::uint64_t>(static_cast<std::uint64_t>(hole), size_);
-      Range(static_cast<std::uint64_t>(data), end);
-      offset = end;
-    }
-    if (::ftruncate(dst_, static_cast<off_t>(size_)) != 0) Fail(errno, "cannot write", to_);
-  }
-
- private:
-  void Range(std::uint64_t begin, std::uint64_t end) {
-    std::uint64_t offset = begin;
-    while (offset < end) {
-      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, end - offset));
-      std::size_t n = copy_range_ ? KernelCopy(offset, want) : 0;
-      if (!copy_range_) n = ReadWrite(offset, want);  // also when the kernel has just declined
-      if (n == 0) Fail(EIO, "source file became shorter during the copy:", from_);
-      offset += n;
-      if (progress_ && offset >= next_report_) {
-        progress_(offset, size_);
-        next_report_ = offset + kProgressStep;
-      }
-    }
-  }
-
-  // In-kernel copy, faster here than a read/write loop; gives 0 when the kernel declines it.
-  std::size_t KernelCopy(std::uint64_t offset, std::size_t want) {
-    for (;;) {
-      auto in = static_cast<off_t>(offset);
-      auto out = static_cast<off_t>(offset);
-      const ssize_t n = ::copy_file_range(src_, &in, dst_, &out, want, 0);
-      if (n > 0) return static_cast<std::size_t>(n);
-      if (n == 0) Fail(EIO, "source file became shorter during the copy:", from_);
-      if (errno == EINTR) continue;
-      if (errno == EXDEV || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS) {
-        copy_range_ = false;
-        return 0;
-      }
-      Fail(errno, "cannot write", to_);
-    }
-  }
-
-  std::size_t ReadWrite(std::uint64_t offset, std::size_t want) {
-    for (;;) {
-      const ssize_t n = ::pread(src_, buffer_(), want, static_cast<off_t>(offset));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) Fail(errno, "cannot read", from_);
-      WriteAll(buffer_(), static_cast<std::size_t>(n), static_cast<off_t>(offset));
-      return static_cast<std::size_t>(n);
-    }
-  }
-
-  void WriteAll(const char* data, std::size_t size, off_t offset) {
-    while (size > 0) {
-      const ssize_t n = ::pwrite(dst_, data, size, offset);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        Fail(errno, "cannot write", to_);
-      }
-      if (n == 0) Fail(ENOSPC, "cannot write", to_);
-      data += n;
-      size -= static_cast<std::size_t>(n);
-      offset += n;
-    }
-  }
-
-  int src_;
-  int dst_;
-  std::function<char*()> buffer_;
-  std::uint64_t size_;
-  const CopyProgressFn& progress_;
-  const std::string& from_;
-  const std::string& to_;
-  std::uint64_t next_report_ = kProgressStep;
-  bool copy_range_ = true;
-};
+bool DiskFull(const std::system_error& error) {
+  const int err = error.code().value();
+  return error.code().category() == std::generic_category() && (err == ENOSPC || err == EDQUOT);
+}
 
 // Links an unnamed temporary file under the name; gives false when the name is taken.
 bool LinkUnnamed(int fd, const std::string& to, bool& by_fd_refused) {
@@ -257,32 +153,10 @@ struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-// The process's file mode mask, which Linux shows in /proc; nothing when it cannot be read.
-std::optional<mode_t> ReadUmask() {
-  std::FILE* status = std::fopen("/proc/self/status", "re");
-  if (!status) return std::nullopt;
-  std::optional<mode_t> mask;
-  char line[256];
-  unsigned value = 0;
-  while (std::fgets(line, sizeof line, status)) {
-    if (std::sscanf(line, "Umask: %o", &value) == 1) {
-      mask = static_cast<mode_t>(value);
-      break;
-    }
-  }
-  std::fclose(status);
-  return mask;
-}
-
 }  // namespace
 
-PosixFileSystem::PosixFileSystem() : umask_(ReadUmask()) {}
+PosixFileSystem::PosixFileSystem() : umask_(ReadUmask()), read_ahead_(umask_) {}
 PosixFileSystem::~PosixFileSystem() = default;
-
-char* PosixFileSystem::Buffer() {
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kChunk);
-  return buffer_.get();
-}
 
 bool PosixFileSystem::FolderExists(const std::u16string& path) {
   const std::optional<std::string> native = SystemPath(path);
@@ -334,11 +208,57 @@ void PosixFileSystem::CreateFolder(const std::u16string& path) {
   Fail(err, "cannot create the folder", native);
 }
 
+void PosixFileSystem::PlanCopies(const std::vector<std::u16string>& sources, const std::u16string& folder) {
+  held_.reset();
+  const std::optional<std::string> native_folder = SystemPath(folder);
+  if (!native_folder || native_folder->empty()) {
+    read_ahead_.End();
+    return;
+  }
+  std::vector<std::string> native;
+  native.reserve(sources.size());
+  for (const std::u16string& source : sources) {
+    if (std::optional<std::string> path = SystemPath(source)) native.push_back(std::move(*path));
+  }
+  read_ahead_.Plan(std::move(native), WithoutTrailingSlashes(*native_folder));
+}
+
+void PosixFileSystem::EndPlan() {
+  held_.reset();
+  read_ahead_.End();
+}
+
 FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
                                                     const std::u16string& to,
                                                     const CopyProgressFn& progress) {
   const std::string src_path = SystemPathOrThrow(from);
   const std::string dst_path = SystemPathOrThrow(to);
+  const std::string folder = ParentOf(dst_path);
+  // A copy whose name was taken at its commit serves the next numbered name.
+  if (held_ && (held_->source_path != src_path || held_->folder != folder)) held_.reset();
+  if (!held_) {
+    if (std::optional<ReadAhead::Copy> copy = read_ahead_.Take(src_path, folder)) {
+      held_.emplace(HeldCopy{src_path, folder, std::move(*copy)});
+    }
+  }
+  if (held_ && SourceUnchanged(src_path, held_->copy.source)) {
+    const bool linked = LinkUnnamed(held_->copy.fd.Get(), dst_path, link_by_fd_refused_);
+    if (linked) held_.reset();
+    return linked ? CopyResult::kCopied : CopyResult::kNameTaken;
+  }
+  held_.reset();
+  try {
+    return CopyNow(src_path, dst_path, progress);
+  } catch (const std::system_error& error) {
+    // Copies made ahead hold room on the disk: give it back before the disk counts as full.
+    if (!DiskFull(error) || !read_ahead_.Active()) throw;
+  }
+  read_ahead_.End();
+  return CopyNow(src_path, dst_path, progress);
+}
+
+FileSystem::CopyResult PosixFileSystem::CopyNow(const std::string& src_path, const std::string& dst_path,
+                                                const CopyProgressFn& progress) {
   // Non-blocking so that a pipe put in the file's place cannot hang the run before the check.
   Fd src(::open(src_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (src.Get() < 0) Fail(errno, "cannot open", src_path);
@@ -346,23 +266,12 @@ FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
   if (::fstat(src.Get(), &st) != 0) Fail(errno, "cannot read", src_path);
   if (!S_ISREG(st.st_mode)) Fail(EINVAL, "not a regular file:", src_path);
 
-  const mode_t mode = st.st_mode & 0777;
+  const mode_t mode = CopyMode(st);
   TempFile temp;
   OpenTemp(ParentOf(dst_path), mode, temp);
-  const bool sparse = LooksSparse(st);
-  DataCopier(src.Get(), temp.fd.Get(), [this] { return Buffer(); }, static_cast<std::uint64_t>(st.st_size),
-             progress, src_path, dst_path)
-      .CopyAll(sparse);
-  if (sparse) {
-    // A cut into the data would read as a hole; every other cut already failed a read.
-    struct stat after {};
-    if (::fstat(src.Get(), &after) != 0) Fail(errno, "cannot read", src_path);
-    if (after.st_size < st.st_size) Fail(EIO, "source file became shorter during the copy:", src_path);
-  }
+  CopyFileData(src.Get(), st, temp.fd.Get(), buffer_, progress, src_path, dst_path);
   const bool mode_exact = temp.named_path.empty() && umask_ && (mode & *umask_) == 0;
-  if (!mode_exact && ::fchmod(temp.fd.Get(), mode) != 0) Fail(errno, "cannot set the mode of", dst_path);
-  const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-  if (::futimens(temp.fd.Get(), times) != 0) Fail(errno, "cannot set the time of", dst_path);
+  CopyFileMetadata(temp.fd.Get(), st, mode_exact, dst_path);
   return Commit(temp, dst_path, link_by_fd_refused_) ? CopyResult::kCopied : CopyResult::kNameTaken;
 }
 

@@ -15,7 +15,7 @@ is_root() { [ "$(id -u)" -eq 0 ]; }
 # Cases that mount run inside a private mount namespace, so that nothing leaks to the host.
 if [ "${1:-}" != inner ]; then
   case $case_name in
-    disk_full_tmpfs|readonly_bind)
+    disk_full_tmpfs|readonly_bind|small_files_disk_full)
       is_root || skip "$case_name needs root to mount"
       unshare -m true 2>/dev/null || skip "$case_name needs a private mount namespace (unshare -m)"
       exec unshare -m --propagation private bash "$0" inner "$@"
@@ -86,7 +86,66 @@ expect_destination() {  # expect_destination NAME=SOURCE...: exactly these new n
   (cd "$dst" && sha256sum --quiet -c "$work/existing.sha") || fail "an existing file changed"
 }
 
+# Small files, copied ahead on a worker thread while the run commits them in order.
+small_sources() {
+  rm -f "$src"/*
+  local i
+  for i in $(seq -w 0 49); do head -c 4096 /dev/urandom >"$src/s$i.bin"; done
+}
+
+expect_prefix() {  # expect_prefix: the destination holds copies of the first sources only, intact
+  local copied=0 name
+  for name in $(ls "$src" | sort); do
+    if [ -e "$dst/$name" ]; then
+      [ "$copied" -eq -1 ] && fail "$name copied after a file that was not"
+      cmp -s "$dst/$name" "$src/$name" || fail "$name differs from its source"
+      copied=$((copied + 1))
+    else
+      copied=-1
+    fi
+  done
+  local count
+  count=$(ls -A "$dst" | grep -cv '^2.bin$\|^keep.txt$' || true)
+  [ "$copied" -eq -1 ] || [ "$count" -eq "$copied" ] || fail "unexpected names in the destination"
+  [ "$count" -lt 50 ] || fail "every file was copied despite the fault"
+  (cd "$dst" && sha256sum --quiet -c "$work/existing.sha") || fail "an existing file changed"
+  ls -A "$dst" | grep -q sorvel && fail "a temporary file was left"
+  return 0
+}
+
 case $case_name in
+  small_files_race)
+    small_sources
+    prepare_destination
+    # Commits go in the run's order, whichever thread made the copy: the 5th is s04.bin's.
+    run_driver env "$preload" SORVEL_SHIM_RACE_COMMIT=5
+    [ "$status" -eq 0 ] || fail "status $status"
+    expect_shim "raced commit"
+    [ "$(cat "$dst/s04.bin")" = intruder ] || fail "the other program's file was replaced"
+    pairs=(s04.bin=- "s04[001].bin=s04.bin")
+    for name in $(ls "$src"); do [ "$name" = s04.bin ] || pairs+=("$name=$name"); done
+    expect_destination "${pairs[@]}"
+    ;;
+  small_files_write_error)
+    small_sources
+    prepare_destination
+    run_driver env "$preload" SORVEL_SHIM_FAIL_WRITES_FROM=10:5
+    expect_shim "writes fail from"
+    expect_error 5
+    expect_prefix
+    ;;
+  small_files_disk_full)
+    # Room for a.bin and three of the four small files after it, which are copied ahead while
+    # a.bin is written: the room they hold must not make a.bin fail.
+    mount -t tmpfs -o size=3072k tmpfs "$dst"
+    rm -f "$src"/*
+    head -c 2621440 /dev/urandom >"$src/a.bin"
+    for i in 0 1 2 3; do head -c 131072 /dev/urandom >"$src/b$i.bin"; done
+    prepare_destination
+    run_driver
+    expect_error 28
+    expect_destination a.bin=a.bin b0.bin=b0.bin b1.bin=b1.bin b2.bin=b2.bin
+    ;;
   name_race|name_race_named_temp)
     prepare_destination
     extra=()
@@ -163,22 +222,27 @@ case $case_name in
     strace -o /dev/null true 2>/dev/null || skip "strace cannot trace here (ptrace refused)"
     export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0  # the leak check refuses ptrace
     prepare_destination
-    run_driver strace -f -o "$work/trace.txt"
+    # One trace file per thread, so that no call is split across lines by another thread's.
+    traced() {
+      rm -f "$work"/trace.*
+      run_driver strace -ff -o "$work/trace" "$@"
+      cat "$work"/trace.* >"$work/trace.txt"
+    }
+    traced
     [ "$status" -eq 0 ] || fail "status $status"
     grep -q 'O_TMPFILE' "$work/trace.txt" || fail "no O_TMPFILE open"
     grep -q 'linkat([0-9]*, "", AT_FDCWD, ".*/dst/1.bin", AT_EMPTY_PATH) = 0' \
       "$work/trace.txt" || fail "no linkat commit of the descriptor"
-    grep -Eq '^[0-9]+ +copy_file_range\(' "$work/trace.txt" || fail "data not copied with copy_file_range"
-    if grep -E '^[0-9]+ +(sendfile|splice|renameat|rename|writev|pwritev|pwritev2)\(' "$work/trace.txt"; then
+    grep -Eq '^copy_file_range\(' "$work/trace.txt" || fail "data not copied with copy_file_range"
+    if grep -E '^(sendfile|splice|renameat|rename|writev|pwritev|pwritev2)\(' "$work/trace.txt"; then
       fail "a copy or commit call the shim does not cover"
     fi
     expect_destination 1.bin=1.bin "2[001].bin=2.bin" 3.bin=3.bin
     rm "$dst/1.bin" "$dst/2[001].bin" "$dst/3.bin"
-    run_driver strace -f -o "$work/trace.txt" -E "$preload" -E SORVEL_SHIM_NO_TMPFILE=1 \
-      -E SORVEL_SHIM_NO_COPY_RANGE=1
+    traced -E "$preload" -E SORVEL_SHIM_NO_TMPFILE=1 -E SORVEL_SHIM_NO_COPY_RANGE=1
     [ "$status" -eq 0 ] || fail "status $status"
-    grep -Eq '^[0-9]+ +pwrite64\(' "$work/trace.txt" || fail "fallback data not written with pwrite64"
-    grep -Eq '^[0-9]+ +pread64\([0-9]+, .*, 1048576, 0\) = 1048576' "$work/trace.txt" || fail "fallback data not read with pread64"
+    grep -Eq '^pwrite64\(' "$work/trace.txt" || fail "fallback data not written with pwrite64"
+    grep -Eq '^pread64\([0-9]+, .*, 1048576, 0\) = 1048576' "$work/trace.txt" || fail "fallback data not read with pread64"
     grep -q 'renameat2(AT_FDCWD, ".*/dst/.sorvel-[0-9a-f]*.tmp", AT_FDCWD, ".*/dst/1.bin", RENAME_NOREPLACE) = 0' \
       "$work/trace.txt" || fail "no renameat2 commit of a hidden temporary file"
     expect_destination 1.bin=1.bin "2[001].bin=2.bin" 3.bin=3.bin

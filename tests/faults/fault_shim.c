@@ -1,12 +1,14 @@
 /* Preloaded into the fault driver to make one fault happen at an exact call.
- * SORVEL_SHIM_FAIL_WRITE=N[:ERRNO]  the Nth data write (write, pwrite, pwrite64, copy_file_range
- *                                   on fd > 2) fails
+ * SORVEL_SHIM_FAIL_WRITE=N[:ERRNO]  the Nth data write of 64 KiB or more (write, pwrite, pwrite64,
+ *                                   copy_file_range on fd > 2) fails
+ * SORVEL_SHIM_FAIL_WRITES_FROM=N[:ERRNO]  every data write from the Nth on, of any size, fails
  * SORVEL_SHIM_NO_COPY_RANGE=1       copy_file_range fails as between two file systems
  * SORVEL_SHIM_RACE_COMMIT=N         the Nth commit (linkat, renameat2, link) finds its name taken
  * SORVEL_SHIM_TRUNCATE=PATH         PATH is cut to 1000 bytes after its first read or copy
  * SORVEL_SHIM_NO_TMPFILE=1          opening with O_TMPFILE fails as on a file system without it
  * SORVEL_SHIM_NO_LINK_BY_FD=1       linkat with AT_EMPTY_PATH fails as on kernels that allow it
  *                                   only to CAP_DAC_READ_SEARCH
+ * The counters are shared by every thread of the process.
  * Each fault that fires says so on stderr, so that a test knows the path it faulted was taken. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -20,6 +22,7 @@
 #include <unistd.h>
 
 static int write_calls;
+static int all_write_calls;
 static int commit_calls;
 static int link_by_fd_refusals;
 static int truncated;
@@ -43,11 +46,22 @@ static int EnvNumber(const char *name, int *err) {
   return atoi(value);
 }
 
-static int WriteFails(int fd) {
+/* Small writes are not counted by SORVEL_SHIM_FAIL_WRITE: small files may be copied on another
+ * thread at any moment, while the large ones are written in order. */
+static int WriteFails(int fd, size_t n) {
   if (fd <= 2) return 0;
   int err = EIO;
+  const int from = EnvNumber("SORVEL_SHIM_FAIL_WRITES_FROM", &err);
+  if (from > 0) {
+    const int call = __atomic_add_fetch(&all_write_calls, 1, __ATOMIC_SEQ_CST);
+    if (call < from) return 0;
+    if (call == from) Say("writes fail from", from);
+    errno = err;
+    return 1;
+  }
+  if (n < 65536) return 0;
   const int nth = EnvNumber("SORVEL_SHIM_FAIL_WRITE", &err);
-  if (++write_calls != nth) return 0;
+  if (__atomic_add_fetch(&write_calls, 1, __ATOMIC_SEQ_CST) != nth) return 0;
   Say("failed write", nth);
   errno = err;
   return 1;
@@ -55,28 +69,28 @@ static int WriteFails(int fd) {
 
 ssize_t write(int fd, const void *buf, size_t n) {
   ssize_t (*real)(int, const void *, size_t) = Next("write");
-  if (WriteFails(fd)) return -1;
+  if (WriteFails(fd, n)) return -1;
   return real(fd, buf, n);
 }
 
 ssize_t pwrite(int fd, const void *buf, size_t n, off_t off) {
   ssize_t (*real)(int, const void *, size_t, off_t) = Next("pwrite");
-  if (WriteFails(fd)) return -1;
+  if (WriteFails(fd, n)) return -1;
   return real(fd, buf, n, off);
 }
 
 ssize_t pwrite64(int fd, const void *buf, size_t n, off_t off) {
   ssize_t (*real)(int, const void *, size_t, off_t) = Next("pwrite64");
-  if (WriteFails(fd)) return -1;
+  if (WriteFails(fd, n)) return -1;
   return real(fd, buf, n, off);
 }
 
 static void MaybeTruncate(int fd, ssize_t got) {
   const char *path = getenv("SORVEL_SHIM_TRUNCATE");
   struct stat a, b;
-  if (!path || truncated || got <= 0 || fstat(fd, &a) != 0 || stat(path, &b) != 0) return;
+  if (!path || __atomic_load_n(&truncated, __ATOMIC_SEQ_CST) || got <= 0 || fstat(fd, &a) != 0 || stat(path, &b) != 0) return;
   if (a.st_dev != b.st_dev || a.st_ino != b.st_ino) return;
-  truncated = 1;
+  if (__atomic_exchange_n(&truncated, 1, __ATOMIC_SEQ_CST)) return;
   if (truncate(path, 1000) != 0) abort();
   Say("truncated source after read", 1);
 }
@@ -109,7 +123,7 @@ ssize_t copy_file_range(int fd_in, off_t *off_in, int fd_out, off_t *off_out, si
     errno = EXDEV;
     return -1;
   }
-  if (WriteFails(fd_out)) return -1;
+  if (WriteFails(fd_out, n)) return -1;
   const ssize_t got = real(fd_in, off_in, fd_out, off_out, n, flags);
   MaybeTruncate(fd_in, got);
   return got;
@@ -118,7 +132,7 @@ ssize_t copy_file_range(int fd_in, off_t *off_in, int fd_out, off_t *off_out, si
 /* Puts another program's file under the name the commit is about to take. */
 static void MaybeRace(const char *new_path) {
   const int nth = EnvNumber("SORVEL_SHIM_RACE_COMMIT", NULL);
-  if (++commit_calls != nth) return;
+  if (__atomic_add_fetch(&commit_calls, 1, __ATOMIC_SEQ_CST) != nth) return;
   int (*real_open)(const char *, int, ...) = Next("open");
   const int fd = real_open(new_path, O_CREAT | O_EXCL | O_WRONLY, 0644);
   if (fd < 0) abort();
@@ -131,7 +145,7 @@ static void MaybeRace(const char *new_path) {
 int linkat(int olddirfd, const char *oldpath, int newdirfd, const char *newpath, int flags) {
   int (*real)(int, const char *, int, const char *, int) = Next("linkat");
   if ((flags & AT_EMPTY_PATH) && getenv("SORVEL_SHIM_NO_LINK_BY_FD")) {
-    Say("refused link by descriptor", ++link_by_fd_refusals);
+    Say("refused link by descriptor", __atomic_add_fetch(&link_by_fd_refusals, 1, __ATOMIC_SEQ_CST));
     errno = ENOENT;
     return -1;
   }

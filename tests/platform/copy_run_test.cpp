@@ -419,6 +419,52 @@ TEST_F(CopyRunTest, CaptureShrunkDuringAYieldTakesTheFailurePath) {
   EXPECT_TRUE(EndsWith(host_.log, {"unlock", "error"}));
 }
 
+// Small files are copied ahead of the run; one changed since is copied as it stands when the run
+// comes to it.
+TEST_F(CopyRunTest, SourceChangedAfterItWasCopiedAheadIsCopiedAsItStands) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> change;
+  } cases[] = {
+      {"rewritten in place, same size and time",
+       [](const fs::path& file) {
+         struct stat before {};
+         ASSERT_EQ(::stat(file.c_str(), &before), 0);
+         WriteFile(file, "CONTENT OF c.txt");
+         const struct timespec times[2] = {before.st_atim, before.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+       }},
+      {"replaced by another file",
+       [](const fs::path& file) {
+         WriteFile(file.string() + ".new", "CONTENT OF c.txt");
+         fs::rename(file.string() + ".new", file);
+       }},
+      {"grown", [](const fs::path& file) { WriteFile(file, "CONTENT OF c.txt, grown"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(out_);
+    fs::create_directory(out_);
+    fs::remove_all(src_);
+    fs::create_directory(src_);
+    state_.va_ary_Files = {u""};
+    host_.Reset();
+    Capture({"a.txt", "b.txt", "c.txt"});
+    const std::string expected = c.name == std::string("grown") ? "CONTENT OF c.txt, grown" : "CONTENT OF c.txt";
+    host_.during_yield = [&](YieldPoint where, int count) {
+      // At the start of b.txt's slot: a.txt is copied, b.txt and c.txt are made ahead.
+      if (where != YieldPoint::kSlotStart || count != 3) return;
+      ASSERT_TRUE(sorvel::testing::WaitForUnnamedFiles(out_, 2)) << "the copies made ahead";
+      c.change(src_ / "c.txt");
+    };
+    Run();
+    EXPECT_TRUE(host_.errors.empty());
+    EXPECT_EQ(NamesIn(out_), (Names{"Data-Photos_a.txt", "Data-Photos_b.txt", "Data-Photos_c.txt"}));
+    EXPECT_EQ(ReadFile(out_ / "Data-Photos_b.txt"), "content of b.txt");
+    EXPECT_EQ(ReadFile(out_ / "Data-Photos_c.txt"), expected);
+  }
+}
+
 TEST_F(CopyRunTest, SpecialSourcesArePassedOverSilently) {
   WriteFile(tmp_ / "real.txt", "linked");
   fs::create_symlink(tmp_ / "real.txt", src_ / "link.txt");

@@ -84,6 +84,27 @@ inline std::string PatternBytes(std::size_t size, unsigned seed = 1) {
   return bytes;
 }
 
+/// How many unnamed files (O_TMPFILE inodes) in `folder` this process holds open.
+inline int UnnamedFilesIn(const std::filesystem::path& folder) {
+  const std::string prefix = folder.string() + "/#";
+  int count = 0;
+  std::error_code ignored;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ignored)) {
+    const std::string target = std::filesystem::read_symlink(fd.path(), ignored).string();
+    if (target.starts_with(prefix) && target.ends_with(" (deleted)")) ++count;
+  }
+  return count;
+}
+
+/// Waits until the process holds `count` unnamed files in `folder`, for at most 10 s.
+inline bool WaitForUnnamedFiles(const std::filesystem::path& folder, int count) {
+  for (int waited = 0; waited < 10000; waited += 5) {
+    if (UnnamedFilesIn(folder) >= count) return true;
+    ::usleep(5000);
+  }
+  return false;
+}
+
 enum class Rerun { kInChild, kPassed, kFailed, kUnavailable };
 
 inline constexpr char kNoDacEnv[] = "SORVEL_TEST_WITHOUT_DAC_OVERRIDE";

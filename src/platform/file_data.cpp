@@ -1,0 +1,181 @@
+#include "platform/file_data.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+
+#include "core/failure.h"
+
+namespace sorvel::platform {
+namespace {
+
+constexpr std::size_t kChunk = std::size_t{1} << 20;
+constexpr std::uint64_t kProgressStep = std::uint64_t{4} << 20;
+
+// A file with fewer allocated blocks than its size has holes worth keeping.
+bool LooksSparse(const struct stat& st) {
+  return static_cast<std::uint64_t>(st.st_blocks) * 512 < static_cast<std::uint64_t>(st.st_size);
+}
+
+// Moves one source file's bytes into the temporary copy, each byte to its own offset.
+class DataCopier {
+ public:
+  DataCopier(int src, int dst, CopyBuffer& buffer, std::uint64_t size, const CopyProgressFn& progress,
+             const std::string& from, const std::string& to)
+      : src_(src), dst_(dst), buffer_(buffer), size_(size), progress_(progress), from_(from), to_(to) {}
+
+  void CopyAll(bool sparse) {
+    if (size_ > kChunk) ::posix_fadvise(src_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (!sparse) {
+      Range(0, size_);
+      return;
+    }
+    std::uint64_t offset = 0;
+    while (offset < size_) {
+      const off_t data = ::lseek(src_, static_cast<off_t>(offset), SEEK_DATA);
+      if (data < 0) {
+        if (errno == ENXIO) break;  // only a hole is left
+        if (errno != EINVAL && errno != EOPNOTSUPP) FailOn(errno, "cannot read", from_);
+        Range(offset, size_);
+        break;
+      }
+      const off_t hole = ::lseek(src_, data, SEEK_HOLE);
+      if (hole < 0) FailOn(errno, "cannot read", from_);
+      const std::uint64_t end = std::min<std::uint64_t>(static_cast<std::uint64_t>(hole), size_);
+      Range(static_cast<std::uint64_t>(data), end);
+      offset = end;
+    }
+    if (::ftruncate(dst_, static_cast<off_t>(size_)) != 0) FailOn(errno, "cannot write", to_);
+  }
+
+ private:
+  void Range(std::uint64_t begin, std::uint64_t end) {
+    std::uint64_t offset = begin;
+    while (offset < end) {
+      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, end - offset));
+      std::size_t n = copy_range_ ? KernelCopy(offset, want) : 0;
+      if (!copy_range_) n = ReadWrite(offset, want);  // also when the kernel has just declined
+      if (n == 0) FailOn(EIO, "source file became shorter during the copy:", from_);
+      offset += n;
+      if (progress_ && offset >= next_report_) {
+        progress_(offset, size_);
+        next_report_ = offset + kProgressStep;
+      }
+    }
+  }
+
+  // In-kernel copy, faster here than a read/write loop; gives 0 when the kernel declines it.
+  std::size_t KernelCopy(std::uint64_t offset, std::size_t want) {
+    for (;;) {
+      auto in = static_cast<off_t>(offset);
+      auto out = static_cast<off_t>(offset);
+      const ssize_t n = ::copy_file_range(src_, &in, dst_, &out, want, 0);
+      if (n > 0) return static_cast<std::size_t>(n);
+      if (n == 0) FailOn(EIO, "source file became shorter during the copy:", from_);
+      if (errno == EINTR) continue;
+      if (errno == EXDEV || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS) {
+        copy_range_ = false;
+        return 0;
+      }
+      FailOn(errno, "cannot write", to_);
+    }
+  }
+
+  std::size_t ReadWrite(std::uint64_t offset, std::size_t want) {
+    for (;;) {
+      const ssize_t n = ::pread(src_, buffer_.Get(), want, static_cast<off_t>(offset));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) FailOn(errno, "cannot read", from_);
+      WriteAll(buffer_.Get(), static_cast<std::size_t>(n), static_cast<off_t>(offset));
+      return static_cast<std::size_t>(n);
+    }
+  }
+
+  void WriteAll(const char* data, std::size_t size, off_t offset) {
+    while (size > 0) {
+      const ssize_t n = ::pwrite(dst_, data, size, offset);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        FailOn(errno, "cannot write", to_);
+      }
+      if (n == 0) FailOn(ENOSPC, "cannot write", to_);
+      data += n;
+      size -= static_cast<std::size_t>(n);
+      offset += n;
+    }
+  }
+
+  int src_;
+  int dst_;
+  CopyBuffer& buffer_;
+  std::uint64_t size_;
+  const CopyProgressFn& progress_;
+  const std::string& from_;
+  const std::string& to_;
+  std::uint64_t next_report_ = kProgressStep;
+  bool copy_range_ = true;
+};
+
+}  // namespace
+
+Fd& Fd::operator=(Fd&& other) noexcept {
+  if (this != &other) {
+    Reset(other.fd_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+Fd::~Fd() { Reset(); }
+
+void Fd::Reset(int fd) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+}
+
+char* CopyBuffer::Get() {
+  if (!data_) data_ = std::make_unique<char[]>(kChunk);
+  return data_.get();
+}
+
+void FailOn(int err, const std::string& what, const std::string& path) { ThrowErrno(err, what + " " + path); }
+
+void CopyFileData(int src, const struct stat& st, int dst, CopyBuffer& buffer,
+                  const CopyProgressFn& progress, const std::string& from, const std::string& to) {
+  const bool sparse = LooksSparse(st);
+  DataCopier(src, dst, buffer, static_cast<std::uint64_t>(st.st_size), progress, from, to).CopyAll(sparse);
+  if (sparse) {
+    // A cut into the data would read as a hole; every other cut already failed a read.
+    struct stat after {};
+    if (::fstat(src, &after) != 0) FailOn(errno, "cannot read", from);
+    if (after.st_size < st.st_size) FailOn(EIO, "source file became shorter during the copy:", from);
+  }
+}
+
+void CopyFileMetadata(int dst, const struct stat& st, bool mode_exact, const std::string& to) {
+  if (!mode_exact && ::fchmod(dst, CopyMode(st)) != 0) FailOn(errno, "cannot set the mode of", to);
+  const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  if (::futimens(dst, times) != 0) FailOn(errno, "cannot set the time of", to);
+}
+
+std::optional<mode_t> ReadUmask() {
+  std::FILE* status = std::fopen("/proc/self/status", "re");
+  if (!status) return std::nullopt;
+  std::optional<mode_t> mask;
+  char line[256];
+  unsigned value = 0;
+  while (std::fgets(line, sizeof line, status)) {
+    if (std::sscanf(line, "Umask: %o", &value) == 1) {
+      mask = static_cast<mode_t>(value);
+      break;
+    }
+  }
+  std::fclose(status);
+  return mask;
+}
+
+}  // namespace sorvel::platform

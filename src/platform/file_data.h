@@ -1,0 +1,57 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/copy_run.h"
+
+namespace sorvel::platform {
+
+/// Owns one descriptor.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  Fd& operator=(Fd&& other) noexcept;
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd();
+  int Get() const { return fd_; }
+  void Reset(int fd = -1);
+
+ private:
+  int fd_;
+};
+
+/// The buffer of copies on file systems without in-kernel copies, made on first use.
+class CopyBuffer {
+ public:
+  char* Get();
+
+ private:
+  std::unique_ptr<char[]> data_;
+};
+
+/// Writes every byte of the open source file (`st` its status) to the same offsets of `dst`,
+/// keeping holes. Throws std::system_error on any failure, a source grown shorter included.
+void CopyFileData(int src, const struct stat& st, int dst, CopyBuffer& buffer,
+                  const CopyProgressFn& progress, const std::string& from, const std::string& to);
+
+/// Gives the copy the source's permission bits (never its set-id bits) and modification time.
+/// `mode_exact`: the copy was made with exactly those bits, so they need no change.
+void CopyFileMetadata(int dst, const struct stat& st, bool mode_exact, const std::string& to);
+
+/// The permission bits a copy of a file with status `st` gets.
+inline mode_t CopyMode(const struct stat& st) { return st.st_mode & 0777; }
+
+/// The process's file mode mask, which Linux shows in /proc; nothing when it cannot be read.
+std::optional<mode_t> ReadUmask();
+
+/// Throws std::system_error for errno `err`, naming what failed and the path.
+[[noreturn]] void FailOn(int err, const std::string& what, const std::string& path);
+
+}  // namespace sorvel::platform

@@ -1,0 +1,134 @@
+#include "platform/read_ahead.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <system_error>
+#include <utility>
+
+namespace sorvel::platform {
+namespace {
+
+// Larger files take long enough that one at a time costs little, and they report progress.
+constexpr off_t kMaxSize = off_t{256} << 10;
+// Copies made ahead of the one the run takes next: enough to hide the wait for each.
+constexpr std::size_t kWindow = 32;
+
+bool NotToMakeAhead(const struct stat& st) { return !S_ISREG(st.st_mode) || st.st_size > kMaxSize; }
+
+}  // namespace
+
+void ReadAhead::Plan(std::vector<std::string> sources, std::string folder) {
+  End();
+  if (sources.empty()) return;
+  sources_ = std::move(sources);
+  folder_ = std::move(folder);
+  slots_.resize(sources_.size());
+  first_index_.reserve(sources_.size());
+  for (std::size_t i = 0; i < sources_.size(); ++i) first_index_.emplace(sources_[i], i);
+  try {
+    worker_ = std::thread([this] { Work(); });
+  } catch (const std::system_error&) {
+    End();  // without a thread every copy is made when the run comes to it
+  }
+}
+
+void ReadAhead::End() {
+  if (worker_.joinable()) {
+    {
+      const std::lock_guard lock(mutex_);
+      ending_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
+  }
+  ending_ = false;
+  cursor_ = 0;
+  slots_.clear();
+  first_index_.clear();
+  sources_.clear();
+  folder_.clear();
+}
+
+std::optional<ReadAhead::Copy> ReadAhead::Take(const std::string& source, const std::string& folder) {
+  std::unique_lock lock(mutex_);
+  if (slots_.empty() || folder != folder_) return std::nullopt;
+  std::size_t k = cursor_;
+  if (k >= sources_.size() || sources_[k] != source) {
+    const auto found = first_index_.find(source);
+    if (found == first_index_.end() || found->second < cursor_) return std::nullopt;
+    k = found->second;
+  }
+  for (std::size_t i = cursor_; i < k; ++i) {
+    if (slots_[i].state == State::kReady) slots_[i].copy = Copy();
+    if (slots_[i].state != State::kMaking) slots_[i].state = State::kNone;
+  }
+  cursor_ = k + 1;
+  Slot& slot = slots_[k];
+  if (slot.state == State::kPending) slot.state = State::kNone;
+  slot.wanted = slot.state == State::kMaking;
+  lock.unlock();
+  changed_.notify_all();  // the window has moved on
+  lock.lock();
+  changed_.wait(lock, [&slot] { return slot.state != State::kMaking; });
+  if (slot.state != State::kReady) return std::nullopt;
+  slot.state = State::kNone;
+  return std::move(slot.copy);
+}
+
+void ReadAhead::Work() {
+  for (std::size_t k = 0; k < sources_.size(); ++k) {
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return ending_ || k < cursor_ + kWindow; });
+      if (ending_) return;
+      if (slots_[k].state != State::kPending) continue;
+      slots_[k].state = State::kMaking;
+    }
+    bool stop = false;
+    std::optional<Copy> made = Make(sources_[k], stop);
+    {
+      const std::lock_guard lock(mutex_);
+      Slot& slot = slots_[k];
+      // A copy passed over while it was being made is not wanted.
+      if (made && (k >= cursor_ || slot.wanted)) {
+        slot.copy = std::move(*made);
+        slot.state = State::kReady;
+      } else {
+        slot.state = State::kNone;
+      }
+    }
+    changed_.notify_all();
+    if (stop) return;
+  }
+}
+
+std::optional<ReadAhead::Copy> ReadAhead::Make(const std::string& source, bool& stop) {
+  const std::size_t slash = source.rfind('/');
+  if (source.compare(slash == std::string::npos ? 0 : slash + 1, 1, ".") == 0) return std::nullopt;
+  struct stat st {};
+  // The run passes over what is not a regular file, and never opens a pipe: test before opening.
+  if (::stat(source.c_str(), &st) != 0 || NotToMakeAhead(st)) return std::nullopt;
+  const Fd src(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  Copy copy;
+  if (src.Get() < 0 || ::fstat(src.Get(), &copy.source) != 0 || NotToMakeAhead(copy.source)) {
+    return std::nullopt;
+  }
+  const mode_t mode = CopyMode(copy.source);
+  copy.fd.Reset(::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+  // Where unnamed files cannot be made, or anything fails, the run's own copy meets the cause.
+  stop = true;
+  if (copy.fd.Get() < 0) return std::nullopt;
+  try {
+    CopyFileData(src.Get(), copy.source, copy.fd.Get(), buffer_, {}, source, folder_);
+    CopyFileMetadata(copy.fd.Get(), copy.source, umask_ && (mode & *umask_) == 0, folder_);
+  } catch (...) {
+    return std::nullopt;
+  }
+  stop = false;
+  return copy;
+}
+
+}  // namespace sorvel::platform
