@@ -13,8 +13,6 @@ namespace {
 
 // Larger files take long enough that one at a time costs little, and they report progress.
 constexpr off_t kMaxSize = off_t{256} << 10;
-// Copies made ahead of the one the run takes next: enough to hide the wait for each.
-constexpr std::size_t kWindow = 32;
 
 bool NotToMakeAhead(const struct stat& st) { return !S_ISREG(st.st_mode) || st.st_size > kMaxSize; }
 
@@ -25,7 +23,6 @@ void ReadAhead::Plan(std::vector<std::string> sources, std::string folder) {
   if (sources.empty()) return;
   sources_ = std::move(sources);
   folder_ = std::move(folder);
-  slots_.resize(sources_.size());
   first_index_.reserve(sources_.size());
   for (std::size_t i = 0; i < sources_.size(); ++i) first_index_.emplace(sources_[i], i);
   try {
@@ -46,7 +43,7 @@ void ReadAhead::End() {
   }
   ending_ = false;
   cursor_ = 0;
-  slots_.clear();
+  for (Slot& slot : ring_) slot = Slot();
   first_index_.clear();
   sources_.clear();
   folder_.clear();
@@ -54,20 +51,24 @@ void ReadAhead::End() {
 
 std::optional<ReadAhead::Copy> ReadAhead::Take(const std::string& source, const std::string& folder) {
   std::unique_lock lock(mutex_);
-  if (slots_.empty() || folder != folder_) return std::nullopt;
+  if (sources_.empty() || folder != folder_) return std::nullopt;
   std::size_t k = cursor_;
   if (k >= sources_.size() || sources_[k] != source) {
     const auto found = first_index_.find(source);
     if (found == first_index_.end() || found->second < cursor_) return std::nullopt;
     k = found->second;
   }
-  for (std::size_t i = cursor_; i < k; ++i) {
-    if (slots_[i].state == State::kReady) slots_[i].copy = Copy();
-    if (slots_[i].state != State::kMaking) slots_[i].state = State::kNone;
+  // Copies passed over are dropped; one still being made is dropped by the worker.
+  for (std::size_t i = cursor_; i < k && i < cursor_ + kWindow; ++i) {
+    Slot& passed = ring_[i % kWindow];
+    if (passed.index == i && passed.state == State::kReady) {
+      passed.copy = Copy();
+      passed.state = State::kNone;
+    }
   }
-  cursor_ = k + 1;
-  Slot& slot = slots_[k];
-  if (slot.state == State::kPending) slot.state = State::kNone;
+  cursor_ = k + 1;  // the worker now passes over k if it has not begun it
+  Slot& slot = ring_[k % kWindow];
+  if (slot.index != k || slot.state == State::kNone) return std::nullopt;
   slot.wanted = slot.state == State::kMaking;
   lock.unlock();
   changed_.notify_all();  // the window has moved on
@@ -84,14 +85,18 @@ void ReadAhead::Work() {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [&] { return ending_ || k < cursor_ + kWindow; });
       if (ending_) return;
-      if (slots_[k].state != State::kPending) continue;
-      slots_[k].state = State::kMaking;
+      if (k < cursor_) continue;
+      // The slot's last copy, kWindow indexes back, was taken or dropped when the run passed it.
+      Slot& slot = ring_[k % kWindow];
+      slot = Slot();
+      slot.index = k;
+      slot.state = State::kMaking;
     }
     bool stop = false;
     std::optional<Copy> made = Make(sources_[k], stop);
     {
       const std::lock_guard lock(mutex_);
-      Slot& slot = slots_[k];
+      Slot& slot = ring_[k % kWindow];
       // A copy passed over while it was being made is not wanted.
       if (made && (k >= cursor_ || slot.wanted)) {
         slot.copy = std::move(*made);

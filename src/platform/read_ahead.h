@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -45,9 +47,14 @@ class ReadAhead {
   std::optional<Copy> Take(const std::string& source, const std::string& folder);
 
  private:
-  enum class State { kPending, kMaking, kReady, kNone };
+  /// Copies made ahead of the one the run takes next: enough to hide the wait for each.
+  static constexpr std::size_t kWindow = 32;
+
+  enum class State { kMaking, kReady, kNone };
+  /// The copy of plan index `index`, kept in ring_[index % kWindow].
   struct Slot {
-    State state = State::kPending;
+    std::size_t index = 0;
+    State state = State::kNone;
     bool wanted = false;  ///< taken while being made: the taker waits for it
     Copy copy;
   };
@@ -60,9 +67,9 @@ class ReadAhead {
   const std::optional<mode_t> umask_;
   std::vector<std::string> sources_;  ///< fixed while the worker runs
   std::string folder_;
-  std::unordered_map<std::string, std::size_t> first_index_;
-  std::vector<Slot> slots_;
-  std::size_t cursor_ = 0;  ///< slots before it were taken or passed over
+  std::unordered_map<std::string_view, std::size_t> first_index_;  ///< views into sources_
+  std::array<Slot, kWindow> ring_;  ///< the worker never runs further than kWindow ahead
+  std::size_t cursor_ = 0;  ///< plan indexes before it were taken or passed over
   bool ending_ = false;
   std::mutex mutex_;
   std::condition_variable changed_;
