@@ -35,6 +35,7 @@ make_data() {
     mv "$data/b3dst.tmp" "$data/b3dst"
     mv "$data/b3.tmp" "$data/b3"
   fi
+  mkdir -p "$data/empty"
   if [ ! -f "$data/b4/sparse.bin" ]; then
     mkdir -p "$data/b4"
     truncate -s 1G "$data/b4/sparse.bin"
@@ -42,10 +43,13 @@ make_data() {
   fi
 }
 
-# time_pair NAME SRC: hyperfine of cp and copy_bench into a fresh destination each run.
+# Cases of a few milliseconds vary by a millisecond from run to run: they get more runs.
+short_runs=$((runs > 60 ? runs : 60))
+
+# time_pair NAME SRC [RUNS]: hyperfine of cp and copy_bench into a fresh destination each run.
 time_pair() {
   local name=$1 src=$2 dst=$data/dst
-  hyperfine --style basic --runs "$runs" --warmup 1 \
+  hyperfine --style basic --runs "${3:-$runs}" --warmup 1 \
     --prepare "rm -rf '$dst' && mkdir '$dst' && sync" \
     --export-csv "$results/$name.csv" \
     -n cp "cp $src/* $dst/" \
@@ -62,14 +66,17 @@ make_data
 sync
 time_pair b1 "$data/b1"
 time_pair b2 "$data/b2"
-time_pair b4 "$data/b4"
+time_pair b4 "$data/b4" "$short_runs"
 
 # B3: the destination holds the taken names; each prepare removes only the previous run's copies.
-hyperfine --style basic --runs "$runs" --warmup 1 \
+hyperfine --style basic --runs "$short_runs" --warmup 1 \
   --prepare "rm -f '$data/b3dst'/*'[501]'.dat" \
   --export-csv "$results/b3.csv" \
   -n copy_bench "'$bench' '$data/b3' '$data/b3dst'" >"$results/b3.log"
 ls "$data/b3dst" | grep -c '\[501\]' >"$results/b3.count"
+# What reading B3's destination folder once costs: the least a run must spend to learn its names.
+hyperfine --style basic --runs "$short_runs" --warmup 1 --export-csv "$results/b3list.csv" \
+  -n list "ls -f '$data/b3dst' >/dev/null" -n start "'$bench' '$data/empty' '$data/empty'" >"$results/b3list.log"
 
 # B4: blocks on disk of each copy.
 rm -rf "$data/dst" && mkdir "$data/dst" && cp "$data/b4"/* "$data/dst/" && sync
@@ -96,3 +103,4 @@ echo "| B3: 100 files, names taken up to [500] | – | $(span b3 copy_bench) | $
 echo
 echo "B2 per file: $(awk -v s="$b2_per_file" 'BEGIN { printf "%.1f", s * 1e6 }') µs; B3 per file: $(awk -v s="$b3_per_file" 'BEGIN { printf "%.1f", s * 1e6 }') µs; B3 copies on [501]: $(cat "$results/b3.count") of 100."
 echo "B4 on disk: cp ${cp_kib} KiB, copy_bench ${ours_kib} KiB."
+echo "B3's destination listed once (ls -f, $(ls -f "$data/b3dst" | wc -l) names): $(span b3list list) ms; copy_bench on an empty folder (start-up): $(span b3list start) ms."
