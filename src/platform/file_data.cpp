@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <cstdio>
 
@@ -15,6 +20,12 @@ namespace {
 
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 constexpr std::uint64_t kProgressStep = std::uint64_t{4} << 20;
+// One in-kernel call per range when nobody waits for progress, as cp does; the kernel caps it.
+constexpr std::uint64_t kWholeCall = std::uint64_t{1} << 30;
+// Files with this much data are copied on a helper thread in whole calls, while the caller
+// reports progress from the copy's growing size at every poll.
+constexpr std::uint64_t kHelperMin = std::uint64_t{16} << 20;
+constexpr auto kProgressPoll = std::chrono::milliseconds(5);
 
 // A file with fewer allocated blocks than its size has holes worth keeping.
 bool LooksSparse(const struct stat& st) {
@@ -56,9 +67,11 @@ class DataCopier {
   void Range(std::uint64_t begin, std::uint64_t end) {
     std::uint64_t offset = begin;
     while (offset < end) {
-      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, end - offset));
-      std::size_t n = copy_range_ ? KernelCopy(offset, want) : 0;
-      if (!copy_range_) n = ReadWrite(offset, want);  // also when the kernel has just declined
+      const std::uint64_t left = end - offset;
+      std::size_t n = 0;
+      if (copy_range_) n = KernelCopy(offset, static_cast<std::size_t>(std::min(left, progress_ ? kChunk : kWholeCall)));
+      // Also when the kernel has just declined.
+      if (!copy_range_) n = ReadWrite(offset, static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk)));
       if (n == 0) FailOn(EIO, "source file became shorter during the copy:", from_);
       offset += n;
       if (progress_ && offset >= next_report_) {
@@ -144,8 +157,10 @@ char* CopyBuffer::Get() {
 
 void FailOn(int err, const std::string& what, const std::string& path) { ThrowErrno(err, what + " " + path); }
 
-void CopyFileData(int src, const struct stat& st, int dst, CopyBuffer& buffer,
-                  const CopyProgressFn& progress, const std::string& from, const std::string& to) {
+namespace {
+
+void CopyDataHere(int src, const struct stat& st, int dst, CopyBuffer& buffer, const CopyProgressFn& progress,
+                  const std::string& from, const std::string& to) {
   const bool sparse = LooksSparse(st);
   DataCopier(src, dst, buffer, static_cast<std::uint64_t>(st.st_size), progress, from, to).CopyAll(sparse);
   if (sparse) {
@@ -154,6 +169,59 @@ void CopyFileData(int src, const struct stat& st, int dst, CopyBuffer& buffer,
     if (::fstat(src, &after) != 0) FailOn(errno, "cannot read", from);
     if (after.st_size < st.st_size) FailOn(EIO, "source file became shorter during the copy:", from);
   }
+}
+
+}  // namespace
+
+void CopyFileData(int src, const struct stat& st, int dst, CopyBuffer& buffer,
+                  const CopyProgressFn& progress, const std::string& from, const std::string& to) {
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  const std::uint64_t data = std::min(size, static_cast<std::uint64_t>(st.st_blocks) * 512);
+  if (!progress || data < kHelperMin) {
+    CopyDataHere(src, st, dst, buffer, progress, from, to);
+    return;
+  }
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::exception_ptr failure;
+  std::thread helper;
+  try {
+    helper = std::thread([&] {
+      try {
+        CopyDataHere(src, st, dst, buffer, {}, from, to);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      {
+        const std::lock_guard lock(mutex);
+        done = true;
+      }
+      finished.notify_all();
+    });
+  } catch (const std::system_error&) {
+    CopyDataHere(src, st, dst, buffer, progress, from, to);
+    return;
+  }
+  std::unique_lock lock(mutex);
+  try {
+    while (!finished.wait_for(lock, kProgressPoll, [&] { return done; })) {
+      lock.unlock();
+      struct stat now {};
+      if (::fstat(dst, &now) == 0) progress(std::min(size, static_cast<std::uint64_t>(now.st_size)), size);
+      lock.lock();
+    }
+  } catch (...) {
+    // The helper works on this frame's state: it must end before the failure goes on.
+    if (!lock.owns_lock()) lock.lock();
+    finished.wait(lock, [&] { return done; });
+    lock.unlock();
+    helper.join();
+    throw;
+  }
+  lock.unlock();
+  helper.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 void CopyFileMetadata(int dst, const struct stat& st, bool mode_exact, const std::string& to) {

@@ -180,6 +180,15 @@ case $case_name in
     expect_error 5
     expect_destination 1.bin=1.bin
     ;;
+  write_error_large_file)
+    # Files with much data are copied by a helper thread; its failure is the run's failure.
+    head -c 20971520 /dev/urandom >"$src/2.bin"
+    prepare_destination
+    run_driver env "$preload" SORVEL_SHIM_FAIL_WRITE=2:5
+    expect_shim "failed write #2"
+    expect_error 5
+    expect_destination 1.bin=1.bin
+    ;;
   unreadable_source)
     prepare_destination
     chmod 000 "$src/2.bin"

@@ -315,6 +315,21 @@ TEST_F(CopyNewFileTest, ReportsProgressInsideALargeFile) {
   EXPECT_LE(done.front(), std::uint64_t{4} << 20);
 }
 
+// Files with much data are copied on a helper thread in whole calls; the caller still reports.
+TEST_F(CopyNewFileTest, ReportsProgressWhileAHelperCopiesAVeryLargeFile) {
+  const std::string content = PatternBytes(64 * 1024 * 1024, 3);
+  WriteFile(tmp_ / "src" / "huge", content);
+  std::vector<std::uint64_t> done;
+  Copy("huge", "huge", [&](std::uint64_t d, std::uint64_t total) {
+    EXPECT_EQ(total, content.size());
+    done.push_back(d);
+  });
+  EXPECT_EQ(ReadFile(tmp_ / "out" / "huge"), content);
+  ASSERT_GE(done.size(), 1u);
+  EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+  EXPECT_LE(done.back(), content.size());
+}
+
 TEST_F(CopyNewFileTest, FailuresLeaveNothingBehind) {
   WriteFile(tmp_ / "src" / "a.txt", "a");
   fs::create_directory(tmp_ / "src" / "folder");
