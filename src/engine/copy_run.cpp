@@ -1,7 +1,7 @@
 #include "engine/copy_run.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <functional>
 #include <map>
