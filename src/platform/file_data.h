@@ -48,6 +48,9 @@ void CopyFileMetadata(int dst, const struct stat& st, bool mode_exact, const std
 /// The permission bits a copy of a file with status `st` gets.
 inline mode_t CopyMode(const struct stat& st) { return st.st_mode & 0777; }
 
+/// True when a file created with `mode` under the mask `umask` gets exactly those bits.
+inline bool UmaskKeeps(const std::optional<mode_t>& umask, mode_t mode) { return umask && (mode & *umask) == 0; }
+
 /// The process's file mode mask, which Linux shows in /proc; nothing when it cannot be read.
 std::optional<mode_t> ReadUmask();
 

@@ -265,7 +265,7 @@ FileSystem::CopyResult PosixFileSystem::CopyNow(const std::string& src_path, con
   TempFile temp;
   OpenTemp(ParentOf(dst_path), mode, temp);
   CopyFileData(src.Get(), st, temp.fd.Get(), buffer_, progress, src_path, dst_path);
-  const bool mode_exact = temp.named_path.empty() && umask_ && (mode & *umask_) == 0;
+  const bool mode_exact = temp.named_path.empty() && UmaskKeeps(umask_, mode);
   CopyFileMetadata(temp.fd.Get(), st, mode_exact, dst_path);
   return Commit(temp, dst_path, link_by_fd_refused_) ? CopyResult::kCopied : CopyResult::kNameTaken;
 }

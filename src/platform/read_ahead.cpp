@@ -128,7 +128,7 @@ std::optional<ReadAhead::Copy> ReadAhead::Make(const std::string& source, bool& 
   if (copy.fd.Get() < 0) return std::nullopt;
   try {
     CopyFileData(src.Get(), copy.source, copy.fd.Get(), buffer_, {}, source, folder_);
-    CopyFileMetadata(copy.fd.Get(), copy.source, umask_ && (mode & *umask_) == 0, folder_);
+    CopyFileMetadata(copy.fd.Get(), copy.source, UmaskKeeps(umask_, mode), folder_);
   } catch (...) {
     return std::nullopt;
   }
