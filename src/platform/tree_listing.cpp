@@ -1,0 +1,147 @@
+#include "platform/tree_listing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "core/failure.h"
+#include "core/utf.h"
+#include "engine/natural_order.h"
+#include "platform/file_data.h"
+#include "platform/system_path.h"
+
+namespace sorvel::platform {
+namespace {
+
+struct DirCloser {
+  void operator()(DIR* d) const { ::closedir(d); }
+};
+
+enum class Kind { kFile, kFolder, kSkipped };
+
+// Folders are entered only when they are folders themselves; a link to one is left out whole.
+Kind KindOf(int dir_fd, const dirent& e) {
+  unsigned char type = e.d_type;
+  if (type == DT_UNKNOWN) {
+    struct stat st {};
+    if (::fstatat(dir_fd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return Kind::kFile;
+    if (S_ISDIR(st.st_mode)) return Kind::kFolder;
+    if (!S_ISLNK(st.st_mode)) return Kind::kFile;
+    type = DT_LNK;
+  }
+  if (type == DT_DIR) return Kind::kFolder;
+  if (type != DT_LNK) return Kind::kFile;
+  struct stat target {};
+  // A dangling link is listed as the folder's listing shows it: as a file.
+  if (::fstatat(dir_fd, e.d_name, &target, 0) != 0) return Kind::kFile;
+  return S_ISDIR(target.st_mode) ? Kind::kSkipped : Kind::kFile;
+}
+
+std::u16string Widen(std::string_view bytes) {
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; })) {
+    return std::u16string(bytes.begin(), bytes.end());  // most names are ASCII: no decoding
+  }
+  return FromUtf8(bytes);
+}
+
+// A folder still to read: its path from the root, as bytes for the system and as text.
+struct Pending {
+  std::string bytes;
+  std::u16string text;
+};
+
+}  // namespace
+
+TreeListing ListTree(const std::u16string& root, const Wildcard& pattern,
+                     const std::function<bool()>& pause, std::size_t pause_every) {
+  const std::string root_bytes = SystemPathOrThrow(root);
+  const Fd root_fd(::open(root_bytes.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (root_fd.Get() < 0) ThrowErrno(errno, "open " + root_bytes);
+
+  TreeListing listing;
+  std::set<std::pair<dev_t, ino_t>> entered;
+  // Last in, first out: a folder's subfolders go on in reverse so the first is read next.
+  std::vector<Pending> pending;
+  pending.push_back({".", u""});
+  std::size_t read = 0;
+  std::vector<std::u16string> names;
+  std::vector<Pending> folders;
+  while (!pending.empty()) {
+    const Pending here = std::move(pending.back());
+    pending.pop_back();
+    const bool is_root = here.text.empty();
+    const int fd = ::openat(root_fd.Get(), here.bytes.c_str(),
+                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      if (is_root) ThrowErrno(errno, "open " + root_bytes);
+      listing.unread_folders.push_back(here.text);
+      continue;
+    }
+    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
+    if (!dir) {
+      const int err = errno;
+      ::close(fd);
+      if (is_root) ThrowErrno(err, "opendir " + root_bytes);
+      listing.unread_folders.push_back(here.text);
+      continue;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && !entered.insert({st.st_dev, st.st_ino}).second) continue;
+
+    names.clear();
+    folders.clear();
+    const std::u16string prefix = is_root ? std::u16string() : here.text + u"/";
+    for (;;) {
+      if (pause && pause_every > 0 && ++read % pause_every == 0 && !pause()) {
+        listing.complete = false;
+        return listing;
+      }
+      errno = 0;
+      const dirent* e = ::readdir(dir.get());
+      if (e == nullptr) break;
+      const std::string_view name(e->d_name);
+      if (name == "." || name == "..") continue;
+      // A name that is not UTF-8 is left out, as nothing could open it by its text.
+      if (!IsValidUtf8(name)) continue;
+      switch (KindOf(fd, *e)) {
+        case Kind::kFile: {
+          std::u16string text = Widen(name);
+          if (pattern.MatchesAll() || pattern.Matches(text)) names.push_back(std::move(text));
+          break;
+        }
+        case Kind::kFolder:
+          if (!name.starts_with('.')) {
+            folders.push_back({is_root ? std::string(name) : here.bytes + "/" + std::string(name),
+                               Widen(name)});
+          }
+          break;
+        case Kind::kSkipped:
+          break;
+      }
+    }
+    if (errno != 0) {
+      if (is_root) ThrowErrno(errno, "readdir " + root_bytes);
+      listing.unread_folders.push_back(here.text);
+    }
+    SortNatural(names);
+    for (std::u16string& name : names) listing.files.push_back(prefix + name);
+    std::sort(folders.begin(), folders.end(),
+              [](const Pending& a, const Pending& b) { return NaturalLess(a.text, b.text); });
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+      it->text = prefix + it->text;
+      pending.push_back(std::move(*it));
+    }
+  }
+  return listing;
+}
+
+}  // namespace sorvel::platform

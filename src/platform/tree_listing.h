@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/wildcard.h"
+
+namespace sorvel::platform {
+
+/// The files of a folder tree, each named by its path relative to the tree's root, with "/"
+/// between folders ("a.jpg", "2003/b.jpg").
+struct TreeListing {
+  std::vector<std::u16string> files;
+  /// Folders under the root that could not be read (relative paths); their files are missing.
+  std::vector<std::u16string> unread_folders;
+  /// False when `pause` ended the walk early.
+  bool complete = true;
+};
+
+/// Lists the files of `root` and of every folder under it whose names match `pattern`: a
+/// folder's own files in natural order, then each of its subfolders in natural order, in turn.
+/// Files are what a folder's listing shows: everything but folders, hidden and special files
+/// included. Links to folders are neither followed nor listed; hidden folders (a name beginning
+/// with ".") are not entered; a folder met twice (a bind mount of a folder above it) is entered
+/// once. One folder is open at a time and the walk keeps only the folders still to read, so its
+/// memory is the result's and the depth of the tree costs no stack.
+/// `pause` runs after every `pause_every` entries read; when it gives false the walk ends there.
+/// Throws std::system_error when the root itself cannot be read.
+TreeListing ListTree(const std::u16string& root, const Wildcard& pattern,
+                     const std::function<bool()>& pause = {}, std::size_t pause_every = 0);
+
+}  // namespace sorvel::platform
