@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace sorvel {
+
+/// A 128-bit digest of a file's bytes.
+struct ContentHash {
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  bool operator==(const ContentHash&) const = default;
+};
+
+/// What the search for a copy already there needs of the file system.
+class ContentProbe {
+ public:
+  virtual ~ContentProbe() = default;
+  /// The size of the regular file at `path` (links followed); nothing for anything else, or when
+  /// nothing stands there.
+  virtual std::optional<std::uint64_t> RegularFileSize(const std::u16string& path) = 0;
+  /// The digest of the bytes of the file at `path`. Throws when it cannot be read.
+  virtual ContentHash HashOf(const std::u16string& path) = 0;
+};
+
+/// Tells, name by name, whether a file holds the same bytes as one source: sizes first, digests
+/// only where the sizes are equal, so a file of another size is never read, and the source is
+/// read at most once however many names are asked about.
+class SameContentSearch {
+ public:
+  SameContentSearch(std::u16string source, ContentProbe& probe) : source_(std::move(source)), probe_(probe) {}
+
+  /// True when a regular file of the source's size and digest stands at `candidate`.
+  bool Matches(const std::u16string& candidate);
+
+ private:
+  std::u16string source_;
+  ContentProbe& probe_;
+  bool size_read_ = false;
+  std::optional<std::uint64_t> size_;
+  std::optional<ContentHash> hash_;
+};
+
+}  // namespace sorvel
