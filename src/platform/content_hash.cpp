@@ -9,7 +9,7 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/file_data.h"
+#include "platform/posix.h"
 #include "platform/system_path.h"
 
 namespace sorvel::platform {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/options.h"
 #include "platform/ini_file.h"
 
 namespace sorvel::platform {
@@ -22,6 +23,7 @@ void MakeFolderOf(const std::string& path) {
 void IniSettingsStore::Load(ProgramState& state, const YieldFn& yield) {
   const IniFile ini = IniFile::Load(path_);
   LoadIni(state, ini, yield);
+  LoadOptions(state.options, ini);
 }
 
 void IniSettingsStore::Save(const ProgramState& state, const YieldFn& yield) {
@@ -30,6 +32,7 @@ void IniSettingsStore::Save(const ProgramState& state, const YieldFn& yield) {
   IniFile ini = IniFile::Load(path_);
   try {
     SaveIni(state, ini, yield);
+    SaveOptions(state.options, ini);
   } catch (...) {
     // The first failure is the one reported; a failing save of the partial document adds nothing.
     try {

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -16,15 +15,11 @@
 #include "core/failure.h"
 #include "core/utf.h"
 #include "engine/natural_order.h"
-#include "platform/file_data.h"
+#include "platform/posix.h"
 #include "platform/system_path.h"
 
 namespace sorvel::platform {
 namespace {
-
-struct DirCloser {
-  void operator()(DIR* d) const { ::closedir(d); }
-};
 
 enum class Kind { kFile, kFolder, kSkipped };
 
@@ -86,7 +81,7 @@ TreeListing ListTree(const std::u16string& root, const Wildcard& pattern,
       listing.unread_folders.push_back(here.text);
       continue;
     }
-    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
+    DirStream dir(::fdopendir(fd));
     if (!dir) {
       const int err = errno;
       ::close(fd);
@@ -119,7 +114,7 @@ TreeListing ListTree(const std::u16string& root, const Wildcard& pattern,
           break;
         }
         case Kind::kFolder:
-          if (!name.starts_with('.')) {
+          if (!IsHiddenName(name)) {
             folders.push_back({is_root ? std::string(name) : here.bytes + "/" + std::string(name),
                                Widen(name)});
           }

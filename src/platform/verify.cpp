@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "platform/content_hash.h"
-#include "platform/file_data.h"
+#include "platform/posix.h"
 
 namespace sorvel::platform {
 namespace {

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_data.h"
+#include "platform/posix.h"
 #include "platform/temp_folder.h"
 
 namespace sorvel::platform {
