@@ -8,6 +8,8 @@
  * SORVEL_SHIM_NO_TMPFILE=1          opening with O_TMPFILE fails as on a file system without it
  * SORVEL_SHIM_NO_LINK_BY_FD=1       linkat with AT_EMPTY_PATH fails as on kernels that allow it
  *                                   only to CAP_DAC_READ_SEARCH
+ * SORVEL_SHIM_CORRUPT_ON_SYNC=N     the Nth fdatasync (fd > 2) first flips the file's first byte,
+ *                                   as a device that stores what it was given wrongly
  * The counters are shared by every thread of the process.
  * Each fault that fires says so on stderr, so that a test knows the path it faulted was taken. */
 #define _GNU_SOURCE
@@ -26,6 +28,7 @@ static int all_write_calls;
 static int commit_calls;
 static int link_by_fd_refusals;
 static int truncated;
+static int sync_calls;
 
 static void *Next(const char *name) { return dlsym(RTLD_NEXT, name); }
 
@@ -194,4 +197,28 @@ int open64(const char *path, int flags, ...) {
   const int fd = OpenVia("open64", path, flags, args);
   va_end(args);
   return fd;
+}
+
+/* Through a descriptor of its own, as the one synced may be open for reading only. */
+static void Corrupt(int fd) {
+  char self[64];
+  snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  int (*real_open)(const char *, int, ...) = Next("open");
+  const int rw = real_open(self, O_RDWR);
+  unsigned char byte;
+  if (rw < 0 || pread(rw, &byte, 1, 0) != 1) abort();
+  byte ^= 0xFF;
+  ssize_t (*real_pwrite)(int, const void *, size_t, off_t) = Next("pwrite");
+  if (real_pwrite(rw, &byte, 1, 0) != 1) abort();
+  close(rw);
+}
+
+int fdatasync(int fd) {
+  int (*real)(int) = Next("fdatasync");
+  const int nth = EnvNumber("SORVEL_SHIM_CORRUPT_ON_SYNC", NULL);
+  if (nth > 0 && fd > 2 && __atomic_add_fetch(&sync_calls, 1, __ATOMIC_SEQ_CST) == nth) {
+    Corrupt(fd);
+    Say("corrupted before sync", nth);
+  }
+  return real(fd);
 }
