@@ -2,19 +2,19 @@
 
 #include <fcntl.h>
 #include <iconv.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 
 #include "core/failure.h"
 #include "core/utf.h"
+#include "platform/path.h"
+#include "platform/posix.h"
 
 namespace sorvel::platform {
 namespace {
@@ -110,26 +110,6 @@ void CheckKeyName(std::string_view name) {
   }
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now so that a failure of close (a delayed write error) is seen.
-  int Close() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc;
-  }
-
- private:
-  int fd_;
-};
-
 void WriteAll(int fd, std::string_view bytes, const std::string& what) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -157,21 +137,6 @@ std::string ReadAll(int fd, std::size_t size_hint, const std::string& what) {
   }
   bytes.resize(used);
   return bytes;
-}
-
-std::string Hex(std::uint64_t v) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out(16, '0');
-  for (int i = 15; i >= 0; --i, v >>= 4) out[static_cast<std::size_t>(i)] = kDigits[v & 0xF];
-  return out;
-}
-
-std::uint64_t TempSuffix(int attempt) {
-  std::uint64_t v = 0;
-  if (getrandom(&v, sizeof v, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof v)) {
-    v = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  }
-  return v ^ static_cast<std::uint64_t>(attempt);
 }
 
 }  // namespace
@@ -423,10 +388,10 @@ IniFile IniFile::Load(const std::string& path) {
   }
   Fd fd(raw);
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) ThrowErrno(errno, "cannot read the settings file " + path);
+  if (::fstat(fd.Get(), &st) != 0) ThrowErrno(errno, "cannot read the settings file " + path);
   if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR, "the settings file is a folder: " + path);
   if (!S_ISREG(st.st_mode)) ThrowErrno(EINVAL, "the settings file is not a regular file: " + path);
-  return Parse(ReadAll(fd.get(), static_cast<std::size_t>(st.st_size),
+  return Parse(ReadAll(fd.Get(), static_cast<std::size_t>(st.st_size),
                        "cannot read the settings file " + path));
 }
 
@@ -451,16 +416,14 @@ void IniFile::Save(const std::string& path) const {
     ::close(probe);
   }
 
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  const std::string folder = ParentFolder(target);
+  const std::string base = LastComponent(target);
   const std::string bytes = Serialize();
 
   std::string temp;
   int raw = -1;
   for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-    temp = folder + "/." + base + "." + std::to_string(::getpid()) + "." + Hex(TempSuffix(attempt)) +
-           ".tmp";
+    temp = JoinPath(folder, TempFileName(base));
     raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (raw < 0 && errno != EEXIST) ThrowErrno(errno, "cannot create a temporary file in " + folder);
   }
@@ -469,9 +432,9 @@ void IniFile::Save(const std::string& path) const {
   Fd fd(raw);
   try {
     // The replacement keeps the old file's permissions; failing to copy them does not stop the save.
-    if (exists) static_cast<void>(::fchmod(fd.get(), st.st_mode & 07777));
-    WriteAll(fd.get(), bytes, "cannot write the settings file " + target);
-    if (::fsync(fd.get()) != 0) ThrowErrno(errno, "cannot write the settings file " + target);
+    if (exists) static_cast<void>(::fchmod(fd.Get(), st.st_mode & 07777));
+    WriteAll(fd.Get(), bytes, "cannot write the settings file " + target);
+    if (::fsync(fd.Get()) != 0) ThrowErrno(errno, "cannot write the settings file " + target);
     if (fd.Close() != 0) ThrowErrno(errno, "cannot write the settings file " + target);
     if (::rename(temp.c_str(), target.c_str()) != 0) {
       ThrowErrno(errno, "cannot replace the settings file " + target);
@@ -485,7 +448,7 @@ void IniFile::Save(const std::string& path) const {
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) ThrowErrno(errno, "cannot sync the folder of the settings file " + target);
   Fd dir_fd(dir);
-  if (::fsync(dir_fd.get()) != 0) {
+  if (::fsync(dir_fd.Get()) != 0) {
     ThrowErrno(errno, "cannot sync the folder of the settings file " + target);
   }
 }
