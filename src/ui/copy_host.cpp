@@ -45,9 +45,10 @@ void SetCtrlEnabled(const MainControls& c, bool enabled) {
 WindowCopyHost::WindowCopyHost(ProgramState& state, MainWindow& window,
                                const MainControls& controls, SourceBrowser& browser,
                                DestinationRow& destination, ErrorReporter& reporter,
-                               QString help_path)
+                               platform::Shell& shell, QString help_path)
     : state_(state), window_(window), c_(controls), browser_(browser),
-      destination_(destination), reporter_(reporter), help_path_(std::move(help_path)) {}
+      destination_(destination), reporter_(reporter), shell_(shell),
+      help_path_(std::move(help_path)) {}
 
 void WindowCopyHost::Yield(YieldPoint) {
   // Also inside a large file: the window repaints and a Stop click is seen, while the run
@@ -64,6 +65,7 @@ Answer WindowCopyHost::AskQuestion(const std::u16string& text) {
   message.buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
   message.default_button = QMessageBox::Yes;
   message.help_path = help_path_;
+  message.help_shell = &shell_;
   switch (ShowMessage(&window_, message)) {
     case QMessageBox::Yes: return Answer::kYes;
     case QMessageBox::No: return Answer::kNo;
@@ -79,6 +81,7 @@ void WindowCopyHost::ShowInfo(const std::u16string& text) {
   message.icon = QMessageBox::Information;
   message.buttons = QMessageBox::Ok;
   message.help_path = help_path_;
+  message.help_shell = &shell_;
   ShowMessage(&window_, message);
 }
 

@@ -7,6 +7,10 @@
 #include "engine/copy_run.h"
 #include "ui/main_controls.h"
 
+namespace sorvel::platform {
+class Shell;
+}
+
 namespace sorvel::ui {
 
 class DestinationRow;
@@ -22,7 +26,7 @@ class WindowCopyHost : public CopyHost {
  public:
   WindowCopyHost(ProgramState& state, MainWindow& window, const MainControls& controls,
                  SourceBrowser& browser, DestinationRow& destination, ErrorReporter& reporter,
-                 QString help_path);
+                 platform::Shell& shell, QString help_path);
 
   /// The window closed during the run.
   void WindowClosed() { closed_ = true; }
@@ -46,6 +50,7 @@ class WindowCopyHost : public CopyHost {
   SourceBrowser& browser_;
   DestinationRow& destination_;
   ErrorReporter& reporter_;
+  platform::Shell& shell_;
   QString help_path_;
   bool closed_ = false;
 };

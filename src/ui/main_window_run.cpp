@@ -2,14 +2,13 @@
 
 #include "core/failure.h"
 #include "platform/path.h"
-#include "ui/app_context.h"
 #include "ui/copy_host.h"
 #include "ui/main_window.h"
 
 namespace sorvel::ui {
 
 void MainWindow::SetCtrlEnabled(bool enabled) {
-  Trap(context_.Reporter(), u"frm_Main.SetCtrlEnabled", [&] { ui::SetCtrlEnabled(c_, enabled); });
+  Trap(reporter_, u"frm_Main.SetCtrlEnabled", [&] { ui::SetCtrlEnabled(c_, enabled); });
 }
 
 void MainWindow::StartClick() {
@@ -23,7 +22,7 @@ void MainWindow::StartClick() {
 }
 
 void MainWindow::StopClick() {
-  Trap(context_.Reporter(), u"frm_Main.cmd_Stop_Click", [&] { state_.va_int_Stop = kTrue; });
+  Trap(reporter_, u"frm_Main.cmd_Stop_Click", [&] { state_.va_int_Stop = kTrue; });
 }
 
 }  // namespace sorvel::ui
