@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/copy_run.h"
+#include "engine/file_system.h"
 
 namespace sorvel::platform {
 

@@ -17,13 +17,15 @@
 #include "platform/qt/app_info.h"
 #include "platform/qt/qt_text.h"
 #include "ui/app_context.h"
-#include "ui/copy_host.h"
+#include "ui/copy_run_part.h"
 #include "ui/destination_row.h"
+#include "ui/drive_list.h"
 #include "ui/folder_list.h"
 #include "ui/history_box.h"
 #include "ui/key_filters.h"
 #include "ui/file_list.h"
 #include "ui/source_browser.h"
+#include "ui/up_down.h"
 
 namespace sorvel::ui {
 
@@ -66,10 +68,34 @@ void MainWindow::CreateParts() {
                                   .folder = c_.dir_Dir_01};
   destination_ = new DestinationRow(state_, row, *browser_, context_.Reporter(), context_.shell(), this);
 
-  copy_host_ = std::make_unique<WindowCopyHost>(state_, *this, c_, *browser_, *destination_,
-                                                context_.Reporter(),
-                                                platform::ToQ(state_.help_file_path));
+  const CopyRunWidgets run{
+      .window = this,
+      .start = c_.cmd_Start,
+      .stop = c_.cmd_Stop,
+      .bar = c_.bar_ProgressBar_01,
+      .inputs = {c_.cmb_DirSep,         c_.txt_DirName_Head,   c_.updn_DirName_Head,   c_.txt_DirName_Foot,
+                 c_.updn_DirName_Foot,  c_.txt_FileNameLength, c_.updn_FileNameLength, c_.cmb_AddHead,
+                 c_.cmb_AddFoot,        c_.opt_AddPosition[0], c_.opt_AddPosition[1],  c_.cmd_grd_FileChg[0],
+                 c_.cmd_grd_FileChg[1], c_.cmd_grd_FileChg[2], c_.cmd_grd_FileChg[3],  c_.cmd_grd_FileChg[4],
+                 c_.cmd_CopyDir[0],     c_.cmd_CopyDir[1],     c_.cmd_DirTo_Open,      c_.cmd_DirTo_Select,
+                 c_.cmb_DirTo,          c_.drv_Drive_01,       c_.dir_Dir_01,          c_.cmb_File_01,
+                 c_.fil_File_01}};
+  const CopyRunHooks run_hooks{.add_before = [this] { return c_.opt_AddPosition[0]->isChecked(); },
+                               .focus_select =
+                                   [this] {
+                                     c_.cmb_DirTo->setFocus(Qt::OtherFocusReason);
+                                     c_.cmd_DirTo_Select->setFocus(Qt::OtherFocusReason);
+                                   },
+                               .refresh_file_list = [this] { browser_->RefreshFileList(); },
+                               .show_file_count = [this] { browser_->ShowFileCount(); },
+                               .enter_destination_history = [this] { destination_->LostFocus(); }};
+  copy_run_ = new CopyRunPart(state_, run, run_hooks, context_.Reporter(), *file_system_,
+                              platform::ToQ(state_.help_file_path), this);
 }
+
+bool MainWindow::copy_running() const { return copy_run_->running(); }
+
+void MainWindow::SetCtrlEnabled(bool enabled) { copy_run_->SetCtrlEnabled(enabled); }
 
 void MainWindow::ConnectSignals() {
   for (NamingBox which : {NamingBox::kDirSep, NamingBox::kAddHead, NamingBox::kAddFoot}) {
@@ -87,8 +113,6 @@ void MainWindow::ConnectSignals() {
     // The copy run reads the position when it starts; a click only arms the trap.
     connect(option, &QRadioButton::clicked, this, [] {});
   }
-  connect(c_.cmd_Start, &QPushButton::clicked, this, [this] { StartClick(); });
-  connect(c_.cmd_Stop, &QPushButton::clicked, this, [this] { StopClick(); });
 
   for (int i = 0; i < static_cast<int>(c_.cmd_grd_FileChg.size()); ++i) {
     connect(c_.cmd_grd_FileChg[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
@@ -207,16 +231,13 @@ void MainWindow::ExitClick() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (copy_running_) {
-    // The run finishes the file it is copying, then leaves its loop without touching a widget.
-    state_.va_int_Stop = kTrue;
-    copy_host_->WindowClosed();
-  }
   Unload();
   event->accept();
 }
 
 void MainWindow::Unload() {
+  // A run going on finishes the file in hand and ends without touching a widget.
+  copy_run_->WindowClosed();
   if (unloaded_) return;
   unloaded_ = true;
   Trap(context_.Reporter(), u"frm_Main.Unload", [&] { context_.SaveIni(state_); });

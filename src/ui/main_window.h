@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/program_state.h"
-#include "engine/copy_run.h"
+#include "engine/file_system.h"
 #include "ui/layout.h"
 #include "ui/main_controls.h"
 #include "ui/twips.h"
@@ -12,9 +12,9 @@
 namespace sorvel::ui {
 
 class AppContext;
+class CopyRunPart;
 class DestinationRow;
 class SourceBrowser;
-class WindowCopyHost;
 
 /// The program's one window, frm_Main.
 class MainWindow : public QMainWindow {
@@ -29,7 +29,7 @@ class MainWindow : public QMainWindow {
 
   const MainControls& controls() const { return c_; }
   const Twips& twips() const { return twips_; }
-  bool copy_running() const { return copy_running_; }
+  bool copy_running() const;
 
   /// Builds the added directory string from the controls and shows it.
   void MakeAddDirStr();
@@ -75,10 +75,6 @@ class MainWindow : public QMainWindow {
   void ChooseGridPair(int number);
   void YieldTableEditor();
 
-  // Copy run.
-  void StartClick();
-  void StopClick();
-
   // Help and version.
   void HelpClick();
   void VersionClick();
@@ -90,9 +86,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<FileSystem> file_system_;
   SourceBrowser* browser_ = nullptr;
   DestinationRow* destination_ = nullptr;
-  std::unique_ptr<WindowCopyHost> copy_host_;
+  CopyRunPart* copy_run_ = nullptr;
   bool unloaded_ = false;
-  bool copy_running_ = false;
   bool table_edit_running_ = false;
 };
 
