@@ -6,6 +6,7 @@
 
 #include "core/program_state.h"
 #include "core/utf.h"
+#include "engine/copy_run.h"
 #include "platform/file_system.h"
 
 namespace sorvel::platform {
@@ -24,15 +25,17 @@ bool CopyFolderHeadless(const std::string& source, const std::string& destinatio
   }
   std::sort(names.begin(), names.end());
 
-  ProgramState state;
-  state.va_str_Path = FromUtf8(source);
-  state.va_str_DirTo = FromUtf8(destination);
-  state.va_ary_Files = {u""};
-  for (const auto& name : names) state.va_ary_Files.push_back(FromUtf8(name));
+  CopyRequest request;
+  request.source_folder = FromUtf8(source);
+  request.destination = FromUtf8(destination);
+  request.files = {u""};
+  for (const auto& name : names) request.files.push_back(FromUtf8(name));
+  request.failure_source = u"CopyFolderHeadless";
 
   HeadlessCopyHost host(out);
   PosixFileSystem fs;
-  CopyRun(state, CopyRunOptions{}, host, fs);
+  std::int16_t stop = kFalse;
+  CopyRun(request, stop, host, fs);
   out.flush();
   return !host.failed();
 }

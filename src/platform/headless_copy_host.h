@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/copy_run.h"
+#include "engine/copy_host.h"
 
 namespace sorvel::platform {
 
