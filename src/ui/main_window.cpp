@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -14,6 +15,7 @@
 #include "platform/qt/qt_text.h"
 #include "ui/copy_run_part.h"
 #include "ui/destination_row.h"
+#include "ui/drive_list.h"
 #include "ui/file_list.h"
 #include "ui/folder_list.h"
 #include "ui/font_size.h"
@@ -21,6 +23,7 @@
 #include "ui/naming_inputs.h"
 #include "ui/replace_grid.h"
 #include "ui/source_browser.h"
+#include "ui/up_down.h"
 #include "ui/window_layout.h"
 
 namespace sorvel::ui {
