@@ -10,6 +10,7 @@
 #include "core/program_state.h"
 #include "core/utf.h"
 #include "engine/numbered_name.h"
+#include "engine/same_content.h"
 #include "engine/taken_numbers.h"
 #include "engine/text.h"
 
@@ -57,6 +58,15 @@ std::u16string NoFreeNameText(const std::vector<std::u16string>& names) {
   return text;
 }
 
+std::u16string MismatchText(const std::u16string& source, const std::u16string& copy) {
+  std::u16string text = u"  コピー後の照合で、コピーの内容がコピー元と一致しませんでした  ";
+  text += kCrLf;
+  text += u"    コピー元 : " + source + kCrLf;
+  text += u"    コピー先 : " + copy + kCrLf;
+  text += u"  このコピーは削除しました  ";
+  return text;
+}
+
 // One run's walk over the captured names; a stop request or an early end leaves the loop.
 class Run {
  public:
@@ -76,7 +86,8 @@ class Run {
     // Stop can only be asked for while a run goes on; a request left by a failed run is stale.
     stop_ = kFalse;
     bar_.min = 0;
-    bar_.max = static_cast<double>(request_.files.size());
+    // A check after each copy is a step of its own.
+    bar_.max = static_cast<double>(request_.files.size()) * (request_.verify ? 2 : 1);
     bar_.value = bar_.min;
     host_.SetProgress(bar_);
     result_.end = RunEnd::kCompleted;
@@ -96,9 +107,14 @@ class Run {
     }
     const std::u16string& name = request_.files[slot];
     if (!name.empty()) {
-      const std::u16string ext = GetFileExt(name);
-      const std::size_t dot = name.rfind(u'.');
-      const std::u16string base = dot == std::u16string::npos ? name : name.substr(0, dot);
+      // A name below the source folder ("2003/a.jpg") is named after its own folder.
+      const std::size_t cut = name.rfind(request_.delimiter);
+      const std::u16string leaf = cut == std::u16string::npos ? name : name.substr(cut + request_.delimiter.size());
+      const std::u16string ext = GetFileExt(leaf);
+      const std::size_t dot = leaf.rfind(u'.');
+      const std::u16string base = dot == std::u16string::npos ? leaf : leaf.substr(0, dot);
+      const std::u16string& add_dir_str =
+          AddDirStrFor(cut == std::u16string::npos ? std::u16string() : name.substr(0, cut));
       FileResult& file = result_.files.emplace_back();
       file.slot = slot;
       file.name = name;
@@ -110,7 +126,7 @@ class Run {
         return false;
       }
       PlanFrom(slot, *dest);
-      const std::u16string body = request_.add_before ? request_.add_dir_str + base : base + request_.add_dir_str;
+      const std::u16string body = request_.add_before ? add_dir_str + base : base + add_dir_str;
       file.target = JoinPath(*dest, MakePlainName(body, ext), request_.delimiter);
       switch (fs_.ExamineSource(file.source)) {
         case SourceKind::kNormal:
@@ -125,6 +141,9 @@ class Run {
       }
       if (!fs_.NameTaken(file.target) && CopyTo(file.source, file.target)) {
         file.outcome = FileOutcome::kCopied;
+      } else if (request_.skip_same && FindAlreadyThere(file, *dest, body, ext)) {
+        file.outcome = FileOutcome::kAlreadyThere;
+        if (YieldAndStop(YieldPoint::kAfterSearch)) return false;
       } else {
         SearchNumbered(file, *dest, body, ext);
         if (YieldAndStop(YieldPoint::kAfterSearch)) return false;
@@ -134,6 +153,10 @@ class Run {
   }
 
   bool EndSlot() {
+    if (request_.verify && bar_.value < bar_.max) {
+      bar_.value += 1;
+      host_.SetProgress(bar_);
+    }
     if (YieldAndStop(YieldPoint::kSlotEnd)) return false;
     host_.Yield(YieldPoint::kSlotEndAgain);
     return true;
@@ -195,13 +218,56 @@ class Run {
     file.outcome = FileOutcome::kNoFreeNumber;
   }
 
-  // Gives false when another program took the name just before the commit.
+  // The added directory string of the files in `folder`, a path below the source folder.
+  const std::u16string& AddDirStrFor(const std::u16string& folder) {
+    if (!request_.naming_by_folder) return request_.add_dir_str;
+    const auto known = add_dir_strs_.find(folder);
+    if (known != add_dir_strs_.end()) return known->second;
+    AddDirInputs inputs = *request_.naming_by_folder;
+    inputs.path = folder.empty() ? request_.source_folder : JoinPath(request_.source_folder, folder, request_.delimiter);
+    return add_dir_strs_.emplace(folder, MakeAddDirStr(inputs)).first->second;
+  }
+
+  // Whether the plain name, or a numbered name of the body and extension, holds the source's
+  // bytes already; the file then names that copy.
+  bool FindAlreadyThere(FileResult& file, const std::u16string& dest, const std::u16string& body,
+                        const std::u16string& ext) {
+    SameContentSearch same(file.source, fs_.Contents());
+    if (same.Matches(file.target)) return true;
+    TakenNumbers& index = taken_[dest];
+    const bool listed = index.ListNow(fs_, dest);
+    const TakenNumbers::Numbers& taken = index.For(body, ext);
+    for (int n = kFirstNumber; n <= kLastNumber; ++n) {
+      if (listed && !taken.Has(n)) continue;
+      const std::u16string numbered = JoinPath(dest, MakeNumberedName(body, ext, n), request_.delimiter);
+      if (!taken.Has(n) && !fs_.NameTaken(numbered)) continue;
+      if (same.Matches(numbered)) {
+        file.target = numbered;
+        file.number = n;
+        return true;
+      }
+      host_.Yield(YieldPoint::kNumberTaken);
+    }
+    return false;
+  }
+
+  // Gives false when another program took the name just before the commit. A copy that its
+  // check finds different is removed, and the run fails on it.
   bool CopyTo(const std::u16string& source, const std::u16string& target) {
-    const CopyProgressFn progress = [this](std::uint64_t done, std::uint64_t total) {
+    // With the check, the copy is the first half of the file's bytes to go through.
+    const std::uint64_t passes = request_.verify ? 2 : 1;
+    const CopyProgressFn copying = [this, passes](std::uint64_t done, std::uint64_t total) {
+      host_.ShowFileProgress(done, total * passes);
+      host_.Yield(YieldPoint::kInsideFile);
+    };
+    if (fs_.CopyNewFile(source, target, copying) != FileSystem::CopyResult::kCopied) return false;
+    if (!request_.verify) return true;
+    const CopyProgressFn checking = [this](std::uint64_t done, std::uint64_t total) {
       host_.ShowFileProgress(done, total);
       host_.Yield(YieldPoint::kInsideFile);
     };
-    return fs_.CopyNewFile(source, target, progress) == FileSystem::CopyResult::kCopied;
+    if (!fs_.VerifyCopy(source, target, checking)) throw SorvelError(kErrCopyMismatch, MismatchText(source, target));
+    return true;
   }
 
   bool YieldAndStop(YieldPoint where) {
@@ -247,6 +313,7 @@ class Run {
   CopyRunResult result_;
   std::map<std::u16string, TakenNumbers> taken_;  ///< by destination folder
   std::optional<std::u16string> plan_folder_;     ///< the folder of the copies last planned
+  std::map<std::u16string, std::u16string> add_dir_strs_;  ///< by folder below the source folder
 };
 
 }  // namespace

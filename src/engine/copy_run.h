@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/error_report.h"
+#include "engine/add_dir_str.h"
 #include "engine/copy_host.h"
 #include "engine/file_system.h"
 
@@ -22,7 +23,23 @@ struct CopyRequest {
   bool add_before = true;             ///< "前" selected: the string goes before the base name
   std::u16string delimiter = u"/";    ///< the platform's path separator
   std::u16string failure_source;      ///< the source a failure is reported under
+
+  // The options of the "オプション" menu; with every one off the run is the Start button's as
+  // the window has always had it.
+  /// Subfolders included: the captured names are paths below the source folder ("2003/a.jpg"),
+  /// and each file's added directory string is built from these inputs with the file's own
+  /// folder as the path. Without them every file takes add_dir_str.
+  std::optional<AddDirInputs> naming_by_folder{};
+  /// Each copy is read back from the storage and compared with its source; one that differs is
+  /// removed and the run takes the failure path. The progress bar counts the check as a step.
+  bool verify = false;
+  /// A file is not copied when its plain name or one of its numbered names holds the same bytes.
+  bool skip_same = false;
 };
+
+/// The failure number of a copy whose check found other bytes than its source's (a device I/O
+/// error).
+inline constexpr std::int32_t kErrCopyMismatch = 57;
 
 /// What became of one captured name.
 enum class FileOutcome {
@@ -31,6 +48,7 @@ enum class FileOutcome {
   kHidden,        ///< passed over: the source is hidden
   kNotNormal,     ///< passed over: the source is gone, a folder or a special file
   kNoFreeNumber,  ///< not copied: the name and all its numbered names are taken
+  kAlreadyThere,  ///< not copied: its plain or a numbered name holds the same bytes (target)
   kFailed,        ///< the run took the failure path at this file
 };
 

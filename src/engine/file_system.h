@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/same_content.h"
+
 namespace sorvel {
 
 /// Bytes done of the file being copied, and its size.
@@ -47,6 +49,13 @@ class FileSystem {
   virtual void PlanCopies(const std::vector<std::u16string>& /*sources*/, const std::u16string& /*folder*/) {}
   /// The run needs nothing of its plan any more.
   virtual void EndPlan() {}
+  /// Reads the copy at `copy` back from the storage and compares it with `source`; a copy that
+  /// differs is removed. Gives true when the two hold the same bytes. `progress` counts the bytes
+  /// of both reads. Throws when either cannot be read or the copy cannot be removed.
+  virtual bool VerifyCopy(const std::u16string& source, const std::u16string& copy,
+                          const CopyProgressFn& progress) = 0;
+  /// Sizes and digests of files, for the search for a copy already there.
+  virtual ContentProbe& Contents() = 0;
 };
 
 }  // namespace sorvel

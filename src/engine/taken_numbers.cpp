@@ -26,9 +26,17 @@ bool TakenNumbers::KnownTaken(const Numbers& numbers, int n, FileSystem& fs, con
   if (!listed_ && ++lookups_ > kLookupsBeforeListing) {
     listed_ = true;
     // A folder that cannot be listed is searched name by name, as before the listing.
-    fs.ListNames(folder, [this](std::u16string_view name) { Record(name); });
+    listed_whole_ = fs.ListNames(folder, [this](std::u16string_view name) { Record(name); });
   }
   return numbers.Has(n);
+}
+
+bool TakenNumbers::ListNow(FileSystem& fs, const std::u16string& folder) {
+  if (!listed_) {
+    listed_ = true;
+    listed_whole_ = fs.ListNames(folder, [this](std::u16string_view name) { Record(name); });
+  }
+  return listed_whole_;
 }
 
 void TakenNumbers::Record(std::u16string_view name) {

@@ -43,6 +43,10 @@ class TakenNumbers {
   /// passes kLookupsBeforeListing lists the folder first.
   bool KnownTaken(const Numbers& numbers, int n, FileSystem& fs, const std::u16string& folder);
 
+  /// Lists the folder now unless it was listed before; gives false when the listing did not
+  /// reach the folder's end, so that a number not known taken may be taken all the same.
+  bool ListNow(FileSystem& fs, const std::u16string& folder);
+
  private:
   struct Key {
     std::u16string text;    ///< body and extension, joined
@@ -60,6 +64,7 @@ class TakenNumbers {
   Key probe_;  ///< reused, so that a lookup of a known key allocates nothing
   int lookups_ = 0;
   bool listed_ = false;
+  bool listed_whole_ = false;
 };
 
 }  // namespace sorvel

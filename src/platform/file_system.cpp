@@ -243,3 +243,26 @@ FileSystem::CopyResult PosixFileSystem::CopyNow(const std::string& src_path, con
 }
 
 }  // namespace sorvel::platform
+
+namespace sorvel::platform {
+
+bool PosixFileSystem::VerifyCopy(const std::u16string& source, const std::u16string& copy,
+                                 const CopyProgressFn& progress) {
+  const std::string src_path = SystemPathOrThrow(source);
+  const std::string dst_path = SystemPathOrThrow(copy);
+  const Fd src(::open(src_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (src.Get() < 0) FailOn(errno, "cannot open", src_path);
+  const Fd dst(::open(dst_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
+  if (dst.Get() < 0) FailOn(errno, "cannot open", dst_path);
+  if (verifier_.Matches(src.Get(), dst.Get(), progress, src_path, dst_path)) return true;
+  // The name may have been given to another file since the check opened it; that one stays.
+  struct stat checked {};
+  struct stat now {};
+  if (::fstat(dst.Get(), &checked) == 0 && ::lstat(dst_path.c_str(), &now) == 0 &&
+      checked.st_dev == now.st_dev && checked.st_ino == now.st_ino && ::unlink(dst_path.c_str()) != 0) {
+    FailOn(errno, "cannot remove", dst_path);
+  }
+  return false;
+}
+
+}  // namespace sorvel::platform

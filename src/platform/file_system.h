@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine/file_system.h"
+#include "platform/content_hash.h"
 #include "platform/file_data.h"
 #include "platform/read_ahead.h"
+#include "platform/verify.h"
 
 namespace sorvel::platform {
 
@@ -36,6 +38,11 @@ class PosixFileSystem : public FileSystem {
   /// Small files are copied ahead on a worker thread, as unnamed files in the folder.
   void PlanCopies(const std::vector<std::u16string>& sources, const std::u16string& folder) override;
   void EndPlan() override;
+  /// The copy is read back around the page cache (see CopyVerifier); one that differs is
+  /// removed while its name still holds the file that was read.
+  bool VerifyCopy(const std::u16string& source, const std::u16string& copy,
+                  const CopyProgressFn& progress) override;
+  ContentProbe& Contents() override { return contents_; }
 
  private:
   /// A copy made ahead whose name was taken at its commit, kept for the next name.
@@ -51,6 +58,8 @@ class PosixFileSystem : public FileSystem {
   CopyBuffer buffer_;  ///< for file systems without in-kernel copies
   bool link_by_fd_refused_ = false;  ///< the kernel refused to link a descriptor itself once
   std::optional<HeldCopy> held_;
+  CopyVerifier verifier_;
+  PosixContentProbe contents_;
   ReadAhead read_ahead_;  ///< last: its worker ends before anything else goes
 };
 
