@@ -5,9 +5,11 @@
 #include "support/headless_copy_host.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: copy_bench SOURCE_FOLDER DESTINATION_FOLDER\n";
+  sorvel::support::HeadlessOptions options;
+  const std::optional<int> first = sorvel::support::ReadHeadlessOptions(argc, argv, options);
+  if (!first || argc - *first != 2) {
+    std::cerr << "usage: copy_bench [--verify] [--skip-same] SOURCE_FOLDER DESTINATION_FOLDER\n";
     return 2;
   }
-  return sorvel::support::CopyFolderHeadless(argv[1], argv[2], std::cerr) ? 0 : 1;
+  return sorvel::support::CopyFolderHeadless(argv[*first], argv[*first + 1], std::cerr, options) ? 0 : 1;
 }

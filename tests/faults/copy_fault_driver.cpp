@@ -6,9 +6,11 @@
 #include "support/headless_copy_host.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: copy_fault_driver SOURCE_FOLDER DESTINATION_FOLDER\n";
+  sorvel::support::HeadlessOptions options;
+  const std::optional<int> first = sorvel::support::ReadHeadlessOptions(argc, argv, options);
+  if (!first || argc - *first != 2) {
+    std::cerr << "usage: copy_fault_driver [--verify] [--skip-same] SOURCE_FOLDER DESTINATION_FOLDER\n";
     return 2;
   }
-  return sorvel::support::CopyFolderHeadless(argv[1], argv[2], std::cout) ? 0 : 3;
+  return sorvel::support::CopyFolderHeadless(argv[*first], argv[*first + 1], std::cout, options) ? 0 : 3;
 }

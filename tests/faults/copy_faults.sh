@@ -54,9 +54,10 @@ prepare_destination() {
   (cd "$dst" && sha256sum 2.bin keep.txt) >"$work/existing.sha"
 }
 
+driver_options=()  # option words for the driver, such as --verify
 run_driver() {  # run_driver [wrapper...]: runs the driver, keeps its output and status
   set +e
-  "$@" "$driver" "$src" "$dst" >"$work/out.txt" 2>"$work/err.txt"
+  "$@" "$driver" "${driver_options[@]}" "$src" "$dst" >"$work/out.txt" 2>"$work/err.txt"
   status=$?
   set -e
   cat "$work/out.txt" "$work/err.txt"
@@ -114,6 +115,30 @@ expect_prefix() {  # expect_prefix: the destination holds copies of the first so
 }
 
 case $case_name in
+  verify_mismatch)
+    # The copy of 2.bin is stored wrongly: its check finds it, removes it and stops the run.
+    prepare_destination
+    driver_options=(--verify)
+    run_driver env "$preload" SORVEL_SHIM_CORRUPT_ON_SYNC=2
+    expect_shim "corrupted before sync #2"
+    expect_error 57
+    grep -q "一致しませんでした" "$work/out.txt" || fail "the message does not say the copy differs"
+    grep -q "$dst/2\[001\].bin" "$work/out.txt" || fail "the message does not name the copy"
+    grep -q "$src/2.bin" "$work/out.txt" || fail "the message does not name the source"
+    expect_destination 1.bin=1.bin
+    ;;
+  verify_mismatch_small_files)
+    # Small files are copied ahead on a worker thread; the check of each still comes before the next.
+    small_sources
+    prepare_destination
+    driver_options=(--verify)
+    run_driver env "$preload" SORVEL_SHIM_CORRUPT_ON_SYNC=5
+    expect_shim "corrupted before sync #5"
+    expect_error 57
+    [ -e "$dst/s04.bin" ] && fail "the corrupted copy was kept"
+    expect_prefix
+    [ -e "$dst/s03.bin" ] || fail "the copies checked before the fault are gone"
+    ;;
   small_files_race)
     small_sources
     prepare_destination

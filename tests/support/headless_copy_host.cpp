@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "core/program_state.h"
@@ -18,7 +19,23 @@ void HeadlessCopyHost::ReportError(const FailureInfo& failure) {
   failed_ = true;
 }
 
-bool CopyFolderHeadless(const std::string& source, const std::string& destination, std::ostream& out) {
+std::optional<int> ReadHeadlessOptions(int argc, char** argv, HeadlessOptions& options) {
+  int i = 1;
+  for (; i < argc && std::string_view(argv[i]).starts_with("--"); ++i) {
+    const std::string_view word(argv[i]);
+    if (word == "--verify") {
+      options.verify = true;
+    } else if (word == "--skip-same") {
+      options.skip_same = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return i;
+}
+
+bool CopyFolderHeadless(const std::string& source, const std::string& destination, std::ostream& out,
+                        const HeadlessOptions& options) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(source)) {
     names.push_back(entry.path().filename().string());
@@ -31,6 +48,8 @@ bool CopyFolderHeadless(const std::string& source, const std::string& destinatio
   request.files = {u""};
   for (const auto& name : names) request.files.push_back(FromUtf8(name));
   request.failure_source = u"CopyFolderHeadless";
+  request.verify = options.verify;
+  request.skip_same = options.skip_same;
 
   HeadlessCopyHost host(out);
   platform::PosixFileSystem fs;

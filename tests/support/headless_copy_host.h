@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -32,8 +33,19 @@ class HeadlessCopyHost : public CopyHost {
   bool failed_ = false;
 };
 
+/// The options of the run, as the "オプション" menu sets them; all off unless asked for.
+struct HeadlessOptions {
+  bool verify = false;     ///< "--verify"
+  bool skip_same = false;  ///< "--skip-same"
+};
+
+/// Takes the leading option words of a command line; gives the index of the first other word,
+/// or nothing when a word starting with "--" is not an option.
+std::optional<int> ReadHeadlessOptions(int argc, char** argv, HeadlessOptions& options);
+
 /// Copies every name of the source folder, in sorted order and with no added string, into the
 /// destination with the real copy run. Gives false when the run took the failure path.
-bool CopyFolderHeadless(const std::string& source, const std::string& destination, std::ostream& out);
+bool CopyFolderHeadless(const std::string& source, const std::string& destination, std::ostream& out,
+                        const HeadlessOptions& options);
 
 }  // namespace sorvel::support
