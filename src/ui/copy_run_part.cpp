@@ -138,6 +138,10 @@ CopyRequest CopyRunPart::TakeRequest() const {
   request.add_before = hooks_.add_before();
   request.delimiter = platform::PathSeparator();
   request.failure_source = u"frm_Main.cmd_Start_Click";
+  const Options& options = state_.options;
+  if (options.sub_folders && hooks_.add_dir_inputs) request.naming_by_folder = hooks_.add_dir_inputs();
+  request.verify = options.verify;
+  request.skip_same = options.skip_same;
   return request;
 }
 

@@ -37,6 +37,9 @@ struct CopyRunHooks {
   std::function<void()> refresh_file_list;           ///< fil_File_01 reads its folder again
   std::function<void()> show_file_count;             ///< the status bar counts
   std::function<void()> enter_destination_history;   ///< cmb_DirTo's LostFocus handling
+  /// The inputs of the added directory string as the controls hold them, for names below the
+  /// source folder when "サブフォルダを含める" is on.
+  std::function<AddDirInputs()> add_dir_inputs;
 };
 
 /// Start, Stop and the progress bar: takes the request when Start is pressed and runs it.

@@ -13,6 +13,7 @@
 #include "engine/natural_order.h"
 #include "engine/wildcard.h"
 #include "platform/file_lookup.h"
+#include "platform/tree_listing.h"
 #include "platform/qt/qt_text.h"
 #include "ui/file_drop.h"
 
@@ -79,9 +80,25 @@ void FileList::Refresh() {
   if (!folder_.isEmpty()) Load(folder_);
 }
 
+void FileList::setIncludeSubFolders(bool on) {
+  include_sub_folders_ = on;
+  if (!folder_.isEmpty()) Load(folder_);
+}
+
 void FileList::Load(const QString& folder) {
   const quint64 load = ++load_serial_;
   const QString target = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(folder));
+  if (include_sub_folders_) {
+    // The tree comes sorted, each folder's own files before its subfolders.
+    platform::TreeListing tree = platform::ListTree(
+        platform::FromQ(target), Wildcard(platform::FromQ(pattern_)), [&] { return Pause(load); }, kTreeStep);
+    if (!tree.complete) return;
+    model_->Reset(std::move(tree.files));
+    folder_ = target;
+    ++generation_;
+    emit reloaded();
+    return;
+  }
   std::vector<std::u16string> names = platform::ListFolder(
       platform::FromQ(target), platform::EntryKind::kFiles, yield_, kReadInStepsAbove);
   const bool in_steps = names.size() > kReadInStepsAbove;

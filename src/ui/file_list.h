@@ -55,6 +55,12 @@ class FileList : public QListView {
   void SetYield(std::function<void()> yield) { yield_ = std::move(yield); }
   /// Folders with more entries than this are read in steps of this many, with events in between.
   static constexpr std::size_t kReadInStepsAbove = 20000;
+  /// Lists the files of every folder under the folder too, each named by its path below it
+  /// ("2003/a.jpg"), and reloads; off, as the list has always been, unless asked for.
+  void setIncludeSubFolders(bool on);
+  bool includeSubFolders() const { return include_sub_folders_; }
+  /// A tree is read in steps of this many entries, with events in between.
+  static constexpr std::size_t kTreeStep = 4096;
 
  signals:
   /// Every change of the selection (the list's Click).
@@ -95,6 +101,7 @@ class FileList : public QListView {
   quint64 generation_ = 0;
   quint64 load_serial_ = 0;
   std::function<void()> yield_;
+  bool include_sub_folders_ = false;
 };
 
 }  // namespace sorvel::ui

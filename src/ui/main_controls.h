@@ -79,6 +79,10 @@ struct MainControls {
   QAction* mnu_File_Exit = nullptr;
   QMenu* mnu_FontSize = nullptr;
   std::map<int, QAction*> mnu_FontSize_Size;  ///< 8, 9, 11, 12, 14, 16, 18, 20, 22, 24
+  QMenu* mnu_Option = nullptr;
+  QAction* mnu_Option_SubFolders = nullptr;
+  QAction* mnu_Option_Verify = nullptr;
+  QAction* mnu_Option_SkipSame = nullptr;
   QMenu* mnu_Help = nullptr;
   QAction* mnu_Help_Help = nullptr;
   QAction* mnu_Help_Version = nullptr;

@@ -21,6 +21,7 @@
 #include "ui/font_size.h"
 #include "ui/help_version.h"
 #include "ui/naming_inputs.h"
+#include "ui/option_menu.h"
 #include "ui/replace_grid.h"
 #include "ui/source_browser.h"
 #include "ui/up_down.h"
@@ -131,9 +132,17 @@ void MainWindow::CreateParts() {
                                    },
                                .refresh_file_list = [this] { browser_->RefreshFileList(); },
                                .show_file_count = [this] { browser_->ShowFileCount(); },
-                               .enter_destination_history = [this] { destination_->LostFocus(); }};
+                               .enter_destination_history = [this] { destination_->LostFocus(); },
+                               .add_dir_inputs = [this] { return naming_->Inputs(); }};
   copy_run_ = new CopyRunPart(state_, run, run_hooks, reporter_, shell_, *file_system_,
                               platform::ToQ(state_.help_file_path), this);
+
+  const OptionMenuWidgets option{.sub_folders = c_.mnu_Option_SubFolders,
+                                 .verify = c_.mnu_Option_Verify,
+                                 .skip_same = c_.mnu_Option_SkipSame};
+  options_ = new OptionMenu(state_, option,
+                            OptionMenuHooks{.include_sub_folders = [this](bool on) { browser_->SetIncludeSubFolders(on); }},
+                            reporter_, this);
 }
 
 bool MainWindow::copy_running() const { return copy_run_->running(); }
@@ -229,6 +238,9 @@ void MainWindow::Load() {
     browser_->MoveToPath(state_.va_str_Path);
   } catch (...) {
   }
+  // The options as the settings file left them, once the browser shows the saved folder;
+  // with every one off the window is as it has always been.
+  options_->ShowOptions();
   // 11.
   if (!Trap(reporter_, u"frm_Main.Load", [&] {
         state_.va_str_Path = platform::FromQ(c_.dir_Dir_01->path());

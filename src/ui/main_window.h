@@ -21,6 +21,7 @@ class DestinationRow;
 class FontSize;
 class HelpVersion;
 class NamingInputs;
+class OptionMenu;
 class ReplaceGrid;
 class SourceBrowser;
 class WindowLayout;
@@ -79,6 +80,7 @@ class MainWindow : public QMainWindow {
   SourceBrowser* browser_ = nullptr;
   DestinationRow* destination_ = nullptr;
   NamingInputs* naming_ = nullptr;
+  OptionMenu* options_ = nullptr;
   ReplaceGrid* grid_ = nullptr;
   WindowLayout* layout_ = nullptr;
   FontSize* font_size_ = nullptr;

@@ -310,6 +310,17 @@ void MainWindow::CreateMenus() {
   c_.mnu_Help_Help = Named(c_.mnu_Help->addAction(QStringLiteral("Help")), QStringLiteral("mnu_Help_Help"));
   c_.mnu_Help_Version =
       Named(c_.mnu_Help->addAction(QStringLiteral("Version")), QStringLiteral("mnu_Help_Version"));
+  // The options go just before Help, so after every menu of the design's and its tools.
+  c_.mnu_Option = Named(new QMenu(QStringLiteral("オプション"), bar), QStringLiteral("mnu_Option"));
+  bar->insertMenu(c_.mnu_Help->menuAction(), c_.mnu_Option);
+  const auto option = [&](const char16_t* text, const char* name) {
+    QAction* item = Named(c_.mnu_Option->addAction(QString::fromUtf16(text)), QString::fromLatin1(name));
+    item->setCheckable(true);
+    return item;
+  };
+  c_.mnu_Option_SubFolders = option(u"サブフォルダを含める", "mnu_Option_SubFolders");
+  c_.mnu_Option_Verify = option(u"コピー後に照合", "mnu_Option_Verify");
+  c_.mnu_Option_SkipSame = option(u"同じ内容ならコピーしない", "mnu_Option_SkipSame");
 }
 
 }  // namespace sorvel::ui

@@ -41,19 +41,23 @@ void NamingInputs::MakeAddDirStr() {
   Trap(reporter_, u"frm_Main.MakeAddDirStr", [&] {
     w_.org_dir_str->setPlainText(ToQ(state_.va_str_Path));
     state_.va_str_AddDirStr.clear();
-    AddDirInputs in;
-    in.path = state_.va_str_Path;
-    in.table = state_.va_ary_FileChg;
-    in.head_count = FromQ(w_.head_count->text());
-    in.foot_count = FromQ(w_.foot_count->text());
-    in.max_length = FromQ(w_.max_length->text());
-    in.separator = FromQ(w_.dir_sep->currentText());
-    in.add_head = FromQ(w_.add_head->currentText());
-    in.add_foot = FromQ(w_.add_foot->currentText());
-    in.delimiter = platform::PathSeparator();
-    state_.va_str_AddDirStr = ::sorvel::MakeAddDirStr(in);
+    state_.va_str_AddDirStr = ::sorvel::MakeAddDirStr(Inputs());
     w_.add_dir_str->setPlainText(ToQ(state_.va_str_AddDirStr));
   });
+}
+
+AddDirInputs NamingInputs::Inputs() const {
+  AddDirInputs in;
+  in.path = state_.va_str_Path;
+  in.table = state_.va_ary_FileChg;
+  in.head_count = FromQ(w_.head_count->text());
+  in.foot_count = FromQ(w_.foot_count->text());
+  in.max_length = FromQ(w_.max_length->text());
+  in.separator = FromQ(w_.dir_sep->currentText());
+  in.add_head = FromQ(w_.add_head->currentText());
+  in.add_foot = FromQ(w_.add_foot->currentText());
+  in.delimiter = platform::PathSeparator();
+  return in;
 }
 
 QComboBox* NamingInputs::Widget(Box which) const {

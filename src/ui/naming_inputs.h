@@ -4,6 +4,7 @@
 
 #include "core/error_report.h"
 #include "core/program_state.h"
+#include "engine/add_dir_str.h"
 
 class QComboBox;
 class QLineEdit;
@@ -34,6 +35,8 @@ class NamingInputs : public QObject {
 
   /// Builds the added directory string from the controls and the state, and shows it.
   void MakeAddDirStr();
+  /// The inputs of the added directory string as the controls and the state hold them now.
+  AddDirInputs Inputs() const;
 
  private:
   enum class Box { kDirSep, kAddHead, kAddFoot };

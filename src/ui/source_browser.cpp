@@ -101,6 +101,13 @@ void SourceBrowser::GoTo(const QString& path) {
 
 void SourceBrowser::RefreshFileList() { w_.files->Refresh(); }
 
+void SourceBrowser::SetIncludeSubFolders(bool on) {
+  Trap(reporter_, u"frm_Main.mnu_Option_SubFolders_Click", [&] {
+    w_.files->setIncludeSubFolders(on);
+    ShowFileCount();
+  });
+}
+
 void SourceBrowser::DriveChange() {
   Trap(reporter_, u"frm_Main.drv_Drive_01_Change", [&] {
     try {
@@ -271,8 +278,16 @@ void SourceBrowser::FilesDropped(const QStringList& paths) {
       if (w_.files->folder() != QDir::cleanPath(target)) return;
     }
     QStringList names;
+    // A list of the folders below names a dropped file there by its path below the list's folder.
+    QString below;
+    if (w_.files->includeSubFolders()) {
+      below = w_.files->folder();
+      if (!below.endsWith(u'/')) below += u'/';
+    }
     for (int i = 0; i < paths.size(); ++i) {
-      names << ToQ(platform::FoundFileName(FromQ(paths[i])));
+      const QString found = ToQ(platform::FoundFileName(FromQ(paths[i])));
+      const QString path = QDir::cleanPath(paths[i]);
+      names << (!found.isEmpty() && !below.isEmpty() && path.startsWith(below) ? path.mid(below.size()) : found);
       if ((i + 1) % kYieldEvery == 0) Yield();
     }
     names.removeAll(QString());

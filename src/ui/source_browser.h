@@ -66,6 +66,9 @@ class SourceBrowser : public QObject {
   /// Reads the file list's folder again (after a copy run). Throws std::system_error when the
   /// folder cannot be read, so the copy run's failure path reports it.
   void RefreshFileList();
+  /// The "サブフォルダを含める" option: the file list shows the files of the folders under the
+  /// source folder too, and the counts follow it.
+  void SetIncludeSubFolders(bool on);
 
  private:
   void ConnectSignals();
