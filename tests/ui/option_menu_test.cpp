@@ -1,0 +1,165 @@
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest>
+
+#include "platform/qt/qt_text.h"
+#include "ui/browser_fixture.h"
+#include "ui/file_list.h"
+#include "ui/window_fixture.h"
+
+using namespace sorvel;
+using namespace sorvel::ui;
+using namespace sorvel::ui::test;
+using Files = std::vector<std::u16string>;
+
+namespace {
+
+QStringList Entries(const QString& folder) {
+  QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  names.sort();
+  return names;
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// A tree with the same name in its folders, a hidden folder and a link to a folder.
+class TreeFixture {
+  QTemporaryDir dir_;  // first: the folders below lie in it
+
+ public:
+  TreeFixture() : src(dir_.filePath(QStringLiteral("src"))), dst(dir_.filePath(QStringLiteral("dst"))) {
+    QDir().mkpath(dst);
+    for (const char* name : {"a.jpg", "2003/a.jpg", "2003/summer/a.jpg", ".hidden/a.jpg", "note.txt"}) {
+      Write(src + u'/' + QLatin1String(name), QByteArray("bytes of ") + name);
+    }
+    QFile::link(src + QStringLiteral("/2003"), src + QStringLiteral("/link"));
+  }
+
+  /// The settings of a start in the tree, with "-" between folders and "_" after them.
+  QString Ini(const QString& options = {}) const {
+    return QStringLiteral("[Sorvel]\nPath=%1\n[DirTo]\nDirTo=%2\n[DirectlySeparater]\nDirectlySeparater=-\n"
+                          "[AddFoot]\nAddFoot=_\n%3")
+        .arg(src, dst, options);
+  }
+
+  /// Lists the pictures only, and leaves out the components of the source folder itself.
+  void Narrow(WindowFixture& f) const {
+    f.Find<QComboBox>(QStringLiteral("cmb_File_01"))->setEditText(QStringLiteral("*.jpg"));
+    f.Find<QLineEdit>(QStringLiteral("txt_DirName_Head"))->setText(QString::number(src.split(u'/').size()));
+  }
+
+  const QString src;
+  const QString dst;
+};
+
+}  // namespace
+
+class OptionMenuTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { InitWindowTests(); }
+
+  // The menu stands before Help, its items off; a file closed with them off gets no option key.
+  void menuBeforeHelpAllOff() {
+    WindowFixture f;
+    QStringList titles;
+    for (QAction* a : f.window().menuBar()->actions()) titles << a->text();
+    QCOMPARE(titles, (QStringList{QStringLiteral("File"), QStringLiteral("FontSize"),
+                                  QStringLiteral("オプション"), QStringLiteral("Help")}));
+    const std::pair<const char*, const char*> items[] = {
+        {"mnu_Option_SubFolders", "サブフォルダを含める"},
+        {"mnu_Option_Verify", "コピー後に照合"},
+        {"mnu_Option_SkipSame", "同じ内容ならコピーしない"}};
+    for (const auto& [name, text] : items) {
+      auto* item = f.window().findChild<QAction*>(QLatin1String(name));
+      QVERIFY2(item != nullptr, name);
+      QCOMPARE(item->text(), QString::fromUtf8(text));
+      QVERIFY(item->isCheckable());
+      QVERIFY(!item->isChecked());
+    }
+    f.window().close();
+    QVERIFY(QFile::exists(f.settings_path()));
+    QCOMPARE(f.Settings().Find(u"Option", u"SubFolders"), std::nullopt);
+    QCOMPARE(f.Settings().Find(u"Option", u"Verify"), std::nullopt);
+    QCOMPARE(f.Settings().Find(u"Option", u"SkipSame"), std::nullopt);
+  }
+
+  void optionsComeBackFromTheSettingsFile() {
+    WindowFixture f(QStringLiteral("[Option]\nSubFolders=1\nVerify=1\n"));
+    auto* sub = f.Find<QAction>(QStringLiteral("mnu_Option_SubFolders"));
+    auto* verify = f.Find<QAction>(QStringLiteral("mnu_Option_Verify"));
+    auto* skip = f.Find<QAction>(QStringLiteral("mnu_Option_SkipSame"));
+    QVERIFY(sub->isChecked() && verify->isChecked() && !skip->isChecked());
+    QVERIFY(f.Find<FileList>(QStringLiteral("fil_File_01"))->includeSubFolders());
+    sub->trigger();
+    skip->trigger();
+    QVERIFY(!f.state().options.sub_folders && f.state().options.skip_same);
+    f.window().close();
+    QCOMPARE(f.Setting(u"Option", u"SubFolders"), QStringLiteral("0"));
+    QCOMPARE(f.Setting(u"Option", u"Verify"), QStringLiteral("1"));
+    QCOMPARE(f.Setting(u"Option", u"SkipSame"), QStringLiteral("1"));
+  }
+
+  // The option on, Ctrl+A over the tree, Start: the tree lands in one folder, each file named
+  // after its own folder; a second Start with skip-same on makes no new name.
+  void treeIntoOneFolder() {
+    TreeFixture tree;
+    WindowFixture f(tree.Ini());
+    tree.Narrow(f);
+    auto* files = f.Find<FileList>(QStringLiteral("fil_File_01"));
+    auto* panel3 = f.Find<QLabel>(QStringLiteral("bar_StatusBar_01_Panel(3)"));
+    auto* panel2 = f.Find<QLabel>(QStringLiteral("bar_StatusBar_01_Panel(2)"));
+    QCOMPARE(files->count(), 1);
+    f.Find<QAction>(QStringLiteral("mnu_Option_SubFolders"))->trigger();
+    QCOMPARE(files->count(), 3);
+    QCOMPARE(panel3->text(), QStringLiteral("Files : 0 / 3"));
+
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(f.state().va_ary_Files, (Files{u"", u"a.jpg", u"2003/a.jpg", u"2003/summer/a.jpg"}));
+    QCOMPARE(panel3->text(), QStringLiteral("Files : 3 / 3"));
+    QCOMPARE(panel2->text(), QStringLiteral("MaxStrings : 17"));
+
+    f.Find<QAction>(QStringLiteral("mnu_Option_Verify"))->trigger();
+    f.Find<QPushButton>(QStringLiteral("cmd_Start"))->click();
+    const QStringList gathered{QStringLiteral("2003-summer_a.jpg"), QStringLiteral("2003_a.jpg"),
+                               QStringLiteral("_a.jpg")};
+    QCOMPARE(Entries(tree.dst), gathered);
+    QFile copy(tree.dst + QStringLiteral("/2003-summer_a.jpg"));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), QByteArray("bytes of 2003/summer/a.jpg"));
+
+    f.Find<QAction>(QStringLiteral("mnu_Option_SkipSame"))->trigger();
+    QTest::keyClick(files, Qt::Key_A, Qt::ControlModifier);
+    f.Find<QPushButton>(QStringLiteral("cmd_Start"))->click();
+    QCOMPARE(Entries(tree.dst), gathered);
+  }
+
+  // Dropped files of the folders below are selected by their paths below the list's folder.
+  void dropSelectsFilesBelow() {
+    TreeFixture tree;
+    WindowFixture f(tree.Ini(QStringLiteral("[Option]\nSubFolders=1\n")));
+    tree.Narrow(f);
+    auto* files = f.Find<FileList>(QStringLiteral("fil_File_01"));
+    QCOMPARE(files->count(), 3);
+    sorvel::test::DropPaths(files, {tree.src + QStringLiteral("/a.jpg"), tree.src + QStringLiteral("/2003/summer/a.jpg"),
+                                    tree.src + QStringLiteral("/.hidden/a.jpg")});
+    QCOMPARE(files->selectedNames(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("2003/summer/a.jpg")}));
+    QCOMPARE(f.state().va_ary_Files, (Files{u"", u"a.jpg", u"2003/summer/a.jpg"}));
+  }
+};
+
+QTEST_MAIN(OptionMenuTest)
+#include "option_menu_test.moc"
