@@ -53,8 +53,12 @@ bool CopyVerifier::Matches(int source, int copy, const CopyProgressFn& progress,
   };
 
   // Pages the copy still has in the cache were never read from the storage: write them out,
-  // then drop them, so that the read below comes from the device.
-  if (::fdatasync(copy) != 0) FailOn(errno, "cannot write out", to);
+  // then drop them, so that the read below comes from the device. Writing the pages is all the
+  // read needs; a commit of the journal (fdatasync) would cost a millisecond a file on ext4 and
+  // prove nothing more about the bytes.
+  constexpr unsigned kWriteAndWait =
+      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+  if (::sync_file_range(copy, 0, 0, kWriteAndWait) != 0) FailOn(errno, "cannot write out", to);
   ::posix_fadvise(copy, 0, 0, POSIX_FADV_DONTNEED);
 
   char* buffer = buffer_->Get();
