@@ -17,9 +17,10 @@ class CopyVerifier {
   CopyVerifier& operator=(const CopyVerifier&) = delete;
 
   /// True when the copy, as the storage holds it, has the bytes of the source. `copy` may be
-  /// any descriptor of the copy, a write-only one or one of an unnamed file included: the copy is
-  /// written out to the device, its cached pages are dropped, and it is read again through a descriptor of its own,
-  /// with O_DIRECT where the file system takes it. `source` is read from its start.
+  /// any descriptor of the copy, a write-only one or one of an unnamed file included: the copy's
+  /// pages are written out to the device and dropped from the cache, and it is read again through
+  /// a descriptor of its own, with O_DIRECT where the file system takes it. `source` is read from
+  /// its start.
   /// `progress(done, total)` counts the bytes of both reads, total twice the source's size.
   /// Throws std::system_error naming `from` or `to` when either cannot be read.
   bool Matches(int source, int copy, const CopyProgressFn& progress, const std::string& from,
