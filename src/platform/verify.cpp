@@ -17,7 +17,8 @@
 namespace sorvel::platform {
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 20;
+// Large enough that a direct read from the device is not bound by one request's latency.
+constexpr std::size_t kBufferSize = 8 << 20;
 // Direct reads want the buffer, the offsets and the lengths aligned to the device's block size;
 // no device here has blocks larger than a page.
 constexpr std::size_t kAlignment = 4096;
@@ -55,16 +56,18 @@ bool CopyVerifier::Matches(int source, int copy, const CopyProgressFn& progress,
   // Pages the copy still has in the cache were never read from the storage: write them out,
   // then drop them, so that the read below comes from the device. Writing the pages is all the
   // read needs; a commit of the journal (fdatasync) would cost a millisecond a file on ext4 and
-  // prove nothing more about the bytes.
-  constexpr unsigned kWriteAndWait =
-      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-  if (::sync_file_range(copy, 0, 0, kWriteAndWait) != 0) FailOn(errno, "cannot write out", to);
-  ::posix_fadvise(copy, 0, 0, POSIX_FADV_DONTNEED);
+  // prove nothing more about the bytes. The device writes while the source is read.
+  if (::sync_file_range(copy, 0, 0, SYNC_FILE_RANGE_WRITE) != 0) FailOn(errno, "cannot write out", to);
 
   char* buffer = buffer_->Get();
   const ContentHash source_hash =
       HashDescriptor(source, buffer, kBufferSize, from, [&](std::uint64_t done) { show(done); });
   show(size);
+
+  constexpr unsigned kWriteAndWait =
+      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+  if (::sync_file_range(copy, 0, 0, kWriteAndWait) != 0) FailOn(errno, "cannot write out", to);
+  ::posix_fadvise(copy, 0, 0, POSIX_FADV_DONTNEED);
 
   const std::string self = "/proc/self/fd/" + std::to_string(copy);
   const auto read_back = [&](int flags) { return Fd(::open(self.c_str(), O_RDONLY | O_CLOEXEC | flags)); };

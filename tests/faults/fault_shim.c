@@ -8,8 +8,9 @@
  * SORVEL_SHIM_NO_TMPFILE=1          opening with O_TMPFILE fails as on a file system without it
  * SORVEL_SHIM_NO_LINK_BY_FD=1       linkat with AT_EMPTY_PATH fails as on kernels that allow it
  *                                   only to CAP_DAC_READ_SEARCH
- * SORVEL_SHIM_CORRUPT_ON_SYNC=N     the Nth sync_file_range (fd > 2) first flips the file's first
- *                                   byte, as a device that stores what it was given wrongly
+ * SORVEL_SHIM_CORRUPT_ON_SYNC=N     the Nth sync_file_range that waits for the writes (fd > 2)
+ *                                   first flips the file's first byte, as a device that stores
+ *                                   what it was given wrongly
  * The counters are shared by every thread of the process.
  * Each fault that fires says so on stderr, so that a test knows the path it faulted was taken. */
 #define _GNU_SOURCE
@@ -216,7 +217,8 @@ static void Corrupt(int fd) {
 int sync_file_range(int fd, off64_t offset, off64_t n, unsigned int flags) {
   int (*real)(int, off64_t, off64_t, unsigned int) = Next("sync_file_range");
   const int nth = EnvNumber("SORVEL_SHIM_CORRUPT_ON_SYNC", NULL);
-  if (nth > 0 && fd > 2 && __atomic_add_fetch(&sync_calls, 1, __ATOMIC_SEQ_CST) == nth) {
+  if (nth > 0 && fd > 2 && (flags & SYNC_FILE_RANGE_WAIT_AFTER) &&
+      __atomic_add_fetch(&sync_calls, 1, __ATOMIC_SEQ_CST) == nth) {
     Corrupt(fd);
     Say("corrupted before sync", nth);
   }
