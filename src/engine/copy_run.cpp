@@ -232,7 +232,8 @@ class Run {
   // bytes already; the file then names that copy.
   bool FindAlreadyThere(FileResult& file, const std::u16string& dest, const std::u16string& body,
                         const std::u16string& ext) {
-    SameContentSearch same(file.source, fs_.Contents());
+    // A stop asked for while a large file is read waits for the search's end, as for a copy.
+    SameContentSearch same(file.source, fs_.Contents(), [this] { host_.Yield(YieldPoint::kInsideFile); });
     if (same.Matches(file.target)) return true;
     TakenNumbers& index = taken_[dest];
     const bool listed = index.ListNow(fs_, dest);

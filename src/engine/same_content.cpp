@@ -10,8 +10,8 @@ bool SameContentSearch::Matches(const std::u16string& candidate) {
   if (!size_) return false;
   const std::optional<std::uint64_t> size = probe_.RegularFileSize(candidate);
   if (size != size_) return false;
-  if (!hash_) hash_ = probe_.HashOf(source_);
-  return probe_.HashOf(candidate) == *hash_;
+  if (!hash_) hash_ = probe_.HashOf(source_, pause_);
+  return probe_.HashOf(candidate, pause_) == *hash_;
 }
 
 }  // namespace sorvel

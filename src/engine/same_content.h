@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,8 +22,9 @@ class ContentProbe {
   /// The size of the regular file at `path` (links followed); nothing for anything else, or when
   /// nothing stands there.
   virtual std::optional<std::uint64_t> RegularFileSize(const std::u16string& path) = 0;
-  /// The digest of the bytes of the file at `path`. Throws when it cannot be read.
-  virtual ContentHash HashOf(const std::u16string& path) = 0;
+  /// The digest of the bytes of the file at `path`; `pause`, when given, runs now and then
+  /// while a large file is read. Throws when it cannot be read.
+  virtual ContentHash HashOf(const std::u16string& path, const std::function<void()>& pause) = 0;
 };
 
 /// Tells, name by name, whether a file holds the same bytes as one source: sizes first, digests
@@ -30,7 +32,9 @@ class ContentProbe {
 /// read at most once however many names are asked about.
 class SameContentSearch {
  public:
-  SameContentSearch(std::u16string source, ContentProbe& probe) : source_(std::move(source)), probe_(probe) {}
+  /// `pause` runs now and then while a large file is read, so that the window stays live.
+  SameContentSearch(std::u16string source, ContentProbe& probe, std::function<void()> pause = {})
+      : source_(std::move(source)), probe_(probe), pause_(std::move(pause)) {}
 
   /// True when a regular file of the source's size and digest stands at `candidate`.
   bool Matches(const std::u16string& candidate);
@@ -38,6 +42,7 @@ class SameContentSearch {
  private:
   std::u16string source_;
   ContentProbe& probe_;
+  std::function<void()> pause_;
   bool size_read_ = false;
   std::optional<std::uint64_t> size_;
   std::optional<ContentHash> hash_;

@@ -55,13 +55,15 @@ std::optional<std::uint64_t> PosixContentProbe::RegularFileSize(const std::u16st
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-ContentHash PosixContentProbe::HashOf(const std::u16string& path) {
+ContentHash PosixContentProbe::HashOf(const std::u16string& path, const std::function<void()>& pause) {
   const std::string native = SystemPathOrThrow(path);
   // Non-blocking so that a pipe put in the file's place cannot hang the run.
   const Fd fd(::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.Get() < 0) FailOn(errno, "cannot open", native);
   if (!buffer_) buffer_ = std::make_unique<char[]>(kProbeBuffer);
-  return HashDescriptor(fd.Get(), buffer_.get(), kProbeBuffer, native);
+  ReadProgressFn progress;
+  if (pause) progress = [&pause](std::uint64_t) { pause(); };
+  return HashDescriptor(fd.Get(), buffer_.get(), kProbeBuffer, native, progress);
 }
 
 }  // namespace sorvel::platform

@@ -23,7 +23,7 @@ ContentHash HashDescriptor(int fd, char* buffer, std::size_t size, const std::st
 class PosixContentProbe : public ContentProbe {
  public:
   std::optional<std::uint64_t> RegularFileSize(const std::u16string& path) override;
-  ContentHash HashOf(const std::u16string& path) override;
+  ContentHash HashOf(const std::u16string& path, const std::function<void()>& pause) override;
 
  private:
   std::unique_ptr<char[]> buffer_;

@@ -25,9 +25,9 @@ class NotingProbe : public ContentProbe {
   std::optional<std::uint64_t> RegularFileSize(const std::u16string& path) override {
     return real_.RegularFileSize(path);
   }
-  ContentHash HashOf(const std::u16string& path) override {
+  ContentHash HashOf(const std::u16string& path, const std::function<void()>& pause) override {
     read.push_back(ToUtf8(path).substr(ToUtf8(path).rfind('/') + 1));
-    return real_.HashOf(path);
+    return real_.HashOf(path, pause);
   }
   std::vector<std::string> read;
 
