@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/messages.h"
 #include "engine/copy_run.h"
 
 namespace sorvel::platform {
@@ -55,6 +56,6 @@ inline bool UmaskKeeps(const std::optional<mode_t>& umask, mode_t mode) { return
 std::optional<mode_t> ReadUmask();
 
 /// Throws std::system_error for errno `err`, naming what failed and the path.
-[[noreturn]] void FailOn(int err, const std::string& what, const std::string& path);
+[[noreturn]] void FailOn(int err, Message what, const std::string& path);
 
 }  // namespace sorvel::platform

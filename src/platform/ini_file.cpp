@@ -98,7 +98,7 @@ bool HasLineBreakOrNul(std::string_view s) {
 void CheckSectionName(std::string_view name) {
   if (name.empty() || Trim(name) != name || HasLineBreakOrNul(name) ||
       name.find(']') != std::string_view::npos) {
-    throw std::invalid_argument("section name the settings file cannot hold: " + std::string(name));
+    throw std::invalid_argument(msg::kBadSectionName + name);
   }
 }
 
@@ -106,7 +106,7 @@ void CheckKeyName(std::string_view name) {
   if (name.empty() || Trim(name) != name || HasLineBreakOrNul(name) ||
       name.find('=') != std::string_view::npos || name.front() == '[' || name.front() == ';' ||
       name.front() == '#') {
-    throw std::invalid_argument("key name the settings file cannot hold: " + std::string(name));
+    throw std::invalid_argument(msg::kBadKeyName + name);
   }
 }
 
@@ -178,7 +178,7 @@ std::uint64_t TempSuffix(int attempt) {
 
 std::string Cp932ToUtf8(std::string_view bytes) {
   iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) ThrowErrno(errno, "cannot decode code page 932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) ThrowErrno(errno, msg::kCannotDecodeCp932);
   struct Closer {
     iconv_t cd;
     ~Closer() { iconv_close(cd); }
@@ -340,7 +340,7 @@ void IniFile::Set(const std::u16string& section, const std::u16string& key,
   const std::string key_name = ToUtf8(key);
   CheckSectionName(section_name);
   CheckKeyName(key_name);
-  if (!Storable(value)) throw std::invalid_argument("a value of the settings file holds a line break");
+  if (!Storable(value)) throw std::invalid_argument(msg::kValueHoldsLineBreak);
   const std::string encoded = QuoteIfNeeded(ToUtf8(value));
   const std::string folded_section = Fold(section_name);
   const std::string folded_key = Fold(key_name);
@@ -419,15 +419,15 @@ IniFile IniFile::Load(const std::string& path) {
   if (raw < 0) {
     // A path through something that is not a folder names no file either.
     if (errno == ENOENT || errno == ENOTDIR) return IniFile();
-    ThrowErrno(errno, "cannot open the settings file " + path);
+    ThrowErrno(errno, msg::kCannotOpenSettings + path);
   }
   Fd fd(raw);
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) ThrowErrno(errno, "cannot read the settings file " + path);
-  if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR, "the settings file is a folder: " + path);
-  if (!S_ISREG(st.st_mode)) ThrowErrno(EINVAL, "the settings file is not a regular file: " + path);
+  if (::fstat(fd.get(), &st) != 0) ThrowErrno(errno, msg::kCannotReadSettings + path);
+  if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR, msg::kSettingsIsFolder + path);
+  if (!S_ISREG(st.st_mode)) ThrowErrno(EINVAL, msg::kSettingsNotRegular + path);
   return Parse(ReadAll(fd.get(), static_cast<std::size_t>(st.st_size),
-                       "cannot read the settings file " + path));
+                       msg::kCannotReadSettings + path));
 }
 
 void IniFile::Save(const std::string& path) const {
@@ -441,13 +441,13 @@ void IniFile::Save(const std::string& path) const {
     }
   }
   bool exists = ::stat(target.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) ThrowErrno(errno, "cannot write the settings file " + target);
+  if (!exists && errno != ENOENT) ThrowErrno(errno, msg::kCannotWriteSettings + target);
   if (exists) {
-    if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR, "the settings file is a folder: " + target);
-    if (!S_ISREG(st.st_mode)) ThrowErrno(EINVAL, "the settings file is not a regular file: " + target);
+    if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR, msg::kSettingsIsFolder + target);
+    if (!S_ISREG(st.st_mode)) ThrowErrno(EINVAL, msg::kSettingsNotRegular + target);
     // A file that may not be written stays as it is, as it would with an in-place write.
     const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-    if (probe < 0) ThrowErrno(errno, "cannot write the settings file " + target);
+    if (probe < 0) ThrowErrno(errno, msg::kCannotWriteSettings + target);
     ::close(probe);
   }
 
@@ -462,19 +462,19 @@ void IniFile::Save(const std::string& path) const {
     temp = folder + "/." + base + "." + std::to_string(::getpid()) + "." + Hex(TempSuffix(attempt)) +
            ".tmp";
     raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (raw < 0 && errno != EEXIST) ThrowErrno(errno, "cannot create a temporary file in " + folder);
+    if (raw < 0 && errno != EEXIST) ThrowErrno(errno, msg::kCannotCreateTempIn + folder);
   }
-  if (raw < 0) ThrowErrno(EEXIST, "cannot create a temporary file in " + folder);
+  if (raw < 0) ThrowErrno(EEXIST, msg::kCannotCreateTempIn + folder);
 
   Fd fd(raw);
   try {
     // The replacement keeps the old file's permissions; failing to copy them does not stop the save.
     if (exists) static_cast<void>(::fchmod(fd.get(), st.st_mode & 07777));
-    WriteAll(fd.get(), bytes, "cannot write the settings file " + target);
-    if (::fsync(fd.get()) != 0) ThrowErrno(errno, "cannot write the settings file " + target);
-    if (fd.Close() != 0) ThrowErrno(errno, "cannot write the settings file " + target);
+    WriteAll(fd.get(), bytes, msg::kCannotWriteSettings + target);
+    if (::fsync(fd.get()) != 0) ThrowErrno(errno, msg::kCannotWriteSettings + target);
+    if (fd.Close() != 0) ThrowErrno(errno, msg::kCannotWriteSettings + target);
     if (::rename(temp.c_str(), target.c_str()) != 0) {
-      ThrowErrno(errno, "cannot replace the settings file " + target);
+      ThrowErrno(errno, msg::kCannotReplaceSettings + target);
     }
   } catch (...) {
     const int saved = errno;
@@ -483,10 +483,10 @@ void IniFile::Save(const std::string& path) const {
     throw;
   }
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) ThrowErrno(errno, "cannot sync the folder of the settings file " + target);
+  if (dir < 0) ThrowErrno(errno, msg::kCannotSyncSettingsFolder + target);
   Fd dir_fd(dir);
   if (::fsync(dir_fd.get()) != 0) {
-    ThrowErrno(errno, "cannot sync the folder of the settings file " + target);
+    ThrowErrno(errno, msg::kCannotSyncSettingsFolder + target);
   }
 }
 

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/messages.h"
+
 namespace sorvel::platform {
 
 QString SettingsFilePathFor(const QString& executable_path, const QString& config_folder) {
@@ -30,7 +32,7 @@ QString SettingsFilePath() {
 void MakeSettingsFolder(const QString& settings_file) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(LocalPath(settings_file)).parent_path(), ec);
-  if (ec) throw std::system_error(ec, "cannot create the folder of the settings file " + LocalPath(settings_file));
+  if (ec) throw std::system_error(ec, msg::kCannotCreateSettingsFolder + LocalPath(settings_file));
 }
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
