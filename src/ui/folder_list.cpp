@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <system_error>
 
-#include "engine/natural_order.h"
 #include "platform/file_lookup.h"
+#include "platform/name_order.h"
 #include "platform/qt/qt_text.h"
 #include "ui/file_drop.h"
 
@@ -38,8 +38,7 @@ void FolderList::setPath(const QString& path) {
   } catch (const std::system_error&) {
     // Shown without subfolders; the file list's read of the same folder reports why.
   }
-  std::sort(subfolders.begin(), subfolders.end(),
-            [](const auto& a, const auto& b) { return NaturalLess(a, b); });
+  platform::SortByName(subfolders);
 
   const QIcon open_icon = style()->standardIcon(QStyle::SP_DirOpenIcon);
   const QIcon closed_icon = style()->standardIcon(QStyle::SP_DirClosedIcon);
