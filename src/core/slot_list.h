@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -30,7 +31,7 @@ class SlotList {
     if (i < Lo || i > Hi) throw std::out_of_range(msg::kSlotOutOfRange);
     return static_cast<std::size_t>(i - Lo);
   }
-  std::array<std::u16string, Hi - Lo + 1> slots_{};
+  std::array<std::u16string, static_cast<std::size_t>(Hi - Lo + 1)> slots_{};
 };
 
 }  // namespace sorvel
