@@ -46,7 +46,7 @@ inline constexpr Message kCannotRead{"「%1」を読み込めません"};
 inline constexpr Message kCannotWrite{"「%1」に書き込めません"};
 inline constexpr Message kCannotCreate{"「%1」を作成できません"};
 inline constexpr Message kCannotCreateFileIn{"フォルダ「%1」にファイルを作成できません"};
-inline constexpr Message kNoFreeTempName{"フォルダ「%1」に一時ファイルの空き名がありません"};
+inline constexpr Message kNoFreeTempName{"フォルダ「%1」に一時ファイルを作れる名前がありません"};
 inline constexpr Message kCannotCreateFolder{"フォルダ「%1」を作成できません"};
 inline constexpr Message kCannotOpenFolder{"フォルダ「%1」を開けません"};
 inline constexpr Message kCannotReadFolder{"フォルダ「%1」を読み込めません"};
