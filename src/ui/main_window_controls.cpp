@@ -239,6 +239,8 @@ void MainWindow::CreateControls() {
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Tab goes on to the next control, as the grid control of the design does; arrows walk cells.
+  grid->setTabKeyNavigation(false);
   grid->verticalHeader()->hide();
   grid->verticalHeader()->setDefaultSectionSize(twips_.ToPxY(270));
   grid->horizontalHeader()->setHighlightSections(false);
