@@ -24,6 +24,9 @@ class FolderList : public QListWidget {
 
   /// The full path an item stands for.
   static constexpr int kPathRole = Qt::UserRole + 1;
+  /// How deep an item is indented: the root 0, each folder below one more. The indent is drawn,
+  /// so that an item's text is the folder's name alone and type-ahead finds it.
+  static constexpr int kDepthRole = Qt::UserRole + 2;
 
  signals:
   /// The current folder changed (a double-click or setPath).

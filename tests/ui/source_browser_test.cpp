@@ -95,6 +95,20 @@ class SourceBrowserTest : public QObject, public test::BrowserCase {
     QCOMPARE(Panel3(), QStringLiteral("Files : 0 / 1"));
   }
 
+  void typingInTheFolderListGoesToTheFolderOfThatName() {
+    for (const char* sub : {"temp", "tmp", "tools"}) QDir().mkpath(Dir(QStringLiteral("top/") + sub));
+    Open(Dir(QStringLiteral("top")));
+    const int top = w_->folder->currentRow();
+    QCOMPARE(w_->folder->item(top + 2)->text(), QStringLiteral("tmp"));
+    QCOMPARE(w_->folder->item(top + 2)->data(ui::FolderList::kDepthRole).toInt(),
+             w_->folder->item(top)->data(ui::FolderList::kDepthRole).toInt() + 1);
+    w_->folder->setFocus();
+    QTest::keyClicks(w_->folder, QStringLiteral("tm"));
+    QCOMPARE(w_->folder->currentItem()->data(ui::FolderList::kPathRole).toString(),
+             Dir(QStringLiteral("top/tmp")));
+    QCOMPARE(w_->folder->path(), Dir(QStringLiteral("top")));  // chosen, not opened
+  }
+
   void captureSecondAndFifthInListOrder() {
     MakeTwelve(Dir());
     Open(Dir());
