@@ -62,6 +62,22 @@ QString FolderList::path() const { return path_; }
 
 void FolderList::setPath(const QString& path) {
   const QString target = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path));
+  Fill(target);
+  path_ = target;
+  emit pathChanged();
+}
+
+void FolderList::ShowCurrent() {
+  try {
+    Fill(path_);
+  } catch (const std::system_error&) {
+    for (int row = 0; row < count(); ++row) {
+      if (item(row)->data(kPathRole).toString() == path_) setCurrentRow(row);
+    }
+  }
+}
+
+void FolderList::Fill(const QString& target) {
   platform::CheckIsFolder(platform::FromQ(target));
   std::vector<std::u16string> subfolders;
   try {
@@ -97,8 +113,6 @@ void FolderList::setPath(const QString& path) {
     item->setData(kDepthRole, depth);
   }
   setCurrentRow(current_row);
-  path_ = target;
-  emit pathChanged();
 }
 
 void FolderList::SetDropEnabled(bool enabled) { EnableFileDrops(this, enabled); }

@@ -19,6 +19,10 @@ class FolderList : public QListWidget {
   /// `path` is not a folder. A folder whose contents cannot be read still becomes current, with
   /// no subfolders shown, so that the change handling meets the failure and moves back.
   void setPath(const QString& path);
+  /// Lists the current folder again, without a change notification, so that the list shows
+  /// the folder it is on (after a move that failed). A current folder that has gone meanwhile
+  /// keeps its items; its row is made current again.
+  void ShowCurrent();
   /// Accepts files dropped from a file manager.
   void SetDropEnabled(bool enabled);
 
@@ -42,6 +46,10 @@ class FolderList : public QListWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  /// Fills the list with the chain down to `target` and its subfolders; throws when `target` is
+  /// not a folder.
+  void Fill(const QString& target);
+
   QString path_;
 };
 

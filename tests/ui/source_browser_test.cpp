@@ -95,6 +95,27 @@ class SourceBrowserTest : public QObject, public test::BrowserCase {
     QCOMPARE(Panel3(), QStringLiteral("Files : 0 / 1"));
   }
 
+  void doubleClickOnAVanishedFolderShowsTheFolderItStaysOn() {
+    QDir().mkpath(Dir(QStringLiteral("top/gone")));
+    QDir().mkpath(Dir(QStringLiteral("top/kept")));
+    Open(Dir(QStringLiteral("top")));
+    const int top = w_->folder->currentRow();
+    QListWidgetItem* gone = w_->folder->item(top + 1);
+    QCOMPARE(gone->data(ui::FolderList::kPathRole).toString(), Dir(QStringLiteral("top/gone")));
+    QVERIFY(QDir().rmdir(Dir(QStringLiteral("top/gone"))));  // removed from outside
+    test::DoubleClick(w_->folder, w_->folder->visualItemRect(gone).center());
+    QCOMPARE(w_->reporter.shown, 1);
+    QCOMPARE(w_->reporter.last_source, std::u16string(u"frm_Main.dir_Dir_01_DblClick"));
+    QCOMPARE(w_->folder->path(), Dir(QStringLiteral("top")));
+    QStringList paths;
+    for (int i = top; i < w_->folder->count(); ++i) {
+      paths << w_->folder->item(i)->data(ui::FolderList::kPathRole).toString();
+    }
+    QCOMPARE(paths, (QStringList{Dir(QStringLiteral("top")), Dir(QStringLiteral("top/kept"))}));
+    QCOMPARE(w_->folder->currentRow(), top);
+    QCOMPARE(state_->va_str_Path, FromQ(Dir(QStringLiteral("top"))));
+  }
+
   void typingInTheFolderListGoesToTheFolderOfThatName() {
     for (const char* sub : {"temp", "tmp", "tools"}) QDir().mkpath(Dir(QStringLiteral("top/") + sub));
     Open(Dir(QStringLiteral("top")));
