@@ -2,12 +2,10 @@
 
 #include <QCoreApplication>
 #include <QFont>
-#include <functional>
 
 #include "core/failure.h"
-#include "core/settings.h"
 #include "platform/file_system.h"
-#include "platform/ini_file.h"
+#include "platform/ini_settings_store.h"
 #include "platform/qt/app_info.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/settings_location.h"
@@ -17,27 +15,6 @@ namespace sorvel::ui {
 namespace {
 
 void ProcessEvents() { QCoreApplication::processEvents(); }
-
-// The settings file, whose place is asked for at every load and save.
-class IniFileStore final : public SettingsStore {
- public:
-  explicit IniFileStore(std::function<QString()> path) : path_(std::move(path)) {}
-
-  void Load(ProgramState& state, const YieldFn& yield) override {
-    const platform::IniFile ini = platform::IniFile::Load(platform::LocalPath(path_()));
-    sorvel::LoadIni(state, ini, yield);
-  }
-
-  void Save(const ProgramState& state, const YieldFn& yield) override {
-    const QString path = path_();
-    platform::MakeSettingsFolder(path);
-    // The file is read again so that what it holds beyond the program's keys is kept as it is now.
-    platform::SaveSettingsFile(state, platform::LocalPath(path), yield);
-  }
-
- private:
-  std::function<QString()> path_;
-};
 
 }  // namespace
 
@@ -73,14 +50,18 @@ void AppContext::SaveIni(const ProgramState& state) {
   Trap(Reporter(), u"Sorvel.SaveIni", [&] { settings_store().Save(state, ProcessEvents); });
 }
 
-void AppContext::SetSettingsPath(const QString& path) { settings_path_ = path; }
+void AppContext::SetSettingsPath(const QString& path) {
+  settings_path_ = path;
+  store_.reset();
+}
 
 QString AppContext::SettingsPath() const {
   return settings_path_.isEmpty() ? platform::SettingsFilePath() : settings_path_;
 }
 
 SettingsStore& AppContext::settings_store() {
-  if (!store_) store_ = std::make_unique<IniFileStore>([this] { return SettingsPath(); });
+  // Made on first use: the settings file's place is known only once the application runs.
+  if (!store_) store_ = std::make_unique<platform::IniSettingsStore>(platform::LocalPath(SettingsPath()));
   return *store_;
 }
 

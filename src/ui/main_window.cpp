@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -12,8 +13,9 @@
 #include "core/failure.h"
 #include "platform/qt/app_info.h"
 #include "platform/qt/qt_text.h"
-#include "ui/copy_host.h"
+#include "ui/copy_run_part.h"
 #include "ui/destination_row.h"
+#include "ui/drive_list.h"
 #include "ui/file_list.h"
 #include "ui/folder_list.h"
 #include "ui/font_size.h"
@@ -21,6 +23,7 @@
 #include "ui/naming_inputs.h"
 #include "ui/replace_grid.h"
 #include "ui/source_browser.h"
+#include "ui/up_down.h"
 #include "ui/window_layout.h"
 
 namespace sorvel::ui {
@@ -108,16 +111,37 @@ void MainWindow::CreateParts() {
       .window = this, .help = c_.mnu_Help_Help, .version = c_.mnu_Help_Version};
   help_ = new HelpVersion(state_, help, reporter_, shell_, this);
 
-  // The copy run's window side: Start and Stop are wired in ConnectSignals.
-  copy_host_ = std::make_unique<WindowCopyHost>(state_, *this, c_, *browser_, *destination_,
-                                                reporter_, shell_,
-                                                platform::ToQ(state_.help_file_path));
+  const CopyRunWidgets run{
+      .window = this,
+      .start = c_.cmd_Start,
+      .stop = c_.cmd_Stop,
+      .bar = c_.bar_ProgressBar_01,
+      .inputs = {c_.cmb_DirSep,         c_.txt_DirName_Head,   c_.updn_DirName_Head,   c_.txt_DirName_Foot,
+                 c_.updn_DirName_Foot,  c_.txt_FileNameLength, c_.updn_FileNameLength, c_.cmb_AddHead,
+                 c_.cmb_AddFoot,        c_.opt_AddPosition[0], c_.opt_AddPosition[1],  c_.cmd_grd_FileChg[0],
+                 c_.cmd_grd_FileChg[1], c_.cmd_grd_FileChg[2], c_.cmd_grd_FileChg[3],  c_.cmd_grd_FileChg[4],
+                 c_.cmd_CopyDir[0],     c_.cmd_CopyDir[1],     c_.cmd_DirTo_Open,      c_.cmd_DirTo_Select,
+                 c_.cmb_DirTo,          c_.drv_Drive_01,       c_.dir_Dir_01,          c_.cmb_File_01,
+                 c_.fil_File_01}};
+  const CopyRunHooks run_hooks{.add_before = [this] { return c_.opt_AddPosition[0]->isChecked(); },
+                               .focus_select =
+                                   [this] {
+                                     c_.cmb_DirTo->setFocus(Qt::OtherFocusReason);
+                                     c_.cmd_DirTo_Select->setFocus(Qt::OtherFocusReason);
+                                   },
+                               .refresh_file_list = [this] { browser_->RefreshFileList(); },
+                               .show_file_count = [this] { browser_->ShowFileCount(); },
+                               .enter_destination_history = [this] { destination_->LostFocus(); }};
+  copy_run_ = new CopyRunPart(state_, run, run_hooks, reporter_, shell_, *file_system_,
+                              platform::ToQ(state_.help_file_path), this);
 }
+
+bool MainWindow::copy_running() const { return copy_run_->running(); }
+
+void MainWindow::SetCtrlEnabled(bool enabled) { copy_run_->SetCtrlEnabled(enabled); }
 
 void MainWindow::ConnectSignals() {
   // Each part connects the controls it drives; what is left here is the window's own.
-  connect(c_.cmd_Start, &QPushButton::clicked, this, [this] { StartClick(); });
-  connect(c_.cmd_Stop, &QPushButton::clicked, this, [this] { StopClick(); });
   connect(c_.mnu_File_Exit, &QAction::triggered, this, [this] { ExitClick(); });
 
   // The desktop session ending closes the window like the close box; a quit from elsewhere
@@ -221,16 +245,13 @@ void MainWindow::ExitClick() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (copy_running_) {
-    // The run finishes the file it is copying, then leaves its loop without touching a widget.
-    state_.va_int_Stop = kTrue;
-    copy_host_->WindowClosed();
-  }
   Unload();
   event->accept();
 }
 
 void MainWindow::Unload() {
+  // A run going on finishes the file in hand and ends without touching a widget.
+  copy_run_->WindowClosed();
   if (unloaded_) return;
   unloaded_ = true;
   Trap(reporter_, u"frm_Main.Unload", [&] {

@@ -6,7 +6,7 @@
 #include "core/error_report.h"
 #include "core/program_state.h"
 #include "core/settings_store.h"
-#include "engine/copy_run.h"
+#include "engine/file_system.h"
 #include "ui/main_controls.h"
 #include "ui/twips.h"
 
@@ -16,13 +16,13 @@ class Shell;
 
 namespace sorvel::ui {
 
+class CopyRunPart;
 class DestinationRow;
 class FontSize;
 class HelpVersion;
 class NamingInputs;
 class ReplaceGrid;
 class SourceBrowser;
-class WindowCopyHost;
 class WindowLayout;
 
 /// What the window uses from outside; each part is handed the ones it needs.
@@ -46,7 +46,7 @@ class MainWindow : public QMainWindow {
   ~MainWindow() override;
 
   const Twips& twips() const { return twips_; }
-  bool copy_running() const { return copy_running_; }
+  bool copy_running() const;
 
   /// Locks (false) or unlocks (true) the inputs for a copy run.
   void SetCtrlEnabled(bool enabled);
@@ -67,10 +67,6 @@ class MainWindow : public QMainWindow {
   void FillHistoriesAtLoad();
   void ExitClick();
 
-  // Copy run.
-  void StartClick();
-  void StopClick();
-
   ProgramState& state_;
   ErrorReporter& reporter_;
   platform::Shell& shell_;
@@ -87,11 +83,9 @@ class MainWindow : public QMainWindow {
   WindowLayout* layout_ = nullptr;
   FontSize* font_size_ = nullptr;
   HelpVersion* help_ = nullptr;
-  // The copy run's window side.
-  std::unique_ptr<WindowCopyHost> copy_host_;
+  CopyRunPart* copy_run_ = nullptr;
 
   bool unloaded_ = false;
-  bool copy_running_ = false;
 };
 
 }  // namespace sorvel::ui
