@@ -130,9 +130,13 @@ bool PosixFileSystem::FolderExists(const std::u16string& path) {
   return ::stat(native->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool PosixFileSystem::IsNormalFile(const std::u16string& path) {
-  const std::optional<std::string> native = SystemPath(path);
-  return native && IsNormalFileAt(*native);
+SourceKind PosixFileSystem::ExamineSource(const std::u16string& path) {
+  const std::string native = SystemPath(path).value_or(std::string());
+  if (native.empty()) return SourceKind::kMissing;
+  if (IsHiddenName(LastComponent(native))) return SourceKind::kHidden;
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0) return SourceKind::kMissing;
+  return S_ISREG(st.st_mode) ? SourceKind::kNormal : SourceKind::kNotRegular;
 }
 
 bool PosixFileSystem::NameTaken(const std::u16string& path) {
