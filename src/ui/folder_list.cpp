@@ -5,7 +5,6 @@
 #include <QDropEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <algorithm>
 #include <system_error>
 
 #include "platform/file_lookup.h"
