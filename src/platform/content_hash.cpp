@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 
+#include "core/messages.h"
 #include "platform/posix.h"
 #include "platform/system_path.h"
 
@@ -27,14 +28,14 @@ struct StateFree {
 ContentHash HashDescriptor(int fd, char* buffer, std::size_t size, const std::string& path,
                            const ReadProgressFn& progress) {
   const std::unique_ptr<XXH3_state_t, StateFree> state(XXH3_createState());
-  if (!state || XXH3_128bits_reset(state.get()) == XXH_ERROR) FailOn(ENOMEM, "cannot hash", path);
+  if (!state || XXH3_128bits_reset(state.get()) == XXH_ERROR) FailOn(ENOMEM, msg::kCannotHash, path);
   std::uint64_t done = 0;
   auto shown = std::chrono::steady_clock::now();
   for (;;) {
     const ssize_t got = ::pread(fd, buffer, size, static_cast<off_t>(done));
     if (got < 0) {
       if (errno == EINTR) continue;
-      FailOn(errno, "cannot read", path);
+      FailOn(errno, msg::kCannotRead, path);
     }
     if (got == 0) break;
     XXH3_128bits_update(state.get(), buffer, static_cast<std::size_t>(got));
@@ -59,7 +60,7 @@ ContentHash PosixContentProbe::HashOf(const std::u16string& path, const std::fun
   const std::string native = SystemPathOrThrow(path);
   // Non-blocking so that a pipe put in the file's place cannot hang the run.
   const Fd fd(::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.Get() < 0) FailOn(errno, "cannot open", native);
+  if (fd.Get() < 0) FailOn(errno, msg::kCannotOpen, native);
   if (!buffer_) buffer_ = std::make_unique<char[]>(kProbeBuffer);
   ReadProgressFn progress;
   if (pause) progress = [&pause](std::uint64_t) { pause(); };

@@ -13,8 +13,9 @@
 #include <utility>
 
 #include "core/failure.h"
+#include "core/messages.h"
 #include "core/utf.h"
-#include "engine/natural_order.h"
+#include "platform/name_order.h"
 #include "platform/posix.h"
 #include "platform/system_path.h"
 
@@ -60,7 +61,7 @@ TreeListing ListTree(const std::u16string& root, const Wildcard& pattern,
                      const std::function<bool()>& pause, std::size_t pause_every) {
   const std::string root_bytes = SystemPathOrThrow(root);
   const Fd root_fd(::open(root_bytes.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (root_fd.Get() < 0) ThrowErrno(errno, "open " + root_bytes);
+  if (root_fd.Get() < 0) ThrowErrno(errno, msg::kCannotOpenFolder + root_bytes);
 
   TreeListing listing;
   std::set<std::pair<dev_t, ino_t>> entered;
@@ -69,7 +70,7 @@ TreeListing ListTree(const std::u16string& root, const Wildcard& pattern,
   pending.push_back({".", u""});
   std::size_t read = 0;
   std::vector<std::u16string> names;
-  std::vector<Pending> folders;
+  std::vector<std::u16string> folders;
   while (!pending.empty()) {
     const Pending here = std::move(pending.back());
     pending.pop_back();
@@ -77,7 +78,7 @@ TreeListing ListTree(const std::u16string& root, const Wildcard& pattern,
     const int fd = ::openat(root_fd.Get(), here.bytes.c_str(),
                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-      if (is_root) ThrowErrno(errno, "open " + root_bytes);
+      if (is_root) ThrowErrno(errno, msg::kCannotOpenFolder + root_bytes);
       listing.unread_folders.push_back(here.text);
       continue;
     }
@@ -85,7 +86,7 @@ TreeListing ListTree(const std::u16string& root, const Wildcard& pattern,
     if (!dir) {
       const int err = errno;
       ::close(fd);
-      if (is_root) ThrowErrno(err, "opendir " + root_bytes);
+      if (is_root) ThrowErrno(err, msg::kCannotOpenFolder + root_bytes);
       listing.unread_folders.push_back(here.text);
       continue;
     }
@@ -114,26 +115,24 @@ TreeListing ListTree(const std::u16string& root, const Wildcard& pattern,
           break;
         }
         case Kind::kFolder:
-          if (!IsHiddenName(name)) {
-            folders.push_back({is_root ? std::string(name) : here.bytes + "/" + std::string(name),
-                               Widen(name)});
-          }
+          if (!IsHiddenName(name)) folders.push_back(Widen(name));
           break;
         case Kind::kSkipped:
           break;
       }
     }
     if (errno != 0) {
-      if (is_root) ThrowErrno(errno, "readdir " + root_bytes);
+      if (is_root) ThrowErrno(errno, msg::kCannotReadFolder + root_bytes);
       listing.unread_folders.push_back(here.text);
     }
-    SortNatural(names);
+    // In the order of the folder's own listing, for its files and for its folders.
+    SortByName(names);
     for (std::u16string& name : names) listing.files.push_back(prefix + name);
-    std::sort(folders.begin(), folders.end(),
-              [](const Pending& a, const Pending& b) { return NaturalLess(a.text, b.text); });
+    SortByName(folders);
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
-      it->text = prefix + it->text;
-      pending.push_back(std::move(*it));
+      // A valid UTF-8 name comes back from its text byte for byte.
+      const std::string bytes = ToUtf8(*it);
+      pending.push_back({is_root ? bytes : here.bytes + "/" + bytes, prefix + *it});
     }
   }
   return listing;

@@ -20,7 +20,8 @@ struct TreeListing {
 };
 
 /// Lists the files of `root` and of every folder under it whose names match `pattern`: a
-/// folder's own files in natural order, then each of its subfolders in natural order, in turn.
+/// folder's own files in the user's name order (SortByName), then each of its subfolders in the
+/// same order, in turn.
 /// Files are what a folder's listing shows: everything but folders, hidden and special files
 /// included. Links to folders are neither followed nor listed; hidden folders (a name beginning
 /// with ".") are not entered; a folder met twice (a bind mount of a folder above it) is entered

@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/messages.h"
 #include "platform/content_hash.h"
 #include "platform/posix.h"
 
@@ -46,7 +47,7 @@ CopyVerifier::~CopyVerifier() = default;
 bool CopyVerifier::Matches(int source, int copy, const CopyProgressFn& progress,
                            const std::string& from, const std::string& to) {
   struct stat st {};
-  if (::fstat(source, &st) != 0) FailOn(errno, "cannot read", from);
+  if (::fstat(source, &st) != 0) FailOn(errno, msg::kCannotRead, from);
   const auto size = static_cast<std::uint64_t>(st.st_size);
   const std::uint64_t total = size * 2;
   const auto show = [&](std::uint64_t done) {
@@ -57,7 +58,7 @@ bool CopyVerifier::Matches(int source, int copy, const CopyProgressFn& progress,
   // then drop them, so that the read below comes from the device. Writing the pages is all the
   // read needs; a commit of the journal (fdatasync) would cost a millisecond a file on ext4 and
   // prove nothing more about the bytes. The device writes while the source is read.
-  if (::sync_file_range(copy, 0, 0, SYNC_FILE_RANGE_WRITE) != 0) FailOn(errno, "cannot write out", to);
+  if (::sync_file_range(copy, 0, 0, SYNC_FILE_RANGE_WRITE) != 0) FailOn(errno, msg::kCannotWriteOut, to);
 
   char* buffer = buffer_->Get();
   const ContentHash source_hash =
@@ -66,7 +67,7 @@ bool CopyVerifier::Matches(int source, int copy, const CopyProgressFn& progress,
 
   constexpr unsigned kWriteAndWait =
       SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-  if (::sync_file_range(copy, 0, 0, kWriteAndWait) != 0) FailOn(errno, "cannot write out", to);
+  if (::sync_file_range(copy, 0, 0, kWriteAndWait) != 0) FailOn(errno, msg::kCannotWriteOut, to);
   ::posix_fadvise(copy, 0, 0, POSIX_FADV_DONTNEED);
 
   const std::string self = "/proc/self/fd/" + std::to_string(copy);
@@ -86,7 +87,7 @@ bool CopyVerifier::Matches(int source, int copy, const CopyProgressFn& progress,
   }
   if (!hashed) {
     const Fd cached = read_back(0);
-    if (cached.Get() < 0) FailOn(errno, "cannot read back", to);
+    if (cached.Get() < 0) FailOn(errno, msg::kCannotReadBack, to);
     ::posix_fadvise(cached.Get(), 0, 0, POSIX_FADV_DONTNEED);
     copy_hash = HashDescriptor(cached.Get(), buffer, kBufferSize, to, shown_copy);
   }
@@ -96,9 +97,9 @@ bool CopyVerifier::Matches(int source, int copy, const CopyProgressFn& progress,
 
 bool CopyVerifier::Matches(const std::string& from, const std::string& to, const CopyProgressFn& progress) {
   const Fd source(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (source.Get() < 0) FailOn(errno, "cannot open", from);
+  if (source.Get() < 0) FailOn(errno, msg::kCannotOpen, from);
   const Fd copy(::open(to.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (copy.Get() < 0) FailOn(errno, "cannot open", to);
+  if (copy.Get() < 0) FailOn(errno, msg::kCannotOpen, to);
   return Matches(source.Get(), copy.Get(), progress, from, to);
 }
 

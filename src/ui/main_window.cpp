@@ -36,7 +36,7 @@ constexpr int kStartHeight = 7200;
 
 MainWindow::MainWindow(ProgramState& state, const WindowServices& services)
     : state_(state), reporter_(services.reporter), shell_(services.shell),
-      file_system_(&services.file_system), settings_(services.settings) {
+      file_system_(services.file_system), settings_(services.settings) {
   setObjectName(QStringLiteral("frm_Main"));
   CreateControls();
   CreateMenus();
@@ -134,7 +134,7 @@ void MainWindow::CreateParts() {
                                .show_file_count = [this] { browser_->ShowFileCount(); },
                                .enter_destination_history = [this] { destination_->LostFocus(); },
                                .add_dir_inputs = [this] { return naming_->Inputs(); }};
-  copy_run_ = new CopyRunPart(state_, run, run_hooks, reporter_, shell_, *file_system_,
+  copy_run_ = new CopyRunPart(state_, run, run_hooks, reporter_, shell_, file_system_,
                               platform::ToQ(state_.help_file_path), this);
 
   const OptionMenuWidgets option{.sub_folders = c_.mnu_Option_SubFolders,
@@ -146,8 +146,6 @@ void MainWindow::CreateParts() {
 }
 
 bool MainWindow::copy_running() const { return copy_run_->running(); }
-
-void MainWindow::SetCtrlEnabled(bool enabled) { copy_run_->SetCtrlEnabled(enabled); }
 
 void MainWindow::ConnectSignals() {
   // Each part connects the controls it drives; what is left here is the window's own.

@@ -94,7 +94,7 @@ void SourceBrowser::MoveToPath(const std::u16string& path) {
 }
 
 void SourceBrowser::GoTo(const QString& path) {
-  if (path.isEmpty()) ThrowErrno(ENOENT, "no folder given");
+  if (path.isEmpty()) ThrowErrno(ENOENT, msg::kNoFolderGiven);
   w_.drive->setDrive(QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path)));
   w_.folder->setPath(path);
 }
@@ -146,7 +146,15 @@ void SourceBrowser::FolderChange() {
 }
 
 void SourceBrowser::FolderOpened(const QString& path) {
-  Trap(reporter_, u"frm_Main.dir_Dir_01_DblClick", [&] { w_.folder->setPath(path); });
+  Trap(reporter_, u"frm_Main.dir_Dir_01_DblClick", [&] {
+    try {
+      w_.folder->setPath(path);
+    } catch (...) {
+      // The list stays on its folder; it shows that folder again, without the one that failed.
+      w_.folder->ShowCurrent();
+      throw;
+    }
+  });
 }
 
 void SourceBrowser::PatternChange() {

@@ -53,7 +53,7 @@ const TreeCase kTreeCases[] = {
      {"a.jpg", "x/a.jpg", "x/y/a.jpg", "y/a.jpg"},
      u"*.*",
      {"a.jpg", "x/a.jpg", "x/y/a.jpg", "y/a.jpg"}},
-    {"own_files_first_then_folders_in_natural_order",
+    {"own_files_first_then_folders_in_name_order",
      {"10/a", "2/a", "b", "a/z", "Z"},
      u"*.*",
      {"b", "Z", "2/a", "10/a", "a/z"}},
