@@ -105,6 +105,8 @@ void FileList::Load(const QString& folder) {
     platform::TreeListing tree = platform::ListTree(
         platform::FromQ(target), Wildcard(platform::FromQ(pattern_)), [&] { return Pause(load); }, kTreeStep);
     if (!tree.complete) return;
+    unread_folders_.clear();
+    for (const std::u16string& unread : tree.unread_folders) unread_folders_ << platform::ToQ(unread);
     model_->Reset(std::move(tree.files));
     folder_ = target;
     ++generation_;
@@ -121,6 +123,7 @@ void FileList::Load(const QString& folder) {
   }
   platform::SortByName(names);
   if (in_steps && !Pause(load)) return;
+  unread_folders_.clear();
   model_->Reset(std::move(names));
   folder_ = target;
   ++generation_;

@@ -61,6 +61,8 @@ class FileList : public QListView {
   /// ("2003/a.jpg"), and reloads; off, as the list has always been, unless asked for.
   void setIncludeSubFolders(bool on);
   bool includeSubFolders() const { return include_sub_folders_; }
+  /// The folders below that the last listing of the tree could not read (paths below the folder).
+  const QStringList& unreadFolders() const { return unread_folders_; }
   /// A tree is read in steps of this many entries, with events in between.
   static constexpr std::size_t kTreeStep = 4096;
 
@@ -111,6 +113,7 @@ class FileList : public QListView {
   std::vector<std::unique_ptr<QEvent>> deferred_;
   std::function<void()> yield_;
   bool include_sub_folders_ = false;
+  QStringList unread_folders_;
 };
 
 }  // namespace sorvel::ui

@@ -73,7 +73,8 @@ void MainWindow::CreateParts() {
                                     .panel2 = c_.bar_StatusBar_01_Panel[1],
                                     .panel3 = c_.bar_StatusBar_01_Panel[2],
                                     .info = c_.txt_Info_File,
-                                    .info_label = c_.lbl_Info_File};
+                                    .info_label = c_.lbl_Info_File,
+                                    .panel1 = c_.bar_StatusBar_01_Panel[0]};
   const SourceBrowserHooks hooks{.make_add_dir_str = [this] { naming_->MakeAddDirStr(); },
                                  .yield = [] { QCoreApplication::processEvents(); }};
   browser_ = new SourceBrowser(state_, source, hooks, reporter_, shell_, this);

@@ -211,6 +211,12 @@ void SourceBrowser::ShowFileCount() {
         }
       }
     }
+    if (w_.panel1 != nullptr) {
+      // Only a listing of the folders below can miss some: the user learns which.
+      const QStringList& unread = w_.files->unreadFolders();
+      w_.panel1->setText(unread.isEmpty() ? QString() : QStringLiteral("読めないフォルダ : %1").arg(unread.size()));
+      w_.panel1->setToolTip(unread.join(u'\n'));
+    }
     w_.panel2->setText(ToQ(MaxStringsText(longest)));
     w_.panel3->setText(ToQ(FilesText(selected, w_.files->count())));
   });

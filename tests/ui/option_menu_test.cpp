@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "platform/qt/qt_text.h"
@@ -159,7 +160,32 @@ class OptionMenuTest : public QObject {
     QCOMPARE(files->selectedNames(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("2003/summer/a.jpg")}));
     QCOMPARE(f.state().va_ary_Files, (Files{u"", u"a.jpg", u"2003/summer/a.jpg"}));
   }
+
+  // A folder below that cannot be read is named in the status bar's first panel.
+  void unreadFolderIsShown() {
+    TreeFixture tree;
+    const QString locked = tree.src + QStringLiteral("/2003/summer");
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    const auto reopen = qScopeGuard([&] {
+      QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    if (!sorvel::test::PermissionBitsCount(locked)) QSKIP("permission bits do not apply to this process");
+    WindowFixture f(tree.Ini(QStringLiteral("[Option]\nSubFolders=1\n")));
+    tree.Narrow(f);
+    auto* panel1 = f.Find<QLabel>(QStringLiteral("bar_StatusBar_01_Panel(1)"));
+    QCOMPARE(f.Find<FileList>(QStringLiteral("fil_File_01"))->count(), 2);
+    QCOMPARE(panel1->text(), QStringLiteral("読めないフォルダ : 1"));
+    QCOMPARE(panel1->toolTip(), QStringLiteral("2003/summer"));
+    f.Find<QAction>(QStringLiteral("mnu_Option_SubFolders"))->trigger();
+    QCOMPARE(panel1->text(), QString());
+  }
 };
 
-QTEST_MAIN(OptionMenuTest)
+int main(int argc, char** argv) {
+  sorvel::test::RunWithoutDacOverride(argc, argv);
+  QApplication app(argc, argv);
+  OptionMenuTest t;
+  return QTest::qExec(&t, argc, argv);
+}
+
 #include "option_menu_test.moc"
