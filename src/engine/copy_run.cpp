@@ -109,7 +109,8 @@ class Run {
     if (!name.empty()) {
       // A name below the source folder ("2003/a.jpg") is named after its own folder.
       const std::size_t cut = name.rfind(request_.delimiter);
-      const std::u16string leaf = cut == std::u16string::npos ? name : name.substr(cut + request_.delimiter.size());
+      const std::u16string leaf =
+          cut == std::u16string::npos ? name : name.substr(cut + request_.delimiter.size());
       const std::u16string ext = GetFileExt(leaf);
       const std::size_t dot = leaf.rfind(u'.');
       const std::u16string base = dot == std::u16string::npos ? leaf : leaf.substr(0, dot);
@@ -224,7 +225,8 @@ class Run {
     const auto known = add_dir_strs_.find(folder);
     if (known != add_dir_strs_.end()) return known->second;
     AddDirInputs inputs = *request_.naming_by_folder;
-    inputs.path = folder.empty() ? request_.source_folder : JoinPath(request_.source_folder, folder, request_.delimiter);
+    inputs.path = folder.empty() ? request_.source_folder
+                                 : JoinPath(request_.source_folder, folder, request_.delimiter);
     return add_dir_strs_.emplace(folder, MakeAddDirStr(inputs)).first->second;
   }
 
@@ -267,7 +269,9 @@ class Run {
       host_.ShowFileProgress(done, total);
       host_.Yield(YieldPoint::kInsideFile);
     };
-    if (!fs_.VerifyCopy(source, target, checking)) throw SorvelError(kErrCopyMismatch, MismatchText(source, target));
+    if (!fs_.VerifyCopy(source, target, checking)) {
+      throw SorvelError(kErrCopyMismatch, MismatchText(source, target));
+    }
     return true;
   }
 

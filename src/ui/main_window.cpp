@@ -141,9 +141,8 @@ void MainWindow::CreateParts() {
   const OptionMenuWidgets option{.sub_folders = c_.mnu_Option_SubFolders,
                                  .verify = c_.mnu_Option_Verify,
                                  .skip_same = c_.mnu_Option_SkipSame};
-  options_ = new OptionMenu(state_, option,
-                            OptionMenuHooks{.include_sub_folders = [this](bool on) { browser_->SetIncludeSubFolders(on); }},
-                            reporter_, this);
+  const OptionMenuHooks option_hooks{.include_sub_folders = [this](bool on) { browser_->SetIncludeSubFolders(on); }};
+  options_ = new OptionMenu(state_, option, option_hooks, reporter_, this);
 }
 
 bool MainWindow::copy_running() const { return copy_run_->running(); }
