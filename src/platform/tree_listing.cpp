@@ -2,11 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -49,11 +52,29 @@ std::u16string Widen(std::string_view bytes) {
   return FromUtf8(bytes);
 }
 
-// A folder still to read: its path from the root, as bytes for the system and as text.
+// A folder still to read: its path from the root, as bytes for the system and as text, and
+// the device of the folder it is in.
 struct Pending {
   std::string bytes;
   std::u16string text;
+  std::optional<dev_t> parent_device;
 };
+
+// File systems that show the kernel's state rather than files (the process table, devices,
+// control groups, automount points): a tree below the root's folder is not walked into them.
+bool ShowsKernelState(int fd) {
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC: case SYSFS_MAGIC: case DEVPTS_SUPER_MAGIC: case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC: case DEBUGFS_MAGIC: case TRACEFS_MAGIC: case SECURITYFS_MAGIC:
+    case SELINUX_MAGIC: case PSTOREFS_MAGIC: case EFIVARFS_MAGIC: case BINFMTFS_MAGIC:
+    case BPF_FS_MAGIC: case NSFS_MAGIC: case AUTOFS_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
 
 }  // namespace
 
@@ -67,7 +88,7 @@ TreeListing ListTree(const std::u16string& root, const Wildcard& pattern,
   std::set<std::pair<dev_t, ino_t>> entered;
   // Last in, first out: a folder's subfolders go on in reverse so the first is read next.
   std::vector<Pending> pending;
-  pending.push_back({".", u""});
+  pending.push_back({".", u"", std::nullopt});
   std::size_t read = 0;
   std::vector<std::u16string> names;
   std::vector<std::u16string> folders;
@@ -91,7 +112,13 @@ TreeListing ListTree(const std::u16string& root, const Wildcard& pattern,
       continue;
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && !entered.insert({st.st_dev, st.st_ino}).second) continue;
+    std::optional<dev_t> device;
+    if (::fstat(fd, &st) == 0) {
+      if (!entered.insert({st.st_dev, st.st_ino}).second) continue;
+      // Only a mount point lies on another device than the folder it is in.
+      if (here.parent_device && *here.parent_device != st.st_dev && ShowsKernelState(fd)) continue;
+      device = st.st_dev;
+    }
 
     names.clear();
     folders.clear();
@@ -132,7 +159,7 @@ TreeListing ListTree(const std::u16string& root, const Wildcard& pattern,
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
       // A valid UTF-8 name comes back from its text byte for byte.
       const std::string bytes = ToUtf8(*it);
-      pending.push_back({is_root ? bytes : here.bytes + "/" + bytes, prefix + *it});
+      pending.push_back({is_root ? bytes : here.bytes + "/" + bytes, prefix + *it, device});
     }
   }
   return listing;

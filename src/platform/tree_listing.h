@@ -25,7 +25,8 @@ struct TreeListing {
 /// Files are what a folder's listing shows: everything but folders, hidden and special files
 /// included. Links to folders are neither followed nor listed; hidden folders (a name beginning
 /// with ".") are not entered; a folder met twice (a bind mount of a folder above it) is entered
-/// once. One folder is open at a time and the walk keeps only the folders still to read, so its
+/// once; file systems mounted below the root that show the kernel's state rather than files
+/// (proc, sysfs, cgroup, autofs and the like) are not entered. One folder is open at a time and the walk keeps only the folders still to read, so its
 /// memory is the result's and the depth of the tree costs no stack.
 /// `pause` runs after every `pause_every` entries read; when it gives false the walk ends there.
 /// Throws std::system_error when the root itself cannot be read.

@@ -1,8 +1,13 @@
 #include "platform/tree_listing.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -121,6 +126,28 @@ TEST(TreeListing, UnreadableSubfolderIsNamedAndTheRestListed) {
   const TreeListing listing = ListTree(U16(root.path()), Wildcard(u"*.*"));
   EXPECT_EQ(Utf8(listing.files), (std::vector<std::string>{"a.txt", "open/c.txt"}));
   EXPECT_EQ(Utf8(listing.unread_folders), std::vector<std::string>{"locked"});
+}
+
+// The process table mounted inside the tree, in a mount namespace of a child of its own.
+TEST(TreeListing, KernelStateMountsAreNotEntered) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+  TempFolder root;
+  Build(root.path(), {"a.txt", "proc/", "sub/b.txt"});
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("proc", (root / "proc").c_str(), "proc", 0, nullptr) != 0) {
+      std::_Exit(77);
+    }
+    const TreeListing listing = ListTree(U16(root.path()), Wildcard(u"*.*"));
+    std::_Exit(Utf8(listing.files) == std::vector<std::string>{"a.txt", "sub/b.txt"} ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the listing entered the mounted process table";
 }
 
 TEST(TreeListing, MissingRootThrows) {
