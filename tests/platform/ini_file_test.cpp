@@ -85,6 +85,12 @@ TEST(IniFileParse, ReadRules) {
       {"key_in_other_section", "[S]\n[T]\nK=v\n", u"S", u"K", std::nullopt},
       {"missing_section", "[T]\nK=v\n", u"S", u"K", std::nullopt},
       {"nul_in_line", Bytes("[S]\nK=a\0b\n"), u"S", u"K", std::u16string(u"a\0b", 3)},
+      {"cp932_line_among_utf8", "[S]\nA=写\nK=" + Utf8ToCp932("写真") + "\n", u"S", u"K", u"写真"},
+      {"utf8_line_among_cp932", "[S]\nA=" + Utf8ToCp932("写") + "\nK=写真\n", u"S", u"K", u"写真"},
+      // 0x5D, "]", is the second byte of "ゾ" in code page 932: the line is no section header.
+      {"cp932_trail_byte_is_no_bracket", "[S]\n[" + Utf8ToCp932("ゾ") + "=v\nK=w\n", u"S", u"K", u"w"},
+      {"cr_only_endings", "[S]\rA=1\rK=v\r", u"S", u"K", u"v"},
+      {"cr_inside_a_lf_file_ends_no_line", "[S]\nK=a\rb\n", u"S", u"K", u"a\rb"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,6 +104,9 @@ TEST(IniFileParse, UnchangedDocumentWritesBackByteForByte) {
       "\xEF\xBB\xBF[Sorvel]\r\nPath=C:\\x\r\n\r\n; note\r\n[Other]\r\n  odd line\r\nk = \"v\" \r\n",
       "no section\n\n\n[a]\nb=c",
       Bytes("[S]\n\0\0\0\nK=\x01\x02\n\r\rjunk\r\n"),
+      "[S]\rK=v\r\r; note\rL=w",
+      "; caf\xE9\n[S]\nK=\x83\x5C\n\xFF\xFE\n",
+      "\xEF\xBB\xBF[S]\nK=\xFF\n",
   };
   for (const auto& t : texts) {
     SCOPED_TRACE(t);
@@ -174,7 +183,7 @@ TEST(IniFileEdit, RefusesWhatTheFileCannotHold) {
   EXPECT_EQ(doc.Serialize(), "");
 }
 
-TEST(IniFileEncoding, Cp932FileFromWindowsIsReadAndWrittenBackAsUtf8) {
+TEST(IniFileEncoding, Cp932FileFromWindowsIsReadAndWrittenBackAsItWas) {
   const std::string utf8 =
       "[Sorvel]\r\nPath=C:\\写真\\ソルベル\r\n[AddHead]\r\nAddHead=ｶﾅ表\r\n; コメント\r\n";
   const std::string cp932 = Utf8ToCp932(utf8);
@@ -182,7 +191,13 @@ TEST(IniFileEncoding, Cp932FileFromWindowsIsReadAndWrittenBackAsUtf8) {
   IniFile doc = IniFile::Parse(cp932);
   EXPECT_EQ(doc.Get(u"Sorvel", u"Path"), u"C:\\写真\\ソルベル");
   EXPECT_EQ(doc.Get(u"AddHead", u"AddHead"), u"ｶﾅ表");
-  EXPECT_EQ(doc.Serialize(), utf8);
+  EXPECT_EQ(doc.Serialize(), cp932);
+  // Setting a value as it reads changes nothing; a new value makes that one line UTF-8.
+  doc.Set(u"Sorvel", u"Path", u"C:\\写真\\ソルベル");
+  EXPECT_EQ(doc.Serialize(), cp932);
+  doc.Set(u"AddHead", u"AddHead", u"新");
+  EXPECT_EQ(doc.Serialize(), Utf8ToCp932("[Sorvel]\r\nPath=C:\\写真\\ソルベル\r\n[AddHead]\r\n") +
+                                 "AddHead=新\r\n" + Utf8ToCp932("; コメント\r\n"));
 }
 
 TEST(IniFileEncoding, BytesOfNeitherEncodingBecomeReplacementCharacters) {
@@ -192,7 +207,7 @@ TEST(IniFileEncoding, BytesOfNeitherEncodingBecomeReplacementCharacters) {
   EXPECT_EQ(doc.Get(u"S", u"K"), u"a\uFFFDz");
   EXPECT_EQ(doc.Get(u"S", u"L"), u"\uFFFD");
   EXPECT_EQ(doc.Get(u"S", u"M"), u"\uFFFD");
-  EXPECT_TRUE(IsValidUtf8(doc.Serialize()));
+  EXPECT_EQ(doc.Serialize(), bytes);
 }
 
 TEST(IniFileParse, BinaryGarbageNeitherCrashesNorHidesLaterKeys) {

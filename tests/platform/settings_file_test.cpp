@@ -256,5 +256,62 @@ TEST(SettingsFile, ASaveFailingPartWayKeepsTheKeysWrittenBeforeIt) {
   EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Sorvel.ini"});
 }
 
+// Settings files as other programs and other times left them, each holding every single value the
+// program writes, so that a save of the state read writes the file back as it was.
+struct FixtureCase {
+  const char* file;
+  std::u16string dirto1;  // the one value that differs between the files
+};
+
+std::string Fixture(const char* name) { return ReadFile(std::string(SORVEL_SETTINGS_FIXTURES) + "/" + name); }
+
+// The bytes with the line of the key `key=` given the new text `line`, whatever the encoding.
+std::string ReplaceLine(const std::string& bytes, const std::string& key, const std::string& line) {
+  std::size_t at = bytes.find(key);
+  while (at != std::string::npos && at != 0 && bytes[at - 1] != '\n' && bytes[at - 1] != '\r') {
+    at = bytes.find(key, at + 1);
+  }
+  if (at == std::string::npos) throw std::runtime_error("no line " + key);
+  const std::size_t end = bytes.find_first_of("\r\n", at);
+  return bytes.substr(0, at) + line + (end == std::string::npos ? "" : bytes.substr(end));
+}
+
+TEST(SettingsFile, FixtureFilesLoadAndSaveLineByLine) {
+  const FixtureCase cases[] = {
+      {"utf8.ini", u"/mnt/ソース"},
+      {"cp932.ini", u"/mnt/ソース"},
+      {"mixed.ini", u"/mnt/ソース"},
+      // The cut last line alone is not UTF-8, so it alone is read as code page 932.
+      {"cut.ini", u"/mnt/繧ｽ繝ｼ繧"},
+      {"cr_only.ini", u"/mnt/ソース"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempFolder folder;
+    const std::string path = folder / "Sorvel.ini";
+    const std::string original = Fixture(c.file);
+    WriteFile(path, original);
+    ProgramState state = LoadFrom(path);
+    EXPECT_EQ(state.va_str_Path, u"/home/u/写真/2024年");
+    EXPECT_EQ(state.va_str_DirSep, u"－");
+    EXPECT_EQ(state.va_ary_DirSep(1), u"－");
+    EXPECT_EQ(state.va_str_AddHead, u"【頭】");
+    EXPECT_EQ(state.va_ary_AddHead(1), u"【頭】");
+    EXPECT_EQ(state.va_str_AddFoot, u"ｶﾅ尾");
+    EXPECT_EQ(state.va_str_DirTo, u"/mnt/出力");
+    EXPECT_EQ(state.va_ary_DirTo(1), c.dirto1);
+
+    SaveTo(state, path);
+    EXPECT_EQ(ReadFile(path), original);
+
+    state.va_str_DirTo = u"/新しい";
+    SaveTo(state, path);
+    EXPECT_EQ(ReadFile(path), ReplaceLine(original, "DirTo=", "DirTo=/新しい"));
+    EXPECT_EQ(LoadFrom(path).va_str_DirTo, u"/新しい");
+    EXPECT_EQ(LoadFrom(path).va_ary_DirTo(1), c.dirto1);
+    EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Sorvel.ini"});
+  }
+}
+
 }  // namespace
 }  // namespace sorvel
