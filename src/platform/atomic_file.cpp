@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -46,20 +47,27 @@ void WriteAll(int fd, std::string_view bytes, const std::string& what) {
   }
 }
 
-std::string ReadAll(int fd, std::size_t size_hint, const std::string& what) {
+std::string ReadAll(int fd, std::size_t size_hint, std::size_t max_bytes, const std::string& what) {
+  // One byte more than the limit is room enough to see that a file is above it.
+  const std::size_t room = max_bytes < std::numeric_limits<std::size_t>::max() ? max_bytes + 1 : max_bytes;
   std::string bytes;
-  bytes.resize(size_hint + 1);
+  bytes.resize(std::min(size_hint, max_bytes) + 1);
   std::size_t used = 0;
   for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    if (used == bytes.size()) {
+      // A file that grows while it is read is held to the same limit.
+      if (used > max_bytes) throw FileTooLarge(used, what);
+      bytes.resize(std::min(bytes.size() * 2, room));
+    }
     const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ThrowErrno(errno, what);
+      ThrowErrno(errno, "cannot read " + what);
     }
     if (n == 0) break;
     used += static_cast<std::size_t>(n);
   }
+  if (used > max_bytes) throw FileTooLarge(used, what);
   bytes.resize(used);
   return bytes;
 }
@@ -81,7 +89,12 @@ std::uint64_t TempSuffix(int attempt) {
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const std::string& path, const std::string& what) {
+FileTooLarge::FileTooLarge(std::uint64_t size, const std::string& what)
+    : std::system_error(EFBIG, std::generic_category(), what + " holds " + std::to_string(size) + " bytes"),
+      size_(size) {}
+
+std::optional<std::string> ReadWholeFile(const std::string& path, const std::string& what,
+                                         std::size_t max_bytes) {
   const int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (raw < 0) {
     // A path through something that is not a folder names no file either.
@@ -93,7 +106,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path, const std::str
   if (::fstat(fd.get(), &st) != 0) ThrowErrno(errno, "cannot read " + what + " " + path);
   if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR, what + " is a folder: " + path);
   if (!S_ISREG(st.st_mode)) ThrowErrno(EINVAL, what + " is not a regular file: " + path);
-  return ReadAll(fd.get(), static_cast<std::size_t>(st.st_size), "cannot read " + what + " " + path);
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (size > max_bytes) throw FileTooLarge(size, what + " " + path);
+  return ReadAll(fd.get(), static_cast<std::size_t>(size), max_bytes, what + " " + path);
 }
 
 void SaveFileAtomically(const std::string& path, std::string_view bytes, const std::string& what) {

@@ -13,8 +13,7 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr char kWhat[] = "the settings file";
-// Offsets are 32-bit to keep a line small; the settings store reads no file above 64 MiB.
-constexpr std::size_t kMaxBytes = std::size_t{1} << 30;
+// Offsets are 32-bit to keep a line small: a document is at most kMaxBytes and the changes to it.
 
 std::uint32_t Offset(std::size_t n) {
   if (n > std::numeric_limits<std::uint32_t>::max() - 1) throw std::length_error("settings document too large");
@@ -408,8 +407,8 @@ std::string IniFile::Serialize() const {
   return out;
 }
 
-IniFile IniFile::Load(const std::string& path) {
-  std::optional<std::string> bytes = ReadWholeFile(path, kWhat);
+IniFile IniFile::Load(const std::string& path, std::size_t max_bytes) {
+  std::optional<std::string> bytes = ReadWholeFile(path, kWhat, std::min(max_bytes, kMaxBytes));
   return bytes ? FromBytes(std::move(*bytes)) : IniFile();
 }
 

@@ -26,13 +26,17 @@ class IniFile final : public Profile {
   /// other line as code page 932 (or, after a UTF-8 byte-order mark, with U+FFFD for the bytes
   /// that do not decode). Lines end at LF (CR LF kept as one ending), or at CR in a file that
   /// holds no LF at all.
-  /// Throws std::length_error for more than 1 GiB.
+  /// Throws std::length_error for more than kMaxBytes.
   static IniFile Parse(std::string_view bytes);
 
   /// Reads and parses the file; a missing file (or a path through a non-folder) gives an empty
   /// document and is not created.
-  /// Throws std::system_error when the file exists but cannot be read.
-  static IniFile Load(const std::string& path);
+  /// Throws FileTooLarge for a file above `max_bytes`, std::system_error when the file exists but
+  /// cannot be read.
+  static IniFile Load(const std::string& path, std::size_t max_bytes = kMaxBytes);
+
+  /// The largest document Parse takes.
+  static constexpr std::size_t kMaxBytes = std::size_t{1} << 30;
 
   /// The document as bytes: the lines as read, changed and new lines in UTF-8.
   std::string Serialize() const;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/atomic_file.h"
 #include "platform/ini_file.h"
 
 namespace sorvel::platform {
@@ -20,14 +21,25 @@ void MakeFolderOf(const std::string& path) {
 }  // namespace
 
 void IniSettingsStore::Load(ProgramState& state, const YieldFn& yield) {
-  const IniFile ini = IniFile::Load(path_);
+  IniFile ini;
+  try {
+    ini = IniFile::Load(path_, kMaxFileBytes);
+  } catch (const FileTooLarge& e) {
+    refused_ = true;
+    throw std::system_error(e.code(), "設定ファイル " + path_ + " は " + std::to_string(e.size()) +
+                                          " バイトあり、上限の " + std::to_string(kMaxFileBytes >> 20) +
+                                          " MiB を超えるため読み込みません。設定は空のまま始まり、"
+                                          "終了時にもこのファイルには書き込みません");
+  }
   LoadIni(state, ini, yield);
 }
 
 void IniSettingsStore::Save(const ProgramState& state, const YieldFn& yield) {
+  // Writing the state read from no file over a file it did not read would lose that file.
+  if (refused_) return;
   MakeFolderOf(path_);
   // The file is read again so that what it holds beyond the program's keys is kept as it is now.
-  IniFile ini = IniFile::Load(path_);
+  IniFile ini = IniFile::Load(path_, kMaxFileBytes);
   try {
     SaveIni(state, ini, yield);
   } catch (...) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/program_state.h"
@@ -309,6 +310,57 @@ TEST(SettingsFile, FixtureFilesLoadAndSaveLineByLine) {
     EXPECT_EQ(ReadFile(path), ReplaceLine(original, "DirTo=", "DirTo=/新しい"));
     EXPECT_EQ(LoadFrom(path).va_str_DirTo, u"/新しい");
     EXPECT_EQ(LoadFrom(path).va_ary_DirTo(1), c.dirto1);
+    EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Sorvel.ini"});
+  }
+}
+
+// A settings file of exactly `size` bytes whose first key is Path=/big.
+std::string LargeFile(std::size_t size) {
+  std::string bytes = "[Sorvel]\nPath=/big\n";
+  const std::string comment = "; " + std::string(60, 'x') + "\n";
+  while (bytes.size() + comment.size() <= size) bytes += comment;
+  bytes += std::string(size - bytes.size(), ';');
+  return bytes;
+}
+
+TEST(SettingsFile, AFileAbove64MiBIsNeitherReadNorOverwritten) {
+  struct Case {
+    const char* name;
+    std::size_t size;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"exactly_64_mib", std::size_t{64} << 20, false},
+      {"64_mib_and_1_byte", (std::size_t{64} << 20) + 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string path = folder / "Sorvel.ini";
+    const std::string original = LargeFile(c.size);
+    ASSERT_EQ(original.size(), c.size);
+    WriteFile(path, original);
+    platform::IniSettingsStore store(path);
+    ProgramState state;
+    InitValues(state);
+    if (c.refused) {
+      try {
+        store.Load(state, {});
+        ADD_FAILURE() << "a file above the limit was read";
+      } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code().value(), EFBIG);
+        EXPECT_NE(std::string(e.what()).find("読み込みません"), std::string::npos) << e.what();
+      }
+      EXPECT_EQ(state.va_str_Path, u"");
+    } else {
+      store.Load(state, {});
+      EXPECT_EQ(state.va_str_Path, u"/big");
+    }
+    state.va_str_DirTo = u"/dest";
+    store.Save(state, {});
+    const std::string after = ReadFile(path);
+    EXPECT_EQ(after == original, c.refused);
+    EXPECT_EQ(after.find("\nDirTo=/dest\n") != std::string::npos, !c.refused);
     EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Sorvel.ini"});
   }
 }
