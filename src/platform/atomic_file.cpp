@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 
 #include "core/failure.h"
+#include "platform/process_tag.h"
 
 namespace sorvel::platform {
 namespace {
@@ -87,6 +89,31 @@ std::uint64_t TempSuffix(int attempt) {
   return v ^ static_cast<std::uint64_t>(attempt);
 }
 
+constexpr std::string_view kTempSuffix = ".tmp";
+
+// Temporary files are named ".<name>.<process tag>.<random>.tmp".
+std::string TempPrefix(const std::string& base) { return "." + base + "."; }
+
+// A save killed before its rename leaves its temporary file behind; the next save into the folder
+// removes those of processes that have ended, and only those.
+void RemoveLeftTemporaryFiles(const std::string& folder, const std::string& base) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const std::string prefix = TempPrefix(base);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix) || !name.ends_with(kTempSuffix)) continue;
+    std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - kTempSuffix.size());
+    const std::size_t dot = middle.rfind('.');
+    if (dot == std::string_view::npos || !TagOfEndedProcess(middle.substr(0, dot))) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+      static_cast<void>(::unlinkat(::dirfd(dir), entry->d_name, 0));
+    }
+  }
+  ::closedir(dir);
+}
+
 }  // namespace
 
 FileTooLarge::FileTooLarge(std::uint64_t size, const std::string& what)
@@ -135,11 +162,12 @@ void SaveFileAtomically(const std::string& path, std::string_view bytes, const s
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
 
+  RemoveLeftTemporaryFiles(folder, base);
   std::string temp;
   int raw = -1;
+  const std::string tag = ProcessTag();
   for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-    temp = folder + "/." + base + "." + std::to_string(::getpid()) + "." + Hex(TempSuffix(attempt)) +
-           ".tmp";
+    temp = folder + "/" + TempPrefix(base) + tag + "." + Hex(TempSuffix(attempt)) + std::string(kTempSuffix);
     raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (raw < 0 && errno != EEXIST) ThrowErrno(errno, "cannot create a temporary file in " + folder);
   }

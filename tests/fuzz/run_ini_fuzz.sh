@@ -15,7 +15,7 @@ if [ -z "$clang" ]; then
 fi
 
 sources=("$here/ini_fuzz.cpp" "$root/src/platform/ini_file.cpp" "$root/src/platform/text_encoding.cpp"
-         "$root/src/platform/atomic_file.cpp" "$root/src/core/settings.cpp"
+         "$root/src/platform/atomic_file.cpp" "$root/src/platform/process_tag.cpp" "$root/src/core/settings.cpp"
          "$root/src/core/program_state.cpp" "$root/src/core/utf.cpp" "$root/src/core/failure.cpp")
 mkdir -p "$work/corpus"
 bin="$work/ini_fuzz"
