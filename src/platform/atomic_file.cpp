@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -114,6 +115,62 @@ void RemoveLeftTemporaryFiles(const std::string& folder, const std::string& base
   ::closedir(dir);
 }
 
+void WriteAt(int fd, std::string_view bytes, const std::string& what) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno, what);
+    }
+    if (n == 0) ThrowErrno(EIO, what);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// A folder that refuses new files while the file in it may be written (a shared install: a folder
+// of root's, a settings file the users may write) leaves no atomic replacement; the file is
+// rewritten where it stands instead, so that the one file everybody reads is the one saved. Room
+// for a longer text is taken before a byte changes, so a full disk or a size limit fails first;
+// a failure after that writes the old bytes back. Only a crash in the middle can leave it cut.
+void WriteInPlace(const std::string& target, std::string_view bytes, int temp_errno,
+                  const std::string& folder, const std::string& what) {
+  const std::string failed = "cannot write " + what + " in place " + target;
+  const int raw = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  if (raw < 0) ThrowErrno(temp_errno, "cannot create a temporary file in " + folder);
+  Fd fd(raw);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) ThrowErrno(errno, failed);
+  const std::string old = ReadAll(fd.get(), static_cast<std::size_t>(st.st_size),
+                                  std::numeric_limits<std::size_t>::max(), what + " " + target);
+  const auto size = static_cast<off_t>(bytes.size());
+  if (bytes.size() > old.size()) {
+    // Not every file system can reserve blocks; the extension below still meets a size limit.
+    if (::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
+      ThrowErrno(errno, failed);
+    }
+    if (::ftruncate(fd.get(), size) != 0) ThrowErrno(errno, failed);
+  }
+  try {
+    WriteAt(fd.get(), bytes, failed);
+    if (::ftruncate(fd.get(), size) != 0) ThrowErrno(errno, failed);
+    if (::fsync(fd.get()) != 0) ThrowErrno(errno, failed);
+    if (::fstat(fd.get(), &st) != 0) ThrowErrno(errno, failed);
+    if (st.st_size != size) ThrowErrno(EIO, failed);
+  } catch (...) {
+    const int saved = errno;
+    try {
+      WriteAt(fd.get(), old, failed);
+    } catch (...) {
+      // The failure that stopped the save is the one reported.
+    }
+    static_cast<void>(::ftruncate(fd.get(), static_cast<off_t>(old.size())));
+    static_cast<void>(::fsync(fd.get()));
+    errno = saved;
+    throw;
+  }
+  if (fd.Close() != 0) ThrowErrno(errno, failed);
+}
+
 }  // namespace
 
 FileTooLarge::FileTooLarge(std::uint64_t size, const std::string& what)
@@ -169,6 +226,10 @@ void SaveFileAtomically(const std::string& path, std::string_view bytes, const s
   for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
     temp = folder + "/" + TempPrefix(base) + tag + "." + Hex(TempSuffix(attempt)) + std::string(kTempSuffix);
     raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (raw < 0 && (errno == EACCES || errno == EPERM) && exists) {
+      WriteInPlace(target, bytes, errno, folder, what);
+      return;
+    }
     if (raw < 0 && errno != EEXIST) ThrowErrno(errno, "cannot create a temporary file in " + folder);
   }
   if (raw < 0) ThrowErrno(EEXIST, "cannot create a temporary file in " + folder);

@@ -30,6 +30,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path, const std::str
 /// replacement keeps the old file's permissions. On failure the old file is intact, no temporary
 /// file is left, and std::system_error is thrown. The temporary file's name carries the process's
 /// tag (ProcessTag), and those that ended processes left beside the file are removed first.
+/// Where the folder refuses a new file (EACCES, EPERM) but the file may be written, the file is
+/// rewritten in place instead: room taken first, every write checked, the old bytes written back
+/// after a failure.
 void SaveFileAtomically(const std::string& path, std::string_view bytes, const std::string& what);
 
 }  // namespace sorvel::platform

@@ -312,11 +312,55 @@ void ExpectSaveRefusedKeepingTheFile(const TempFolder& folder, const std::string
   EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Sorvel.ini"});
 }
 
-TEST(IniFileFile, ReadOnlyFolderRefusesTheSaveAndKeepsTheFile) {
+// A shared install: the folder refuses new files, the settings file in it may be written.
+TEST(IniFileFile, ReadOnlyFolderWithAWritableFileIsRewrittenInPlace) {
+  SORVEL_WITHOUT_DAC_OVERRIDE();
+  struct Case {
+    const char* name;
+    std::size_t value_size;
+    rlim_t size_limit;  // RLIM_INFINITY: none
+    bool saved;
+  };
+  const Case cases[] = {
+      {"shorter", 1, RLIM_INFINITY, true},
+      {"longer", 20000, RLIM_INFINITY, true},
+      {"longer_than_the_size_limit", 20000, 4096, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string path = folder / "Sorvel.ini";
+    const std::string old = "[S]\nK=" + std::string(100, 'o') + "\n[Other]\nk=v\n";
+    WriteFile(path, old);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ::chmod(folder.path().c_str(), 0555);
+    IniFile doc = IniFile::Load(path);
+    doc.Set(u"S", u"K", std::u16string(c.value_size, u'n'));
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit limit = saved;
+    limit.rlim_cur = c.size_limit;
+    const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const int err = ErrnoOf([&] { doc.Save(path); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(err, c.saved ? 0 : EFBIG);
+    EXPECT_EQ(ReadFile(path), c.saved ? doc.Serialize() : old);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Sorvel.ini"});
+  }
+}
+
+TEST(IniFileFile, ReadOnlyFolderAndFileRefuseTheSaveAndKeepTheFile) {
   SORVEL_WITHOUT_DAC_OVERRIDE();
   TempFolder folder;
   const std::string path = folder / "Sorvel.ini";
   WriteFile(path, "[S]\nK=old\n");
+  ::chmod(path.c_str(), 0444);
   ::chmod(folder.path().c_str(), 0555);
   ExpectSaveRefusedKeepingTheFile(folder, path);
 }
