@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QMessageBox>
+#include <cstdio>
 
 #include "core/failure.h"
 #include "platform/ini_settings_store.h"
@@ -14,6 +16,12 @@ namespace sorvel::ui {
 namespace {
 
 void ProcessEvents() { QCoreApplication::processEvents(); }
+
+QString LockFailureText(const QString& failure) {
+  return QStringLiteral("多重起動を確かめるためのロックファイルを作れませんでした。\n%1\n"
+                        "多重起動を確かめずに起動します。")
+      .arg(failure);
+}
 
 }  // namespace
 
@@ -30,6 +38,8 @@ AppContext::~AppContext() = default;
 bool AppContext::AnotherInstanceRuns() {
   if (!options_.single_instance) return false;
   if (!instance_) instance_ = std::make_unique<platform::SingleInstance>();
+  // Only another instance ends the start in silence; any other reason is told, and the program runs.
+  if (instance_->Failed()) std::fprintf(stderr, "%s\n", LockFailureText(instance_->failure()).toLocal8Bit().constData());
   return instance_->AnotherInstanceRuns();
 }
 
@@ -66,6 +76,15 @@ void AppContext::ShowMainWindow(ProgramState& state) {
   window_ = std::make_unique<MainWindow>(state, *this);
   errors_.SetParent(window_.get());
   window_->show();
+  if (instance_ && instance_->Failed()) {
+    // Not modal: the window is already usable while the box is shown.
+    auto* box = new QMessageBox(QMessageBox::Warning, platform::ApplicationInfo().title,
+                                LockFailureText(instance_->failure()), QMessageBox::Ok, window_.get());
+    box->setObjectName(QStringLiteral("msg_LockFailure"));
+    box->setEscapeButton(QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+  }
 }
 
 void InstallFontSubstitutions() {
