@@ -3,7 +3,7 @@
 set -euo pipefail
 exe=$1
 work=$(mktemp -d)
-trap 'kill "${first:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill -9 "${first:-}" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=offscreen
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 cp "$exe" "$work/Sorvel"
