@@ -1,43 +1,20 @@
 #include "platform/atomic_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <limits>
 #include <cerrno>
-#include <chrono>
-#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "core/failure.h"
-#include "platform/process_tag.h"
+#include "platform/path.h"
+#include "platform/posix.h"
 
 namespace sorvel::platform {
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now so that a failure of close (a delayed write error) is seen.
-  int Close() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc;
-  }
-
- private:
-  int fd_;
-};
 
 void WriteAll(int fd, std::string_view bytes, const std::string& what) {
   while (!bytes.empty()) {
@@ -75,44 +52,18 @@ std::string ReadAll(int fd, std::size_t size_hint, std::size_t max_bytes, const 
   return bytes;
 }
 
-std::string Hex(std::uint64_t v) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out(16, '0');
-  for (int i = 15; i >= 0; --i, v >>= 4) out[static_cast<std::size_t>(i)] = kDigits[v & 0xF];
-  return out;
-}
-
-std::uint64_t TempSuffix(int attempt) {
-  std::uint64_t v = 0;
-  if (getrandom(&v, sizeof v, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof v)) {
-    v = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  }
-  return v ^ static_cast<std::uint64_t>(attempt);
-}
-
-constexpr std::string_view kTempSuffix = ".tmp";
-
-// Temporary files are named ".<name>.<process tag>.<random>.tmp".
-std::string TempPrefix(const std::string& base) { return "." + base + "."; }
-
 // A save killed before its rename leaves its temporary file behind; the next save into the folder
 // removes those of processes that have ended, and only those.
 void RemoveLeftTemporaryFiles(const std::string& folder, const std::string& base) {
-  DIR* dir = ::opendir(folder.c_str());
+  const DirStream dir(::opendir(folder.c_str()));
   if (!dir) return;
-  const std::string prefix = TempPrefix(base);
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (!name.starts_with(prefix) || !name.ends_with(kTempSuffix)) continue;
-    std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - kTempSuffix.size());
-    const std::size_t dot = middle.rfind('.');
-    if (dot == std::string_view::npos || !TagOfEndedProcess(middle.substr(0, dot))) continue;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (!IsLeftTempFile(entry->d_name, base)) continue;
     struct stat st {};
-    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
-      static_cast<void>(::unlinkat(::dirfd(dir), entry->d_name, 0));
+    if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+      static_cast<void>(::unlinkat(::dirfd(dir.get()), entry->d_name, 0));
     }
   }
-  ::closedir(dir);
 }
 
 void WriteAt(int fd, std::string_view bytes, const std::string& what) {
@@ -139,32 +90,32 @@ void WriteInPlace(const std::string& target, std::string_view bytes, int temp_er
   if (raw < 0) ThrowErrno(temp_errno, "cannot create a temporary file in " + folder);
   Fd fd(raw);
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) ThrowErrno(errno, failed);
-  const std::string old = ReadAll(fd.get(), static_cast<std::size_t>(st.st_size),
+  if (::fstat(fd.Get(), &st) != 0) ThrowErrno(errno, failed);
+  const std::string old = ReadAll(fd.Get(), static_cast<std::size_t>(st.st_size),
                                   std::numeric_limits<std::size_t>::max(), what + " " + target);
   const auto size = static_cast<off_t>(bytes.size());
   if (bytes.size() > old.size()) {
     // Not every file system can reserve blocks; the extension below still meets a size limit.
-    if (::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
+    if (::fallocate(fd.Get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
       ThrowErrno(errno, failed);
     }
-    if (::ftruncate(fd.get(), size) != 0) ThrowErrno(errno, failed);
+    if (::ftruncate(fd.Get(), size) != 0) ThrowErrno(errno, failed);
   }
   try {
-    WriteAt(fd.get(), bytes, failed);
-    if (::ftruncate(fd.get(), size) != 0) ThrowErrno(errno, failed);
-    if (::fsync(fd.get()) != 0) ThrowErrno(errno, failed);
-    if (::fstat(fd.get(), &st) != 0) ThrowErrno(errno, failed);
+    WriteAt(fd.Get(), bytes, failed);
+    if (::ftruncate(fd.Get(), size) != 0) ThrowErrno(errno, failed);
+    if (::fsync(fd.Get()) != 0) ThrowErrno(errno, failed);
+    if (::fstat(fd.Get(), &st) != 0) ThrowErrno(errno, failed);
     if (st.st_size != size) ThrowErrno(EIO, failed);
   } catch (...) {
     const int saved = errno;
     try {
-      WriteAt(fd.get(), old, failed);
+      WriteAt(fd.Get(), old, failed);
     } catch (...) {
       // The failure that stopped the save is the one reported.
     }
-    static_cast<void>(::ftruncate(fd.get(), static_cast<off_t>(old.size())));
-    static_cast<void>(::fsync(fd.get()));
+    static_cast<void>(::ftruncate(fd.Get(), static_cast<off_t>(old.size())));
+    static_cast<void>(::fsync(fd.Get()));
     errno = saved;
     throw;
   }
@@ -187,12 +138,12 @@ std::optional<std::string> ReadWholeFile(const std::string& path, const std::str
   }
   Fd fd(raw);
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) ThrowErrno(errno, "cannot read " + what + " " + path);
+  if (::fstat(fd.Get(), &st) != 0) ThrowErrno(errno, "cannot read " + what + " " + path);
   if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR, what + " is a folder: " + path);
   if (!S_ISREG(st.st_mode)) ThrowErrno(EINVAL, what + " is not a regular file: " + path);
   const auto size = static_cast<std::uint64_t>(st.st_size);
   if (size > max_bytes) throw FileTooLarge(size, what + " " + path);
-  return ReadAll(fd.get(), static_cast<std::size_t>(size), max_bytes, what + " " + path);
+  return ReadAll(fd.Get(), static_cast<std::size_t>(size), max_bytes, what + " " + path);
 }
 
 void SaveFileAtomically(const std::string& path, std::string_view bytes, const std::string& what) {
@@ -215,16 +166,14 @@ void SaveFileAtomically(const std::string& path, std::string_view bytes, const s
     ::close(probe);
   }
 
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  const std::string folder = ParentFolder(target);
+  const std::string base = LastComponent(target);
 
   RemoveLeftTemporaryFiles(folder, base);
   std::string temp;
   int raw = -1;
-  const std::string tag = ProcessTag();
   for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-    temp = folder + "/" + TempPrefix(base) + tag + "." + Hex(TempSuffix(attempt)) + std::string(kTempSuffix);
+    temp = JoinPath(folder, TempFileName(base));
     raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (raw < 0 && (errno == EACCES || errno == EPERM) && exists) {
       WriteInPlace(target, bytes, errno, folder, what);
@@ -237,9 +186,9 @@ void SaveFileAtomically(const std::string& path, std::string_view bytes, const s
   Fd fd(raw);
   try {
     // Failing to copy the old file's permissions does not stop the save.
-    if (exists) static_cast<void>(::fchmod(fd.get(), st.st_mode & 07777));
-    WriteAll(fd.get(), bytes, "cannot write " + what + " " + target);
-    if (::fsync(fd.get()) != 0) ThrowErrno(errno, "cannot write " + what + " " + target);
+    if (exists) static_cast<void>(::fchmod(fd.Get(), st.st_mode & 07777));
+    WriteAll(fd.Get(), bytes, "cannot write " + what + " " + target);
+    if (::fsync(fd.Get()) != 0) ThrowErrno(errno, "cannot write " + what + " " + target);
     if (fd.Close() != 0) ThrowErrno(errno, "cannot write " + what + " " + target);
     if (::rename(temp.c_str(), target.c_str()) != 0) {
       ThrowErrno(errno, "cannot replace " + what + " " + target);
@@ -253,7 +202,7 @@ void SaveFileAtomically(const std::string& path, std::string_view bytes, const s
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) ThrowErrno(errno, "cannot sync the folder of " + what + " " + target);
   Fd dir_fd(dir);
-  if (::fsync(dir_fd.get()) != 0) ThrowErrno(errno, "cannot sync the folder of " + what + " " + target);
+  if (::fsync(dir_fd.Get()) != 0) ThrowErrno(errno, "cannot sync the folder of " + what + " " + target);
 }
 
 }  // namespace sorvel::platform

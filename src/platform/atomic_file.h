@@ -28,8 +28,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path, const std::str
 /// Replaces the file with `bytes` atomically: a temporary file in the same folder, fsync, rename,
 /// fsync of the folder. A link keeps its link and the file it points to is replaced; the
 /// replacement keeps the old file's permissions. On failure the old file is intact, no temporary
-/// file is left, and std::system_error is thrown. The temporary file's name carries the process's
-/// tag (ProcessTag), and those that ended processes left beside the file are removed first.
+/// file is left, and std::system_error is thrown. The temporary file is named by TempFileName, and
+/// those that ended processes left beside the file (IsLeftTempFile) are removed first.
 /// Where the folder refuses a new file (EACCES, EPERM) but the file may be written, the file is
 /// rewritten in place instead: room taken first, every write checked, the old bytes written back
 /// after a failure.

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/failure.h"
+#include "platform/file_system.h"
 #include "platform/ini_settings_store.h"
 #include "platform/qt/app_info.h"
 #include "platform/qt/qt_text.h"
@@ -29,8 +30,10 @@ AppContext::AppContext() : AppContext(AppOptions{}) {}
 
 AppContext::AppContext(const AppOptions& options)
     : options_(options),
-      errors_(options.help_path.isEmpty() ? platform::HelpFilePath() : options.help_path),
       shell_(options.shell ? options.shell : std::make_shared<platform::Shell>()),
+      file_system_(options.file_system ? options.file_system
+                                       : std::make_shared<platform::PosixFileSystem>()),
+      errors_(options.help_path.isEmpty() ? platform::HelpFilePath() : options.help_path, *shell_),
       settings_path_(options.settings_path) {}
 
 AppContext::~AppContext() = default;
@@ -39,7 +42,9 @@ bool AppContext::AnotherInstanceRuns() {
   if (!options_.single_instance) return false;
   if (!instance_) instance_ = std::make_unique<platform::SingleInstance>();
   // Only another instance ends the start in silence; any other reason is told, and the program runs.
-  if (instance_->Failed()) std::fprintf(stderr, "%s\n", LockFailureText(instance_->failure()).toLocal8Bit().constData());
+  if (instance_->Failed()) {
+    std::fprintf(stderr, "%s\n", LockFailureText(instance_->failure()).toLocal8Bit().constData());
+  }
   return instance_->AnotherInstanceRuns();
 }
 
@@ -73,7 +78,11 @@ SettingsStore& AppContext::settings_store() {
 }
 
 void AppContext::ShowMainWindow(ProgramState& state) {
-  window_ = std::make_unique<MainWindow>(state, *this);
+  const WindowServices services{.reporter = errors_,
+                                .shell = *shell_,
+                                .file_system = *file_system_,
+                                .settings = settings_store()};
+  window_ = std::make_unique<MainWindow>(state, services);
   errors_.SetParent(window_.get());
   window_->show();
   if (instance_ && instance_->Failed()) {

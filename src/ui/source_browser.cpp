@@ -12,7 +12,6 @@
 #include <future>
 
 #include "core/failure.h"
-#include "engine/file_count_text.h"
 #include "engine/file_info_text.h"
 #include "engine/history.h"
 #include "platform/file_lookup.h"
@@ -24,6 +23,7 @@
 #include "ui/file_list.h"
 #include "ui/folder_list.h"
 #include "ui/history_box.h"
+#include "ui/status_texts.h"
 
 namespace sorvel::ui {
 
@@ -169,7 +169,15 @@ void SourceBrowser::FolderChange() {
 }
 
 void SourceBrowser::FolderOpened(const QString& path) {
-  Trap(reporter_, u"frm_Main.dir_Dir_01_DblClick", [&] { w_.folder->setPath(path); });
+  Trap(reporter_, u"frm_Main.dir_Dir_01_DblClick", [&] {
+    try {
+      w_.folder->setPath(path);
+    } catch (...) {
+      // The list stays on its folder; it shows that folder again, without the one that failed.
+      w_.folder->ShowCurrent();
+      throw;
+    }
+  });
 }
 
 void SourceBrowser::PatternChange() {

@@ -14,7 +14,7 @@
 #include <system_error>
 
 #include "core/utf.h"
-#include "platform/process_tag.h"
+#include "platform/posix.h"
 #include "platform/temp_folder.h"
 
 namespace sorvel::platform {
@@ -407,17 +407,17 @@ TEST(IniFileFile, FiftyMegabytesLoadAndSave) {
   EXPECT_EQ(IniFile::Parse(written).Get(u"DirTo", u"DirTo"), u"/new");
 }
 
-// The tag of a process that has ended by the time it is used.
-std::string TagOfAnEndedProcess() {
+// A temporary name of the settings file made by a process that has ended by the time it is used.
+std::string TempNameOfAnEndedProcess() {
   int fds[2];
   EXPECT_EQ(::pipe(fds), 0);
   const pid_t pid = ::fork();
   if (pid == 0) {
-    const std::string tag = ProcessTag();
-    std::_Exit(::write(fds[1], tag.data(), tag.size()) == static_cast<ssize_t>(tag.size()) ? 0 : 1);
+    const std::string name = TempFileName("Sorvel.ini");
+    std::_Exit(::write(fds[1], name.data(), name.size()) == static_cast<ssize_t>(name.size()) ? 0 : 1);
   }
   ::close(fds[1]);
-  char buffer[128] = {};
+  char buffer[256] = {};
   const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
   ::close(fds[0]);
   ::waitpid(pid, nullptr, 0);
@@ -428,26 +428,23 @@ TEST(IniFileFile, SaveRemovesOnlyTheTemporaryFilesOfEndedProcesses) {
   TempFolder folder;
   const std::string path = folder / "Sorvel.ini";
   WriteFile(path, "[S]\nK=old\n");
-  const std::string ended = TagOfAnEndedProcess();
-  const std::string self = ProcessTag();
-  ASSERT_TRUE(TagOfEndedProcess(ended));
-  ASSERT_FALSE(TagOfEndedProcess(self));
-  const std::string host = self.substr(0, self.find('-'));
+  const std::string ended = TempNameOfAnEndedProcess();
+  ASSERT_TRUE(IsLeftTempFile(ended, "Sorvel.ini")) << ended;
   struct Left {
     const char* name;
     std::string file;
     bool removed;
   };
   const Left left[] = {
-      {"ended_process", ".Sorvel.ini." + ended + ".0123456789abcdef.tmp", true},
-      {"pid_now_of_another_process", ".Sorvel.ini." + host + "-" + std::to_string(::getpid()) + "-1.0123.tmp", true},
-      {"running_process", ".Sorvel.ini." + self + ".0123456789abcdef.tmp", false},
-      {"other_host", ".Sorvel.ini.zzzzzzzz" + ended.substr(ended.find('-')) + ".0123.tmp", false},
-      {"name_without_a_tag", ".Sorvel.ini.123.0123456789abcdef.tmp", false},
-      {"other_file", ".Other.ini." + ended + ".0123456789abcdef.tmp", false},
+      {"ended_process", ended, true},
+      {"running_process", TempFileName("Sorvel.ini"), false},
+      {"other_file", "." + ended.substr(ended.find('-')).insert(0, "Other.ini"), false},
+      {"name_without_a_process", ".Sorvel.ini.123.0123456789abcdef.tmp", false},
   };
   for (const auto& l : left) WriteFile(folder / l.file, "partial");
-  std::filesystem::create_directory(folder / (".Sorvel.ini." + ended + ".fedc.tmp"));
+  // A folder of a left name is no file of a save.
+  const std::string folder_name = TempNameOfAnEndedProcess();
+  std::filesystem::create_directory(folder / folder_name);
   IniFile doc = IniFile::Load(path);
   doc.Set(u"S", u"K", u"new");
   doc.Save(path);
@@ -456,7 +453,7 @@ TEST(IniFileFile, SaveRemovesOnlyTheTemporaryFilesOfEndedProcesses) {
     SCOPED_TRACE(l.name);
     EXPECT_EQ(std::filesystem::exists(folder / l.file), !l.removed);
   }
-  EXPECT_TRUE(std::filesystem::is_directory(folder / (".Sorvel.ini." + ended + ".fedc.tmp")));
+  EXPECT_TRUE(std::filesystem::is_directory(folder / folder_name));
 }
 
 }  // namespace
