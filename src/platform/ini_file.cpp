@@ -207,7 +207,8 @@ void IniFile::ParseText() {
     lines_.push_back(line);
   }
   sections_.back().end = Offset(lines_.size());
-  lines_.shrink_to_fit();
+  // Runs of lines never read can leave most of the room reserved above unused.
+  if (lines_.size() < lines_.capacity() / 2) lines_.shrink_to_fit();
 }
 
 std::string_view IniFile::Text(const Line& line) const {
