@@ -1,10 +1,14 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <cstdio>
+#include <exception>
+#include <optional>
 
 #include "core/program_state.h"
 #include "core/startup.h"
 #include "platform/qt/termination_signals.h"
+#include "platform/qt/translations.h"
 #include "ui/app_context.h"
 #include "ui/main_window.h"
 
@@ -25,16 +29,23 @@ void CloseAsTheCloseBoxDoes(sorvel::ui::AppContext& context, bool& closing) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  sorvel::platform::InstallQtTranslations(app);
   sorvel::ui::InstallFontSubstitutions();
   sorvel::ProgramState state;
   sorvel::ui::AppContext context;
   bool closing = false;
   bool requested = false;
-  sorvel::platform::TerminationSignals termination;
-  QObject::connect(&termination, &sorvel::platform::TerminationSignals::Received, [&] {
-    requested = true;
-    CloseAsTheCloseBoxDoes(context, closing);
-  });
+  std::optional<sorvel::platform::TerminationSignals> termination;
+  try {
+    termination.emplace();
+    QObject::connect(&*termination, &sorvel::platform::TerminationSignals::Received, [&] {
+      requested = true;
+      CloseAsTheCloseBoxDoes(context, closing);
+    });
+  } catch (const std::exception& e) {
+    // Without them the program still runs; a signal then ends it as it would any program.
+    std::fprintf(stderr, "%s\n", e.what());
+  }
   switch (sorvel::Main(state, context)) {
     case sorvel::StartResult::kAnotherInstance: return 0;
     case sorvel::StartResult::kFailed: return 1;

@@ -12,7 +12,8 @@ namespace sorvel::platform {
 /// A file above the size a reader takes (EFBIG).
 class FileTooLarge : public std::system_error {
  public:
-  FileTooLarge(std::uint64_t size, const std::string& what);
+  /// `what` names the kind of file (msg::kSettingsFile).
+  FileTooLarge(std::uint64_t size, const std::string& what, const std::string& path);
   std::uint64_t size() const { return size_; }
 
  private:

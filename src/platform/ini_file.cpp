@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "core/messages.h"
 #include "core/utf.h"
 #include "platform/atomic_file.h"
 #include "platform/text_encoding.h"
@@ -12,11 +13,11 @@ namespace sorvel::platform {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-constexpr char kWhat[] = "the settings file";
-// Offsets are 32-bit to keep a line small: a document is at most kMaxBytes and the changes to it.
+constexpr Message kWhat = msg::kSettingsFile;
 
+// Offsets are 32-bit to keep a line small: a document is at most kMaxBytes and the changes to it.
 std::uint32_t Offset(std::size_t n) {
-  if (n > std::numeric_limits<std::uint32_t>::max() - 1) throw std::length_error("settings document too large");
+  if (n > std::numeric_limits<std::uint32_t>::max() - 1) throw std::length_error(msg::kSettingsDocumentTooLarge);
   return static_cast<std::uint32_t>(n);
 }
 
@@ -89,7 +90,7 @@ bool HasLineBreakOrNul(std::string_view s) {
 void CheckSectionName(std::string_view name) {
   if (name.empty() || Trim(name) != name || HasLineBreakOrNul(name) ||
       name.find(']') != std::string_view::npos) {
-    throw std::invalid_argument("section name the settings file cannot hold: " + std::string(name));
+    throw std::invalid_argument(msg::kBadSectionName + name);
   }
 }
 
@@ -97,7 +98,7 @@ void CheckKeyName(std::string_view name) {
   if (name.empty() || Trim(name) != name || HasLineBreakOrNul(name) ||
       name.find('=') != std::string_view::npos || name.front() == '[' || name.front() == ';' ||
       name.front() == '#') {
-    throw std::invalid_argument("key name the settings file cannot hold: " + std::string(name));
+    throw std::invalid_argument(msg::kBadKeyName + name);
   }
 }
 
@@ -106,12 +107,12 @@ void CheckKeyName(std::string_view name) {
 IniFile::IniFile() { sections_.emplace_back(); }
 
 IniFile IniFile::Parse(std::string_view bytes) {
-  if (bytes.size() > kMaxBytes) throw std::length_error("settings document too large");
+  if (bytes.size() > kMaxBytes) throw std::length_error(msg::kSettingsDocumentTooLarge);
   return FromBytes(std::string(bytes));
 }
 
 IniFile IniFile::FromBytes(std::string bytes) {
-  if (bytes.size() > kMaxBytes) throw std::length_error("settings document too large");
+  if (bytes.size() > kMaxBytes) throw std::length_error(msg::kSettingsDocumentTooLarge);
   IniFile doc;
   if (std::string_view(bytes).starts_with(kBom)) {
     doc.bom_ = true;
@@ -325,7 +326,7 @@ void IniFile::Set(const std::u16string& section, const std::u16string& key,
   const std::string key_name = ToUtf8(key);
   CheckSectionName(section_name);
   CheckKeyName(key_name);
-  if (!Storable(value)) throw std::invalid_argument("a value of the settings file holds a line break");
+  if (!Storable(value)) throw std::invalid_argument(msg::kValueHoldsLineBreak);
   const std::string encoded = QuoteIfNeeded(ToUtf8(value));
   const std::string folded_section = Fold(section_name);
   const std::string folded_key = Fold(key_name);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/messages.h"
 #include "platform/atomic_file.h"
 #include "platform/ini_file.h"
 
@@ -15,7 +16,7 @@ void MakeFolderOf(const std::string& path) {
   if (folder.empty()) return;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec) throw std::system_error(ec, "cannot create the folder of the settings file " + path);
+  if (ec) throw std::system_error(ec, msg::kCannotCreateSettingsFolder + path);
 }
 
 }  // namespace
@@ -26,10 +27,8 @@ void IniSettingsStore::Load(ProgramState& state, const YieldFn& yield) {
     ini = IniFile::Load(path_, kMaxFileBytes);
   } catch (const FileTooLarge& e) {
     refused_ = true;
-    throw std::system_error(e.code(), "設定ファイル " + path_ + " は " + std::to_string(e.size()) +
-                                          " バイトあり、上限の " + std::to_string(kMaxFileBytes >> 20) +
-                                          " MiB を超えるため読み込みません。設定は空のまま始まり、"
-                                          "終了時にもこのファイルには書き込みません");
+    throw std::system_error(e.code(), msg::kSettingsFileTooLarge + path_ + std::to_string(e.size()) +
+                                          std::to_string(kMaxFileBytes >> 20));
   }
   LoadIni(state, ini, yield);
 }

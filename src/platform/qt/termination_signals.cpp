@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "core/messages.h"
+
 namespace sorvel::platform {
 namespace {
 
@@ -34,7 +36,7 @@ extern "C" void OnTerminationSignal(int signal_number) {
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    throw std::system_error(errno, std::generic_category(), "cannot create the pipe for signals");
+    throw std::system_error(errno, std::generic_category(), msg::kCannotWatchSignals);
   }
   read_fd_ = fds[0];
   write_fd_ = fds[1];
