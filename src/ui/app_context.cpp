@@ -1,9 +1,12 @@
 #include "ui/app_context.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdio>
+#include <exception>
 
 #include "core/failure.h"
 #include "platform/file_system.h"
@@ -94,6 +97,31 @@ void AppContext::ShowMainWindow(ProgramState& state) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
   }
+  if (termination_asked_) QTimer::singleShot(0, window_.get(), [this] { CloseAsTheCloseBoxDoes(); });
+}
+
+void AppContext::CloseOnTerminationSignals() {
+  try {
+    termination_ = std::make_unique<platform::TerminationSignals>();
+  } catch (const std::exception& e) {
+    // Without them the program still runs; a signal then ends it as it would any program.
+    std::fprintf(stderr, "%s\n", e.what());
+    return;
+  }
+  QObject::connect(termination_.get(), &platform::TerminationSignals::Received, [this] {
+    termination_asked_ = true;
+    CloseAsTheCloseBoxDoes();
+  });
+}
+
+void AppContext::CloseAsTheCloseBoxDoes() {
+  // Later signals find the window closing: the settings are written once.
+  if (closing_ || !window_) return;
+  closing_ = true;
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    if (!modal->close()) break;
+  }
+  window_->close();
 }
 
 void InstallFontSubstitutions() {
