@@ -77,8 +77,11 @@ class OptionMenuTest : public QObject {
     WindowFixture f;
     QStringList titles;
     for (QAction* a : f.window().menuBar()->actions()) titles << a->text();
-    QCOMPARE(titles, (QStringList{QStringLiteral("File"), QStringLiteral("FontSize"),
-                                  QStringLiteral("オプション"), QStringLiteral("Help")}));
+    // Right before Help, so after the design's menus and after "ツール" where that menu is.
+    const qsizetype options = titles.indexOf(QStringLiteral("オプション"));
+    QCOMPARE(titles.mid(0, 2), (QStringList{QStringLiteral("File"), QStringLiteral("FontSize")}));
+    QCOMPARE(titles.mid(options), (QStringList{QStringLiteral("オプション"), QStringLiteral("Help")}));
+    QVERIFY(titles.indexOf(QStringLiteral("ツール")) < options);
     const std::pair<const char*, const char*> items[] = {
         {"mnu_Option_SubFolders", "サブフォルダを含める"},
         {"mnu_Option_Verify", "コピー後に照合"},
