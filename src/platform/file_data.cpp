@@ -194,10 +194,20 @@ void CopyFileData(int src, const struct stat& st, int dst, CopyBuffer& buffer, c
   helper.get();
 }
 
+namespace {
+
+// What a file system that cannot store permission bits or times says (FAT through FUSE: ENOSYS);
+// like cp, the copy goes on without them.
+bool CannotStore(int err) { return err == ENOSYS || err == EPERM || err == EOPNOTSUPP; }
+
+}  // namespace
+
 void CopyFileMetadata(int dst, const struct stat& st, bool mode_exact, const std::string& to) {
-  if (!mode_exact && ::fchmod(dst, CopyMode(st)) != 0) FailOn(errno, "cannot set the mode of", to);
+  if (!mode_exact && ::fchmod(dst, CopyMode(st)) != 0 && !CannotStore(errno)) {
+    FailOn(errno, "cannot set the mode of", to);
+  }
   const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-  if (::futimens(dst, times) != 0) FailOn(errno, "cannot set the time of", to);
+  if (::futimens(dst, times) != 0 && !CannotStore(errno)) FailOn(errno, "cannot set the time of", to);
 }
 
 std::optional<mode_t> ReadUmask() {

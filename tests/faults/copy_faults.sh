@@ -15,7 +15,7 @@ is_root() { [ "$(id -u)" -eq 0 ]; }
 # Cases that mount run inside a private mount namespace, so that nothing leaks to the host.
 if [ "${1:-}" != inner ]; then
   case $case_name in
-    disk_full_tmpfs|readonly_bind|small_files_disk_full)
+    disk_full_tmpfs|readonly_bind|small_files_disk_full|fs_*)
       is_root || skip "$case_name needs root to mount"
       unshare -m true 2>/dev/null || skip "$case_name needs a private mount namespace (unshare -m)"
       exec unshare -m --propagation private bash "$0" inner "$@"
@@ -35,9 +35,11 @@ preload="LD_PRELOAD=${sanitizer_runtime:+$sanitizer_runtime:}$shim"
 work=$(mktemp -d "${TMPDIR:-/tmp}/sorvel-fault-XXXXXX")
 src=$work/src
 dst=$work/dst
+loop_device=""
 cleanup() {
   chattr -i "$dst" 2>/dev/null || true
   umount "$dst" 2>/dev/null || true
+  [ -z "$loop_device" ] || losetup -d "$loop_device" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -113,7 +115,64 @@ expect_prefix() {  # expect_prefix: the destination holds copies of the first so
   return 0
 }
 
+# A fresh file system of the kind on $dst: the ones users copy onto, USB sticks and SD cards included.
+mount_destination() {
+  local image=$work/fs.img
+  needs() { command -v "$1" >/dev/null || skip "$1 is not installed (package $2)"; }
+  case $1 in
+    tmpfs)
+      mount -t tmpfs -o size=64m tmpfs "$dst"
+      ;;
+    ext4)
+      needs mkfs.ext4 e2fsprogs
+      truncate -s 64M "$image" && mkfs.ext4 -q "$image"
+      mount -o loop "$image" "$dst" 2>/dev/null || skip "cannot mount an ext4 image (no loop device)"
+      rmdir "$dst/lost+found"
+      ;;
+    exfat)
+      needs mkfs.exfat exfatprogs
+      needs mount.exfat-fuse exfat-fuse
+      [ -c /dev/fuse ] || skip "no /dev/fuse"
+      truncate -s 64M "$image" && mkfs.exfat "$image" >/dev/null
+      loop_device=$(losetup -f --show "$image" 2>/dev/null) || skip "no loop device for the exFAT image"
+      mount.exfat-fuse "$loop_device" "$dst" >/dev/null 2>&1 || skip "mount.exfat-fuse failed"
+      ;;
+    fat)
+      needs mkfs.fat dosfstools
+      needs fusefat fusefat
+      [ -c /dev/fuse ] || skip "no /dev/fuse"
+      truncate -s 64M "$image" && mkfs.fat "$image" >/dev/null
+      fusefat -o rw+ "$image" "$dst" >/dev/null 2>&1 || skip "fusefat failed"
+      ;;
+  esac
+}
+
 case $case_name in
+  fs_tmpfs|fs_ext4|fs_exfat|fs_fat)
+    mount_destination "${case_name#fs_}"
+    prepare_destination
+    run_driver
+    [ "$status" -eq 0 ] || fail "status $status"
+    expect_destination 1.bin=1.bin "2[001].bin=2.bin" 3.bin=3.bin
+    for name in 1.bin 2.bin 3.bin; do
+      copy=$name
+      [ "$name" = 2.bin ] && copy="2[001].bin"
+      [ "$(sha256sum <"$src/$name")" = "$(sha256sum <"$dst/$copy")" ] || fail "$copy differs by sha256"
+    done
+    rm "$dst/1.bin" "$dst/2[001].bin" "$dst/3.bin"
+    # Another program takes 1.bin just before the copy's commit: the copy goes to 1[001].bin.
+    run_driver env "$preload" SORVEL_SHIM_RACE_COMMIT=1
+    [ "$status" -eq 0 ] || fail "status $status under the race"
+    expect_shim "raced commit"
+    [ "$(cat "$dst/1.bin")" = intruder ] || fail "the other program's file was replaced"
+    expect_destination 1.bin=- "1[001].bin=1.bin" "2[001].bin=2.bin" 3.bin=3.bin
+    rm "$dst/1.bin" "$dst/1[001].bin" "$dst/2[001].bin" "$dst/3.bin"
+    # A write fails in the middle of 2.bin: nothing of it is left, under any name.
+    run_driver env "$preload" SORVEL_SHIM_FAIL_WRITE=3:5
+    expect_shim "failed write #3"
+    expect_error 5
+    expect_destination 1.bin=1.bin
+    ;;
   small_files_race)
     small_sources
     prepare_destination
