@@ -41,6 +41,10 @@ class DataCopier {
         from_(from), to_(to) {}
 
   void CopyAll(bool sparse) {
+    if (size_ == 0) {
+      ReadToEnd();
+      return;
+    }
     if (size_ > kChunk) ::posix_fadvise(src_, 0, 0, POSIX_FADV_SEQUENTIAL);
     if (!sparse) {
       Range(0, size_);
@@ -80,6 +84,18 @@ class DataCopier {
         progress_(offset, size_);
         next_report_ = offset + kProgressStep;
       }
+    }
+  }
+
+  // Files that say they are empty may still hold data (/proc files, some FUSE files), which the
+  // in-kernel copy does not see: read them to their end, as cp does.
+  void ReadToEnd() {
+    std::uint64_t offset = 0;
+    for (;;) {
+      if (stop_.stop_requested()) FailOn(ECANCELED, "copy stopped:", to_);
+      const std::size_t n = ReadWrite(offset, kChunk);
+      if (n == 0) return;
+      offset += n;
     }
   }
 

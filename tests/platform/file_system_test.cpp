@@ -260,6 +260,25 @@ TEST_F(CopyNewFileTest, EmptyFileAndLinkedSource) {
   EXPECT_EQ(ReadFile(tmp_ / "out" / "linked"), "through the link");
 }
 
+// Files that say they are empty but hold data, as /proc files do, are read to their end, also when
+// they were planned to be copied ahead.
+TEST_F(CopyNewFileTest, FilesReportedEmptyAreReadToTheirEnd) {
+  for (const bool planned : {false, true}) {
+    for (const char* source : {"/proc/version", "/proc/sys/kernel/ostype"}) {
+      SCOPED_TRACE(std::string(source) + (planned ? ", planned" : ""));
+      struct stat st {};
+      ASSERT_EQ(::stat(source, &st), 0);
+      ASSERT_EQ(st.st_size, 0) << "the kernel no longer reports this file as empty";
+      const std::string copy = std::string(planned ? "planned-" : "") + fs::path(source).filename().string();
+      if (planned) fs_.PlanCopies({U16(source)}, U16(tmp_ / "out"));
+      EXPECT_EQ(Copy(source, copy), FileSystem::CopyResult::kCopied);
+      fs_.EndPlan();
+      EXPECT_EQ(ReadFile(tmp_ / "out" / copy), ReadFile(source));
+      EXPECT_FALSE(ReadFile(tmp_ / "out" / copy).empty());
+    }
+  }
+}
+
 TEST_F(CopyNewFileTest, NeverReplacesWhatStandsUnderTheName) {
   WriteFile(tmp_ / "src" / "a.txt", "new");
   WriteFile(tmp_ / "out" / "file", "old");
