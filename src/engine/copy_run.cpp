@@ -291,6 +291,7 @@ class Run {
 
   void EndSequence() {
     fs_.EndPlan();
+    fs_.Flush();
     host_.RefreshFileList();
     host_.ShowFileCount();
     SetValue(bar_.min);
@@ -331,6 +332,7 @@ void CopyRun(ProgramState& state, const CopyRunOptions& options, CopyHost& host,
     // The host's steps trap their own failures; nothing is left here to show one with.
     try {
       fs.EndPlan();
+      fs.Flush();  // the copies committed before the failure stay, and must last
     } catch (...) {
     }
     try {

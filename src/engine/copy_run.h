@@ -86,6 +86,9 @@ class FileSystem {
   virtual void PlanCopies(const std::vector<std::u16string>& /*sources*/, const std::u16string& /*folder*/) {}
   /// The run needs nothing of its plan any more.
   virtual void EndPlan() {}
+  /// Makes the copies committed since the last call durable, with one flush of each file system
+  /// written (no per-file sync); the run calls it once before it reports its end. Throws on failure.
+  virtual void Flush() {}
 };
 
 struct CopyRunOptions {

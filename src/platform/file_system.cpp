@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -263,6 +264,7 @@ FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
     const bool linked = LinkUnnamed(held_->copy.fd.Get(), dst_path, link_by_fd_refused_);
     if (!linked) return CopyResult::kNameTaken;
     held_.reset();
+    Committed(folder);
     return CopyResult::kCopied;
   }
   held_.reset();
@@ -275,7 +277,25 @@ FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
     read_ahead_.End();
     result = CopyNow(src_path, dst_path, progress);
   }
+  if (result == CopyResult::kCopied) Committed(folder);
   return result;
+}
+
+void PosixFileSystem::Flush() {
+  std::vector<dev_t> flushed;
+  for (const std::string& folder : committed_) {
+    const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    if (dir.Get() < 0 || ::fstat(dir.Get(), &st) != 0) FailOn(errno, "cannot flush the copies in", folder);
+    if (std::find(flushed.begin(), flushed.end(), st.st_dev) != flushed.end()) continue;
+    if (::syncfs(dir.Get()) != 0) FailOn(errno, "cannot flush the copies in", folder);
+    flushed.push_back(st.st_dev);
+  }
+  committed_.clear();
+}
+
+void PosixFileSystem::Committed(const std::string& folder) {
+  if (std::find(committed_.begin(), committed_.end(), folder) == committed_.end()) committed_.push_back(folder);
 }
 
 CommitForm PosixFileSystem::FormFor(const std::string& folder) {

@@ -44,6 +44,8 @@ class PosixFileSystem : public FileSystem {
   void PlanCopies(const std::vector<std::u16string>& sources, const std::u16string& folder) override;
   /// Also forgets the commit forms learnt in the run.
   void EndPlan() override;
+  /// One syncfs for each file system that copies were committed into.
+  void Flush() override;
 
  private:
   /// A copy made ahead whose name was taken at its commit, kept for the next name.
@@ -58,12 +60,14 @@ class PosixFileSystem : public FileSystem {
                         const CopyProgressFn& progress);
   /// The commit form of a destination folder, learnt once per run.
   CommitForm FormFor(const std::string& folder);
+  void Committed(const std::string& folder);
 
   std::optional<mode_t> umask_;  ///< read once: a copy whose bits it keeps needs no mode change
   CopyBuffer buffer_;  ///< for file systems without in-kernel copies
   bool link_by_fd_refused_ = false;  ///< the kernel refused to link a descriptor itself once
   std::optional<HeldCopy> held_;
   std::map<std::string, CommitForm> forms_;  ///< by destination folder, for the run
+  std::vector<std::string> committed_;  ///< folders that received copies since the last flush
 
   ReadAhead read_ahead_;  ///< last: its worker ends before anything else goes
 };

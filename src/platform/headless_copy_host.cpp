@@ -17,7 +17,17 @@ void HeadlessCopyHost::ReportError(const FailureInfo& failure) {
   failed_ = true;
 }
 
-bool CopyFolderHeadless(const std::string& source, const std::string& destination, std::ostream& out) {
+namespace {
+
+class UnflushedFileSystem : public PosixFileSystem {
+ public:
+  void Flush() override {}
+};
+
+}  // namespace
+
+bool CopyFolderHeadless(const std::string& source, const std::string& destination, std::ostream& out,
+                        bool flush) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(source)) {
     names.push_back(entry.path().filename().string());
@@ -31,8 +41,9 @@ bool CopyFolderHeadless(const std::string& source, const std::string& destinatio
   for (const auto& name : names) state.va_ary_Files.push_back(FromUtf8(name));
 
   HeadlessCopyHost host(out);
-  PosixFileSystem fs;
-  CopyRun(state, CopyRunOptions{}, host, fs);
+  PosixFileSystem flushed;
+  UnflushedFileSystem unflushed;
+  CopyRun(state, CopyRunOptions{}, host, flush ? flushed : static_cast<PosixFileSystem&>(unflushed));
   out.flush();
   return !host.failed();
 }

@@ -302,6 +302,9 @@ case $case_name in
     grep -q 'linkat([0-9]*, "", AT_FDCWD, ".*/dst/1.bin", AT_EMPTY_PATH) = 0' \
       "$work/trace.txt" || fail "no linkat commit of the descriptor"
     grep -Eq '^copy_file_range\(' "$work/trace.txt" || fail "data not copied with copy_file_range"
+    # The copies are made durable once, at the run's end: one syncfs, no fsync of each file.
+    [ "$(grep -c '^syncfs(' "$work/trace.txt")" -eq 1 ] || fail "not exactly one syncfs"
+    grep -Eq '^f?sync\(|^fdatasync\(' "$work/trace.txt" && fail "a copy was synced on its own"
     if grep -E '^(sendfile|splice|renameat|rename|writev|pwritev|pwritev2)\(' "$work/trace.txt"; then
       fail "a copy or commit call the shim does not cover"
     fi

@@ -278,6 +278,7 @@ class HookedFileSystem : public platform::PosixFileSystem {
  public:
   std::function<void(const std::u16string& from, const std::u16string& to)> before_copy;
   std::function<void()> after_listing;
+  std::function<void()> on_flush;
   bool create_does_nothing = false;
   bool copy_does_nothing = false;  ///< for folders a test must not write into
   std::vector<std::u16string> copied_to;
@@ -298,6 +299,10 @@ class HookedFileSystem : public platform::PosixFileSystem {
     const bool listed = PosixFileSystem::ListNames(folder, each);
     if (after_listing) after_listing();
     return listed;
+  }
+  void Flush() override {
+    if (on_flush) on_flush();
+    PosixFileSystem::Flush();
   }
   CopyResult CopyNewFile(const std::u16string& from, const std::u16string& to,
                          const CopyProgressFn& progress) override {
@@ -396,6 +401,30 @@ TEST_F(CopyRunTest, CopyFailureStopsTheRunAndKeepsEarlierCopies) {
   EXPECT_EQ(NamesIn(out_), Names{"Data-Photos_a.txt"});
   EXPECT_EQ(ReadFile(out_ / "Data-Photos_a.txt"), "content of a.txt");
   EXPECT_TRUE(EndsWith(host_.log, {"unlock", "error"}));
+}
+
+// The copies are made durable once, before the run gives the window back, also on the failure path.
+TEST_F(CopyRunTest, CopiesAreFlushedOnceBeforeTheRunEnds) {
+  for (const bool failing : {false, true}) {
+    SCOPED_TRACE(failing ? "failure path" : "end sequence");
+    host_.log.clear();
+    fs::remove_all(out_);
+    fs::create_directory(out_);
+    state_.va_ary_Files = {u""};
+    Capture({"a.txt", "b.txt"});
+    HookedFileSystem hooked;
+    hooked.on_flush = [&] { host_.log.push_back("flush"); };
+    hooked.before_copy = [&](const std::u16string& from, const std::u16string&) {
+      if (failing && from == U16(src_ / "b.txt")) fs::remove(src_ / "b.txt");
+    };
+    CopyRun(state_, options_, host_, hooked);
+    EXPECT_EQ(std::count(host_.log.begin(), host_.log.end(), "flush"), 1);
+    const auto flush = std::find(host_.log.begin(), host_.log.end(), "flush");
+    const auto unlock = std::find(flush, host_.log.end(), "unlock");
+    EXPECT_NE(unlock, host_.log.end()) << "the inputs are unlocked after the flush";
+    EXPECT_EQ(host_.errors.size(), failing ? 1u : 0u);
+    host_.errors.clear();
+  }
 }
 
 TEST_F(CopyRunTest, StopLeftByAFailedRunDoesNotEndTheNextOne) {
