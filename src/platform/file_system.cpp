@@ -245,11 +245,13 @@ void PosixFileSystem::EndPlan() {
   held_.reset();
   read_ahead_.End();
   forms_.clear();
+  if (cancel_.stop_requested()) cancel_ = std::stop_source();
 }
 
 FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
                                                     const std::u16string& to,
                                                     const CopyProgressFn& progress) {
+  if (cancel_.stop_requested()) FailOn(ECANCELED, "copy stopped:", ToUtf8(to));
   const std::string src_path = SystemPathOrThrow(from);
   const std::string dst_path = SystemPathOrThrow(to);
   const std::string folder = ParentFolder(dst_path);
@@ -294,6 +296,8 @@ void PosixFileSystem::Flush() {
   committed_.clear();
 }
 
+void PosixFileSystem::Cancel() { cancel_.request_stop(); }
+
 void PosixFileSystem::Committed(const std::string& folder) {
   if (std::find(committed_.begin(), committed_.end(), folder) == committed_.end()) committed_.push_back(folder);
 }
@@ -326,7 +330,7 @@ FileSystem::CopyResult PosixFileSystem::CopyNow(const std::string& src_path, con
   } else {
     OpenNamedTemp(folder, temp);
   }
-  CopyFileData(src.Get(), st, temp.fd.Get(), buffer_, progress, {}, src_path, dst_path);
+  CopyFileData(src.Get(), st, temp.fd.Get(), buffer_, progress, cancel_.get_token(), src_path, dst_path);
   const bool mode_exact = temp.named_path.empty() && UmaskKeeps(umask_, mode);
   CopyFileMetadata(temp.fd.Get(), st, mode_exact, dst_path);
   return Commit(temp, form, dst_path, link_by_fd_refused_) ? CopyResult::kCopied : CopyResult::kNameTaken;
@@ -351,7 +355,7 @@ FileSystem::CopyResult PosixFileSystem::CopyDirect(int src, const struct stat& s
     FailOn(err, "cannot create", dst_path);
   }
   try {
-    CopyFileData(src, st, dst.Get(), buffer_, progress, {}, src_path, dst_path);
+    CopyFileData(src, st, dst.Get(), buffer_, progress, cancel_.get_token(), src_path, dst_path);
     CopyFileMetadata(dst.Get(), st, UmaskKeeps(umask_, mode), dst_path);
     // FUSE file systems report some write errors only when the file is closed.
     if (dst.Close() != 0) FailOn(errno, "cannot write", dst_path);

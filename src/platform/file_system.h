@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,12 @@ class PosixFileSystem : public FileSystem {
                          const CopyProgressFn& progress) override;
   /// Small files are copied ahead on a worker thread, as unnamed files in the folder.
   void PlanCopies(const std::vector<std::u16string>& sources, const std::u16string& folder) override;
-  /// Also forgets the commit forms learnt in the run.
+  /// Also forgets the commit forms learnt in the run, and a cancel request.
   void EndPlan() override;
   /// One syncfs for each file system that copies were committed into.
   void Flush() override;
+  /// The copy in progress ends within one in-kernel call or buffer, and its temporary file goes.
+  void Cancel() override;
 
  private:
   /// A copy made ahead whose name was taken at its commit, kept for the next name.
@@ -68,6 +71,7 @@ class PosixFileSystem : public FileSystem {
   std::optional<HeldCopy> held_;
   std::map<std::string, CommitForm> forms_;  ///< by destination folder, for the run
   std::vector<std::string> committed_;  ///< folders that received copies since the last flush
+  std::stop_source cancel_;
 
   ReadAhead read_ahead_;  ///< last: its worker ends before anything else goes
 };

@@ -349,6 +349,36 @@ TEST_F(CopyNewFileTest, ReportsProgressWhileAHelperCopiesAVeryLargeFile) {
   EXPECT_LE(done.back(), content.size());
 }
 
+// A close of the window in mid-file cancels: the file in progress is dropped at once, whichever
+// thread copies it, and nothing of it is left; the next run copies again.
+TEST_F(CopyNewFileTest, CancelDropsTheFileInProgress) {
+  const struct {
+    const char* name;
+    std::size_t size;
+  } cases[] = {{"copied on the caller's thread", std::size_t{9} << 20},
+               {"copied by the helper thread", std::size_t{256} << 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(tmp_ / "src" / "big", PatternBytes(c.size, 5));
+    std::uint64_t reported = 0;
+    try {
+      Copy("big", "big", [&](std::uint64_t done, std::uint64_t) {
+        if (reported == 0) fs_.Cancel();
+        reported = done;
+      });
+      ADD_FAILURE() << "the copy ran to its end";
+    } catch (const std::system_error& e) {
+      EXPECT_EQ(e.code().value(), ECANCELED) << e.what();
+    }
+    EXPECT_LT(reported, c.size);
+    EXPECT_EQ(OutNames(), Names{});
+    EXPECT_THROW(Copy("big", "later"), std::system_error) << "cancelled until the run ends";
+    fs_.EndPlan();
+    EXPECT_EQ(Copy("big", "next"), FileSystem::CopyResult::kCopied);
+    fs::remove(tmp_ / "out" / "next");
+  }
+}
+
 TEST_F(CopyNewFileTest, FailuresLeaveNothingBehind) {
   WriteFile(tmp_ / "src" / "a.txt", "a");
   fs::create_directory(tmp_ / "src" / "folder");
