@@ -147,7 +147,52 @@ mount_destination() {
   esac
 }
 
+# A temporary name as a process that still runs would have made it (see TempFileName).
+live_temp_name() {  # live_temp_name PID
+  local ids start
+  ids=$(tr -d '-' </etc/machine-id 2>/dev/null | head -c 8 || true)
+  [ ${#ids} -eq 8 ] || ids=$(tr -d '-' </var/lib/dbus/machine-id | head -c 8)
+  ids=$ids$(tr -d '-' </proc/sys/kernel/random/boot_id | head -c 8)
+  start=$(sed 's/.*) //' "/proc/$1/stat" | cut -d' ' -f20)
+  echo ".sorvel-$ids-$1-$start-0123456789abcdef.tmp"
+}
+
 case $case_name in
+  left_temp_kill|left_temp_term)
+    # Where no unnamed temporary file can be made, a run killed in mid-file leaves its named one;
+    # the next run into that folder removes it, and only it.
+    [ -r /etc/machine-id ] || [ -r /var/lib/dbus/machine-id ] || skip "no machine id to tell machines apart"
+    rm -f "$src"/*
+    head -c 20971520 /dev/urandom >"$src/big.bin"
+    prepare_destination
+    signal=KILL
+    [ "$case_name" = left_temp_term ] && signal=TERM
+    env "$preload" SORVEL_SHIM_NO_TMPFILE=1 SORVEL_SHIM_NO_COPY_RANGE=1 SORVEL_SHIM_WRITE_DELAY_MS=100 \
+      "$driver" "$src" "$dst" >"$work/out.txt" 2>&1 &
+    pid=$!
+    for _ in $(seq 100); do
+      left=$(find "$dst" -name '.sorvel-*.tmp' -size +1k)
+      [ -n "$left" ] && break
+      sleep 0.05
+    done
+    [ -n "$left" ] || fail "the run never wrote a temporary file"
+    kill -$signal "$pid"
+    wait "$pid" && fail "the run was not ended by SIG$signal"
+    [ -f "$left" ] || fail "the killed run left no temporary file, so the case shows nothing"
+    sleep 60 &
+    alive=$!
+    kept=("$(live_temp_name "$alive")" .sorvel-0123456789abcdef.tmp .sorvel-notes.tmp)
+    for name in "${kept[@]}"; do echo "not ours to remove" >"$dst/$name"; done
+    run_driver env "$preload" SORVEL_SHIM_NO_TMPFILE=1
+    kill "$alive"
+    [ "$status" -eq 0 ] || fail "status $status"
+    [ -e "$left" ] && fail "the killed run's temporary file is still there"
+    for name in "${kept[@]}"; do
+      [ "$(cat "$dst/$name")" = "not ours to remove" ] || fail "$name was removed or changed"
+      rm "$dst/$name"
+    done
+    expect_destination big.bin=big.bin
+    ;;
   fs_tmpfs|fs_ext4|fs_exfat|fs_fat)
     mount_destination "${case_name#fs_}"
     prepare_destination

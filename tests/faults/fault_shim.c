@@ -7,6 +7,8 @@
  *                                   name that is not hidden) finds its name taken
  * SORVEL_SHIM_TRUNCATE=PATH         PATH is cut to 1000 bytes after its first read or copy
  * SORVEL_SHIM_NO_TMPFILE=1          opening with O_TMPFILE fails as on a file system without it
+ * SORVEL_SHIM_WRITE_DELAY_MS=N      every data write of 64 KiB or more first sleeps N ms, so that a
+ *                                   signal can reach the process in mid-file
  * SORVEL_SHIM_NO_LINK_BY_FD=1       linkat with AT_EMPTY_PATH fails as on kernels that allow it
  *                                   only to CAP_DAC_READ_SEARCH
  * The counters are shared by every thread of the process.
@@ -51,6 +53,8 @@ static int EnvNumber(const char *name, int *err) {
  * thread at any moment, while the large ones are written in order. */
 static int WriteFails(int fd, size_t n) {
   if (fd <= 2) return 0;
+  const int delay_ms = EnvNumber("SORVEL_SHIM_WRITE_DELAY_MS", NULL);
+  if (delay_ms > 0 && n >= 65536) usleep((useconds_t)delay_ms * 1000);
   int err = EIO;
   const int from = EnvNumber("SORVEL_SHIM_FAIL_WRITES_FROM", &err);
   if (from > 0) {
