@@ -208,10 +208,7 @@ bool PosixFileSystem::ListNames(const std::u16string& folder, const NameFn& each
     if (!entry) return errno == 0;
     const std::string_view bytes(entry->d_name);
     if (bytes == "." || bytes == "..") continue;
-    if (!WidenAscii(bytes, name)) {
-      if (!IsValidUtf8(bytes)) continue;
-      name = FromUtf8(bytes);
-    }
+    if (!WidenAscii(bytes, name)) name = TextOfSystemBytes(bytes);
     each(name);
   }
 }

@@ -32,7 +32,7 @@ class PosixFileSystem : public FileSystem {
   bool FolderExists(const std::u16string& path) override;
   bool IsNormalFile(const std::u16string& path) override;
   bool NameTaken(const std::u16string& path) override;
-  /// One readdir pass; names that are not UTF-8 are left out, as no text of the run names them.
+  /// One readdir pass; names that are not UTF-8 keep their bytes as TextOfSystemBytes gives them.
   bool ListNames(const std::u16string& folder, const NameFn& each) override;
   void CreateFolder(const std::u16string& path) override;
   /// Writes a temporary file in the target's folder and links it under the name only when

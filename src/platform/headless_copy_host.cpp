@@ -7,6 +7,7 @@
 #include "core/program_state.h"
 #include "core/utf.h"
 #include "platform/file_system.h"
+#include "platform/system_path.h"
 
 namespace sorvel::platform {
 
@@ -35,10 +36,10 @@ bool CopyFolderHeadless(const std::string& source, const std::string& destinatio
   std::sort(names.begin(), names.end());
 
   ProgramState state;
-  state.va_str_Path = FromUtf8(source);
-  state.va_str_DirTo = FromUtf8(destination);
+  state.va_str_Path = TextOfSystemBytes(source);
+  state.va_str_DirTo = TextOfSystemBytes(destination);
   state.va_ary_Files = {u""};
-  for (const auto& name : names) state.va_ary_Files.push_back(FromUtf8(name));
+  for (const auto& name : names) state.va_ary_Files.push_back(TextOfSystemBytes(name));
 
   HeadlessCopyHost host(out);
   PosixFileSystem flushed;

@@ -60,7 +60,7 @@ void FolderList::setPath(const QString& path) {
   const QString base = target.endsWith(u'/') ? target : target + u'/';
   for (const auto& s : subfolders) {
     const QString name = platform::ToQ(s);
-    auto* item = new QListWidgetItem(closed_icon, QString(depth * 2, u' ') + name, this);
+    auto* item = new QListWidgetItem(closed_icon, QString(depth * 2, u' ') + platform::ToDisplayQ(s), this);
     item->setData(kPathRole, base + name);
   }
   setCurrentRow(current_row);

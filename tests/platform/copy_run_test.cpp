@@ -11,7 +11,9 @@
 #include <set>
 
 #include "core/failure.h"
+#include "platform/file_lookup.h"
 #include "platform/file_system.h"
+#include "platform/system_path.h"
 #include "platform/temp_folder.h"
 
 namespace sorvel {
@@ -100,7 +102,7 @@ const Names kEndSequence = {"refresh", "count",    "progress", "yield",   "progr
                             "history",  "unlock"};
 
 bool EndsWith(const Names& log, const Names& tail) {
-  return log.size() >= tail.size() && std::equal(tail.begin(), tail.end(), log.end() - tail.size());
+  return log.size() >= tail.size() && std::equal(tail.begin(), tail.end(), log.end() - static_cast<std::ptrdiff_t>(tail.size()));
 }
 
 class CopyRunTest : public ::testing::Test {
@@ -196,6 +198,35 @@ TEST_F(CopyRunTest, TargetAndNumberedNames) {
       }
     }
     EXPECT_FALSE(fs::exists(tmp_ / "nowhere"));
+  }
+}
+
+// A name from an old archive that is not UTF-8 is listed, and its copy's name keeps its bytes, also
+// when the added string holds such bytes (a source folder named in Shift-JIS); so does its number.
+TEST_F(CopyRunTest, NamesThatAreNotUtf8AreCopiedUnderTheirBytes) {
+  const struct {
+    const char* name;
+    std::string source, added, target, numbered;
+  } cases[] = {
+      {"Latin-1", "caf\xE9.txt", "Data-Photos_", "Data-Photos_caf\xE9.txt", "Data-Photos_caf\xE9[001].txt"},
+      {"Shift-JIS, in the added string too", "\x83\x65\x83\x58\x83\x67.txt", "\x8E\xCA\x90\x5E_",
+       "\x8E\xCA\x90\x5E_\x83\x65\x83\x58\x83\x67.txt", "\x8E\xCA\x90\x5E_\x83\x65\x83\x58\x83\x67[001].txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(src_);
+    fs::create_directory(src_);
+    WriteFile(src_ / c.source, "content of " + std::string(c.name));
+    const std::vector<std::u16string> listed = platform::ListFolder(U16(src_), platform::EntryKind::kFiles);
+    ASSERT_EQ(listed.size(), 1u) << "the name is listed";
+    EXPECT_EQ(platform::SystemBytes(listed[0]), c.source);
+    state_.va_ary_Files = {u"", listed[0]};
+    state_.va_str_AddDirStr = platform::TextOfSystemBytes(c.added);
+    Run();
+    Run();
+    EXPECT_TRUE(host_.errors.empty());
+    EXPECT_EQ(ReadFile(out_ / c.target), "content of " + std::string(c.name));
+    EXPECT_EQ(ReadFile(out_ / c.numbered), "content of " + std::string(c.name));
   }
 }
 

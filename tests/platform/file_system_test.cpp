@@ -11,6 +11,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/system_path.h"
 #include "platform/temp_folder.h"
 
 namespace sorvel::platform {
@@ -141,11 +142,11 @@ TEST_F(FileSystemTest, ListNamesGivesEveryNameOnce) {
   WriteFile(tmp_ / "bad\xff[001].jpg", "a name that is not UTF-8");
   Names listed;
   EXPECT_TRUE(fs_.ListNames(U16(tmp_.path()), [&](std::u16string_view name) {
-    listed.push_back(ToUtf8(name));
+    listed.push_back(SystemBytes(name));
   }));
   std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed, (Names{".hidden", "dangling", "dir", "fifo", "file.txt", "link_to_dir", "link_to_file",
-                           "socket", "写真[001].jpg"}));
+  EXPECT_EQ(listed, (Names{".hidden", "bad\xff[001].jpg", "dangling", "dir", "fifo", "file.txt", "link_to_dir",
+                           "link_to_file", "socket", "写真[001].jpg"}));
 
   for (const char* path : {"missing", "file.txt"}) {
     SCOPED_TRACE(path);
