@@ -71,7 +71,7 @@ void RemoveLeftTempFiles(int dir_fd) {
 }
 
 // Which of the ways of committing a copy the folder's file system has, learnt from harmless
-// tries on temporary names (calls relative to the folder, so that no path is looked up twice).
+// tries on temporary names, made relative to the folder's descriptor.
 CommitForm ProbeCommitForm(const std::string& folder) {
   const int tmp = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (tmp >= 0) {

@@ -44,6 +44,21 @@ const std::string& MachineAndBoot() {
   return id;
 }
 
+// The process's pid namespace: a pid names a process only within its own namespace (a container, a
+// sandbox).
+const std::string& PidNamespace() {
+  static const std::string id = [] {
+    char target[64] = {};
+    const ssize_t n = ::readlink("/proc/self/ns/pid", target, sizeof target - 1);
+    std::string digits;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (target[i] >= '0' && target[i] <= '9') digits.push_back(target[i]);
+    }
+    return digits.empty() ? std::string("0") : digits;
+  }();
+  return id;
+}
+
 // When the process started, in clock ticks since boot (field 22 of /proc/PID/stat); with its pid it
 // names one process of one boot, even once the pid is reused.
 std::optional<std::string> StartTime(const std::string& pid) {
@@ -128,7 +143,7 @@ bool IsNormalFileAt(const std::string& path) {
 
 std::string TempFileName(std::string_view stem) {
   const std::string pid = std::to_string(::getpid());
-  return "." + std::string(stem) + "-" + MachineAndBoot() + "-" + pid + "-" +
+  return "." + std::string(stem) + "-" + MachineAndBoot() + "-" + PidNamespace() + "-" + pid + "-" +
          StartTime("self").value_or("0") + "-" + RandomHex() + std::string(kTempSuffix);
 }
 
@@ -139,8 +154,9 @@ bool IsLeftTempFile(std::string_view name, std::string_view stem) {
   name.remove_prefix(stem.size() + 1);
   name.remove_suffix(kTempSuffix.size());
   const std::vector<std::string_view> parts = SplitAtDashes(name);
-  if (parts.size() != 4 || parts[0].size() != 2 * kIdDigits || !AllOf(parts[0], IsHexDigit) ||
-      !AllOf(parts[1], IsDigit) || !AllOf(parts[2], IsDigit) || !AllOf(parts[3], IsHexDigit)) {
+  if (parts.size() != 5 || parts[0].size() != 2 * kIdDigits || !AllOf(parts[0], IsHexDigit) ||
+      !AllOf(parts[1], IsDigit) || !AllOf(parts[2], IsDigit) || !AllOf(parts[3], IsDigit) ||
+      !AllOf(parts[4], IsHexDigit)) {
     return false;
   }
   const std::string_view here = MachineAndBoot();
@@ -148,8 +164,9 @@ bool IsLeftTempFile(std::string_view name, std::string_view stem) {
   if (parts[0].substr(0, kIdDigits) != machine) return false;
   // Without a machine id an earlier boot cannot be told from another machine.
   if (parts[0].substr(kIdDigits) != here.substr(kIdDigits)) return machine != std::string(kIdDigits, '0');
-  const std::optional<std::string> started = StartTime(std::string(parts[1]));
-  return !started || *started != parts[2];
+  if (parts[1] != PidNamespace()) return false;  // a process this one cannot see
+  const std::optional<std::string> started = StartTime(std::string(parts[2]));
+  return !started || *started != parts[3];
 }
 
 }  // namespace sorvel::platform

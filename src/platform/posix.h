@@ -48,11 +48,12 @@ inline bool IsNormalFile(std::string_view name, const struct stat& st) {
 bool IsNormalFileAt(const std::string& path);
 
 /// A fresh hidden name for a temporary file of `stem` (".stem-OWNER-RANDOM.tmp"); OWNER says which
-/// process on which machine and boot made it, so that a later process can tell it was left.
+/// process (pid namespace, pid, start time) on which machine and boot made it, so that a later
+/// process can tell it was left.
 std::string TempFileName(std::string_view stem);
 
 /// True when `name` is a temporary name of `stem` whose process no longer runs: made on this
-/// machine in an earlier boot, or in this boot by a process that has ended.
+/// machine in an earlier boot, or in this boot and pid namespace by a process that has ended.
 bool IsLeftTempFile(std::string_view name, std::string_view stem);
 
 }  // namespace sorvel::platform

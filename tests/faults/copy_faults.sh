@@ -149,12 +149,13 @@ mount_destination() {
 
 # A temporary name as a process that still runs would have made it (see TempFileName).
 live_temp_name() {  # live_temp_name PID
-  local ids start
+  local ids ns start
   ids=$(tr -d '-' </etc/machine-id 2>/dev/null | head -c 8 || true)
   [ ${#ids} -eq 8 ] || ids=$(tr -d '-' </var/lib/dbus/machine-id | head -c 8)
   ids=$ids$(tr -d '-' </proc/sys/kernel/random/boot_id | head -c 8)
+  ns=$(readlink "/proc/$1/ns/pid" | tr -dc 0-9)
   start=$(sed 's/.*) //' "/proc/$1/stat" | cut -d' ' -f20)
-  echo ".sorvel-$ids-$1-$start-0123456789abcdef.tmp"
+  echo ".sorvel-$ids-$ns-$1-$start-0123456789abcdef.tmp"
 }
 
 case $case_name in
