@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "platform/path.h"
 
 namespace sorvel::platform {
 namespace {
@@ -135,8 +136,7 @@ int Fd::Close() {
 void FailOn(int err, const std::string& what, const std::string& path) { ThrowErrno(err, what + " " + path); }
 
 bool IsNormalFileAt(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::string name = LastComponent(path);
   struct stat st {};
   return !name.empty() && !IsHiddenName(name) && ::stat(path.c_str(), &st) == 0 && IsNormalFile(name, st);
 }
