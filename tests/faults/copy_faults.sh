@@ -197,8 +197,17 @@ case $case_name in
   fs_tmpfs|fs_ext4|fs_exfat|fs_fat)
     mount_destination "${case_name#fs_}"
     prepare_destination
-    run_driver
+    wrapper=()
+    if command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; then
+      export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0  # the leak check refuses ptrace
+      wrapper=(strace -f -o "$work/trace.txt")
+    fi
+    run_driver "${wrapper[@]}"
     [ "$status" -eq 0 ] || fail "status $status"
+    # How copies are committed is learnt once for the folder, not for every file.
+    if [ ${#wrapper[@]} -gt 0 ] && [ "$(grep -c 'renameat2(' "$work/trace.txt" || true)" -gt 1 ]; then
+      fail "the commit form was probed more than once"
+    fi
     expect_destination 1.bin=1.bin "2[001].bin=2.bin" 3.bin=3.bin
     for name in 1.bin 2.bin 3.bin; do
       copy=$name
