@@ -3,7 +3,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "platform/headless_copy_host.h"
+#include "support/headless_copy_host.h"
 
 // --no-flush leaves out the end-of-run flush of the destination, to measure what it costs.
 int main(int argc, char** argv) {
@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
     std::cerr << "usage: copy_bench [--no-flush] SOURCE_FOLDER DESTINATION_FOLDER\n";
     return 2;
   }
-  return sorvel::platform::CopyFolderHeadless(argv[argc - 2], argv[argc - 1], std::cerr, flush) ? 0 : 1;
+  return sorvel::support::CopyFolderHeadless(argv[argc - 2], argv[argc - 1], std::cerr, flush) ? 0 : 1;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <span>
 #include <stdexcept>
 #include <string>
+
+#include "core/messages.h"
 
 namespace sorvel {
 
@@ -25,10 +28,10 @@ class SlotList {
 
  private:
   static std::size_t Index(int i) {
-    if (i < Lo || i > Hi) throw std::out_of_range("slot out of range");
+    if (i < Lo || i > Hi) throw std::out_of_range(msg::kSlotOutOfRange);
     return static_cast<std::size_t>(i - Lo);
   }
-  std::array<std::u16string, Hi - Lo + 1> slots_{};
+  std::array<std::u16string, static_cast<std::size_t>(Hi - Lo + 1)> slots_{};
 };
 
 }  // namespace sorvel

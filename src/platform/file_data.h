@@ -8,7 +8,7 @@
 #include <stop_token>
 #include <string>
 
-#include "engine/copy_run.h"
+#include "engine/file_system.h"
 #include "platform/posix.h"
 
 namespace sorvel::platform {

@@ -48,9 +48,9 @@ void OpenNamedTemp(const std::string& folder, TempFile& temp) {
       temp.named_path = path;
       return;
     }
-    if (errno != EEXIST) FailOn(errno, "cannot create a file in", folder);
+    if (errno != EEXIST) FailOn(errno, msg::kCannotCreateFileIn, folder);
   }
-  FailOn(EEXIST, "no free temporary name in", folder);
+  FailOn(EEXIST, msg::kNoFreeTempName, folder);
 }
 
 // Errors of a file system that has no such call at all, or no such kind of file.
@@ -78,14 +78,14 @@ CommitForm ProbeCommitForm(const std::string& folder) {
     ::close(tmp);
     return CommitForm::kUnnamed;
   }
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) FailOn(errno, "cannot create a file in", folder);
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) FailOn(errno, msg::kCannotCreateFileIn, folder);
   const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.Get() < 0) FailOn(errno, "cannot create a file in", folder);
+  if (dir.Get() < 0) FailOn(errno, msg::kCannotCreateFileIn, folder);
   RemoveLeftTempFiles(dir.Get());
   const std::string probe = TempFileName(kTempStem);
   const std::string second = TempFileName(kTempStem);
   const int fd = ::openat(dir.Get(), probe.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd < 0) FailOn(errno, "cannot create a file in", folder);
+  if (fd < 0) FailOn(errno, msg::kCannotCreateFileIn, folder);
   ::close(fd);
   CommitForm form = CommitForm::kDirect;
   int err = 0;
@@ -101,7 +101,7 @@ CommitForm ProbeCommitForm(const std::string& folder) {
     }
   }
   ::unlinkat(dir.Get(), probe.c_str(), 0);
-  if (err != 0 && form == CommitForm::kDirect) FailOn(err, "cannot create a file in", folder);
+  if (err != 0 && form == CommitForm::kDirect) FailOn(err, msg::kCannotCreateFileIn, folder);
   return form;
 }
 
@@ -126,7 +126,7 @@ bool LinkUnnamed(int fd, const std::string& to, bool& by_fd_refused) {
     if (::linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0) return true;
     if (errno == EEXIST) return false;
     // Older kernels let only CAP_DAC_READ_SEARCH do that, and say ENOENT to everyone else.
-    if (errno != ENOENT && errno != EPERM && errno != EINVAL) FailOn(errno, "cannot create", to);
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL) FailOn(errno, msg::kCannotCreate, to);
   }
   const std::string proc_path = "/proc/self/fd/" + std::to_string(fd);
   if (::linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -134,7 +134,7 @@ bool LinkUnnamed(int fd, const std::string& to, bool& by_fd_refused) {
     return true;
   }
   if (errno == EEXIST) return false;
-  FailOn(errno, "cannot create", to);
+  FailOn(errno, msg::kCannotCreate, to);
 }
 
 // Gives false when the name was taken by the time of the commit.
@@ -146,12 +146,12 @@ bool Commit(TempFile& temp, CommitForm form, const std::string& to, bool& by_fd_
       return true;
     }
     if (errno == EEXIST) return false;
-    FailOn(errno, "cannot create", to);
+    FailOn(errno, msg::kCannotCreate, to);
   }
   // Without a no-replace rename a hard link still refuses an existing name; the temporary name goes.
   if (::link(temp.named_path.c_str(), to.c_str()) == 0) return true;
   if (errno == EEXIST) return false;
-  FailOn(errno, "cannot create", to);
+  FailOn(errno, msg::kCannotCreate, to);
 }
 
 // Removes the file this process created under `path`, unless something else stands there now.
@@ -185,9 +185,13 @@ bool PosixFileSystem::FolderExists(const std::u16string& path) {
   return ::stat(native->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool PosixFileSystem::IsNormalFile(const std::u16string& path) {
-  const std::optional<std::string> native = SystemPath(path);
-  return native && IsNormalFileAt(*native);
+SourceKind PosixFileSystem::ExamineSource(const std::u16string& path) {
+  const std::string native = SystemPath(path).value_or(std::string());
+  if (native.empty()) return SourceKind::kMissing;
+  if (IsHiddenName(LastComponent(native))) return SourceKind::kHidden;
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0) return SourceKind::kMissing;
+  return S_ISREG(st.st_mode) ? SourceKind::kNormal : SourceKind::kNotRegular;
 }
 
 bool PosixFileSystem::NameTaken(const std::u16string& path) {
@@ -195,7 +199,7 @@ bool PosixFileSystem::NameTaken(const std::u16string& path) {
   struct stat st {};
   if (::lstat(native.c_str(), &st) == 0) return true;
   if (errno == ENOENT) return false;
-  FailOn(errno, "cannot look up", native);
+  FailOn(errno, msg::kCannotLookUp, native);
 }
 
 bool PosixFileSystem::ListNames(const std::u16string& folder, const NameFn& each) {
@@ -220,7 +224,7 @@ void PosixFileSystem::CreateFolder(const std::u16string& path) {
   struct stat st {};
   // A folder made by someone else at the same moment serves as well as our own.
   if (err == EEXIST && ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
-  FailOn(err, "cannot create the folder", native);
+  FailOn(err, msg::kCannotCreateFolder, native);
 }
 
 void PosixFileSystem::PlanCopies(const std::vector<std::u16string>& sources, const std::u16string& folder) {
@@ -248,7 +252,7 @@ void PosixFileSystem::EndPlan() {
 FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
                                                     const std::u16string& to,
                                                     const CopyProgressFn& progress) {
-  if (cancel_.stop_requested()) FailOn(ECANCELED, "copy stopped:", ToUtf8(to));
+  if (cancel_.stop_requested()) FailOn(ECANCELED, msg::kCopyStopped, ToUtf8(to));
   const std::string src_path = SystemPathOrThrow(from);
   const std::string dst_path = SystemPathOrThrow(to);
   const std::string folder = ParentFolder(dst_path);
@@ -285,9 +289,9 @@ void PosixFileSystem::Flush() {
   for (const std::string& folder : committed_) {
     const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
-    if (dir.Get() < 0 || ::fstat(dir.Get(), &st) != 0) FailOn(errno, "cannot flush the copies in", folder);
+    if (dir.Get() < 0 || ::fstat(dir.Get(), &st) != 0) FailOn(errno, msg::kCannotFlush, folder);
     if (std::find(flushed.begin(), flushed.end(), st.st_dev) != flushed.end()) continue;
-    if (::syncfs(dir.Get()) != 0) FailOn(errno, "cannot flush the copies in", folder);
+    if (::syncfs(dir.Get()) != 0) FailOn(errno, msg::kCannotFlush, folder);
     flushed.push_back(st.st_dev);
   }
   committed_.clear();
@@ -311,10 +315,10 @@ FileSystem::CopyResult PosixFileSystem::CopyNow(const std::string& src_path, con
                                                 const CopyProgressFn& progress) {
   // Non-blocking so that a pipe put in the file's place cannot hang the run before the check.
   Fd src(::open(src_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (src.Get() < 0) FailOn(errno, "cannot open", src_path);
+  if (src.Get() < 0) FailOn(errno, msg::kCannotOpen, src_path);
   struct stat st {};
-  if (::fstat(src.Get(), &st) != 0) FailOn(errno, "cannot read", src_path);
-  if (!S_ISREG(st.st_mode)) FailOn(EINVAL, "not a regular file:", src_path);
+  if (::fstat(src.Get(), &st) != 0) FailOn(errno, msg::kCannotRead, src_path);
+  if (!S_ISREG(st.st_mode)) FailOn(EINVAL, msg::kNotRegularFile, src_path);
 
   const std::string folder = ParentFolder(dst_path);
   const CommitForm form = FormFor(folder);
@@ -323,7 +327,7 @@ FileSystem::CopyResult PosixFileSystem::CopyNow(const std::string& src_path, con
   TempFile temp;
   if (form == CommitForm::kUnnamed) {
     temp.fd.Reset(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-    if (temp.fd.Get() < 0) FailOn(errno, "cannot create a file in", folder);
+    if (temp.fd.Get() < 0) FailOn(errno, msg::kCannotCreateFileIn, folder);
   } else {
     OpenNamedTemp(folder, temp);
   }
@@ -343,19 +347,19 @@ FileSystem::CopyResult PosixFileSystem::CopyDirect(int src, const struct stat& s
   Fd dst(::open(dst_path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode));
   if (dst.Get() < 0) {
     if (errno == EEXIST) return CopyResult::kNameTaken;
-    FailOn(errno, "cannot create", dst_path);
+    FailOn(errno, msg::kCannotCreate, dst_path);
   }
   struct stat own {};
   if (::fstat(dst.Get(), &own) != 0) {
     const int err = errno;
     ::unlink(dst_path.c_str());  // just made by the open above, under a name that was free
-    FailOn(err, "cannot create", dst_path);
+    FailOn(err, msg::kCannotCreate, dst_path);
   }
   try {
     CopyFileData(src, st, dst.Get(), buffer_, progress, cancel_.get_token(), src_path, dst_path);
     CopyFileMetadata(dst.Get(), st, UmaskKeeps(umask_, mode), dst_path);
     // FUSE file systems report some write errors only when the file is closed.
-    if (dst.Close() != 0) FailOn(errno, "cannot write", dst_path);
+    if (dst.Close() != 0) FailOn(errno, msg::kCannotWrite, dst_path);
   } catch (...) {
     RemoveOwn(dst_path, own);
     throw;

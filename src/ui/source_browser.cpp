@@ -9,7 +9,6 @@
 #include <cerrno>
 
 #include "core/failure.h"
-#include "engine/file_count_text.h"
 #include "engine/file_info_text.h"
 #include "engine/history.h"
 #include "platform/file_lookup.h"
@@ -20,6 +19,7 @@
 #include "ui/file_list.h"
 #include "ui/folder_list.h"
 #include "ui/history_box.h"
+#include "ui/status_texts.h"
 
 namespace sorvel::ui {
 
@@ -94,7 +94,7 @@ void SourceBrowser::MoveToPath(const std::u16string& path) {
 }
 
 void SourceBrowser::GoTo(const QString& path) {
-  if (path.isEmpty()) ThrowErrno(ENOENT, "no folder given");
+  if (path.isEmpty()) ThrowErrno(ENOENT, msg::kNoFolderGiven);
   w_.drive->setDrive(QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path)));
   w_.folder->setPath(path);
 }
@@ -139,7 +139,15 @@ void SourceBrowser::FolderChange() {
 }
 
 void SourceBrowser::FolderOpened(const QString& path) {
-  Trap(reporter_, u"frm_Main.dir_Dir_01_DblClick", [&] { w_.folder->setPath(path); });
+  Trap(reporter_, u"frm_Main.dir_Dir_01_DblClick", [&] {
+    try {
+      w_.folder->setPath(path);
+    } catch (...) {
+      // The list stays on its folder; it shows that folder again, without the one that failed.
+      w_.folder->ShowCurrent();
+      throw;
+    }
+  });
 }
 
 void SourceBrowser::PatternChange() {

@@ -3,9 +3,9 @@
 #include <ostream>
 #include <string>
 
-#include "engine/copy_run.h"
+#include "engine/copy_host.h"
 
-namespace sorvel::platform {
+namespace sorvel::support {
 
 /// A copy host without a window: it yields to nothing, answers the question with Cancel and
 /// writes each message ("info TEXT") and failure ("error NUMBER DESCRIPTION") as lines to `out`.
@@ -38,4 +38,4 @@ class HeadlessCopyHost : public CopyHost {
 bool CopyFolderHeadless(const std::string& source, const std::string& destination, std::ostream& out,
                         bool flush = true);
 
-}  // namespace sorvel::platform
+}  // namespace sorvel::support

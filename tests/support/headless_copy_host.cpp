@@ -1,4 +1,4 @@
-#include "platform/headless_copy_host.h"
+#include "support/headless_copy_host.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,10 +6,11 @@
 
 #include "core/program_state.h"
 #include "core/utf.h"
+#include "engine/copy_run.h"
 #include "platform/file_system.h"
 #include "platform/system_path.h"
 
-namespace sorvel::platform {
+namespace sorvel::support {
 
 void HeadlessCopyHost::ShowInfo(const std::u16string& text) { out_ << "info " << ToUtf8(text) << "\n"; }
 
@@ -20,7 +21,7 @@ void HeadlessCopyHost::ReportError(const FailureInfo& failure) {
 
 namespace {
 
-class UnflushedFileSystem : public PosixFileSystem {
+class UnflushedFileSystem : public platform::PosixFileSystem {
  public:
   void Flush() override {}
 };
@@ -35,18 +36,20 @@ bool CopyFolderHeadless(const std::string& source, const std::string& destinatio
   }
   std::sort(names.begin(), names.end());
 
-  ProgramState state;
-  state.va_str_Path = TextOfSystemBytes(source);
-  state.va_str_DirTo = TextOfSystemBytes(destination);
-  state.va_ary_Files = {u""};
-  for (const auto& name : names) state.va_ary_Files.push_back(TextOfSystemBytes(name));
+  CopyRequest request;
+  request.source_folder = platform::TextOfSystemBytes(source);
+  request.destination = platform::TextOfSystemBytes(destination);
+  request.files = {u""};
+  for (const auto& name : names) request.files.push_back(platform::TextOfSystemBytes(name));
+  request.failure_source = u"CopyFolderHeadless";
 
   HeadlessCopyHost host(out);
-  PosixFileSystem flushed;
+  platform::PosixFileSystem flushed;
   UnflushedFileSystem unflushed;
-  CopyRun(state, CopyRunOptions{}, host, flush ? flushed : static_cast<PosixFileSystem&>(unflushed));
+  std::int16_t stop = kFalse;
+  CopyRun(request, stop, host, flush ? flushed : static_cast<platform::PosixFileSystem&>(unflushed));
   out.flush();
   return !host.failed();
 }
 
-}  // namespace sorvel::platform
+}  // namespace sorvel::support
