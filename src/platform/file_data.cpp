@@ -26,6 +26,7 @@ constexpr std::uint64_t kWholeCall = std::uint64_t{64} << 20;
 // reports progress from the copy's growing size at every poll.
 constexpr std::uint64_t kHelperMin = std::uint64_t{16} << 20;
 constexpr auto kProgressPoll = std::chrono::milliseconds(5);
+constexpr std::uint64_t kEarlyWriteback = std::uint64_t{16} << 20;
 
 // A file with fewer allocated blocks than its size has holes worth keeping.
 bool LooksSparse(const struct stat& st) {
@@ -79,6 +80,10 @@ class DataCopier {
       // Also when the kernel has just declined.
       if (!copy_range_) n = ReadWrite(offset, static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk)));
       if (n == 0) FailOn(EIO, msg::kSourceShrank, from_);
+      // The run ends with a flush: start writing large data out now, so that the flush waits less.
+      if (size_ >= kEarlyWriteback) {
+        ::sync_file_range(dst_, static_cast<off_t>(offset), static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
+      }
       offset += n;
       if (progress_ && offset >= next_report_) {
         progress_(offset, size_);
