@@ -186,12 +186,15 @@ bool PosixFileSystem::FolderExists(const std::u16string& path) {
 }
 
 SourceKind PosixFileSystem::ExamineSource(const std::u16string& path) {
-  const std::string native = SystemPath(path).value_or(std::string());
-  if (native.empty()) return SourceKind::kMissing;
-  if (IsHiddenName(LastComponent(native))) return SourceKind::kHidden;
-  struct stat st {};
-  if (::stat(native.c_str(), &st) != 0) return SourceKind::kMissing;
-  return S_ISREG(st.st_mode) ? SourceKind::kNormal : SourceKind::kNotRegular;
+  const std::optional<std::string> native = SystemPath(path);
+  if (!native) return SourceKind::kMissing;
+  switch (ExamineFile(*native)) {
+    case FileKind::kNormal: return SourceKind::kNormal;
+    case FileKind::kHidden: return SourceKind::kHidden;
+    case FileKind::kNotRegular: return SourceKind::kNotRegular;
+    case FileKind::kMissing: break;
+  }
+  return SourceKind::kMissing;
 }
 
 bool PosixFileSystem::NameTaken(const std::u16string& path) {

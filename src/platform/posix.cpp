@@ -135,10 +135,13 @@ int Fd::Close() {
 
 void FailOn(int err, Message what, const std::string& path) { ThrowErrno(err, what + path); }
 
-bool IsNormalFileAt(const std::string& path) {
+FileKind ExamineFile(const std::string& path) {
   const std::string name = LastComponent(path);
+  if (name.empty()) return FileKind::kMissing;
+  if (IsHiddenName(name)) return FileKind::kHidden;
   struct stat st {};
-  return !name.empty() && !IsHiddenName(name) && ::stat(path.c_str(), &st) == 0 && IsNormalFile(name, st);
+  if (::stat(path.c_str(), &st) != 0) return FileKind::kMissing;
+  return IsNormalFile(name, st) ? FileKind::kNormal : FileKind::kNotRegular;
 }
 
 std::string TempFileName(std::string_view stem) {

@@ -46,8 +46,17 @@ inline bool IsNormalFile(std::string_view name, const struct stat& st) {
   return !name.empty() && !IsHiddenName(name) && S_ISREG(st.st_mode);
 }
 
+/// The normal-file rule for the file at `path`, with the reason when it fails.
+enum class FileKind {
+  kNormal,      ///< a regular file (links followed) whose name is not hidden
+  kHidden,      ///< hidden by its name, whatever it is
+  kMissing,     ///< nothing can be found under the name (a dangling link included)
+  kNotRegular,  ///< a folder, a device, a pipe or a socket
+};
+FileKind ExamineFile(const std::string& path);
+
 /// The normal-file rule for the file at `path`; false when nothing can be found there.
-bool IsNormalFileAt(const std::string& path);
+inline bool IsNormalFileAt(const std::string& path) { return ExamineFile(path) == FileKind::kNormal; }
 
 /// A fresh hidden name for a temporary file of `stem` (".stem-OWNER-RANDOM.tmp"); OWNER says which
 /// process (pid namespace, pid, start time) on which machine and boot made it, so that a later
