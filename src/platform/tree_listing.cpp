@@ -17,7 +17,6 @@
 
 #include "core/failure.h"
 #include "core/messages.h"
-#include "core/utf.h"
 #include "platform/name_order.h"
 #include "platform/posix.h"
 #include "platform/system_path.h"
@@ -49,7 +48,7 @@ std::u16string Widen(std::string_view bytes) {
   if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; })) {
     return std::u16string(bytes.begin(), bytes.end());  // most names are ASCII: no decoding
   }
-  return FromUtf8(bytes);
+  return TextOfSystemBytes(bytes);
 }
 
 // A folder still to read: its path from the root, as bytes for the system and as text, and
@@ -133,8 +132,6 @@ TreeListing ListTree(const std::u16string& root, const Wildcard& pattern,
       if (e == nullptr) break;
       const std::string_view name(e->d_name);
       if (name == "." || name == "..") continue;
-      // A name that is not UTF-8 is left out, as nothing could open it by its text.
-      if (!IsValidUtf8(name)) continue;
       switch (KindOf(fd, *e)) {
         case Kind::kFile: {
           std::u16string text = Widen(name);
@@ -157,8 +154,8 @@ TreeListing ListTree(const std::u16string& root, const Wildcard& pattern,
     for (std::u16string& name : names) listing.files.push_back(prefix + name);
     SortByName(folders);
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
-      // A valid UTF-8 name comes back from its text byte for byte.
-      const std::string bytes = ToUtf8(*it);
+      // A name comes back from its text byte for byte, UTF-8 or not.
+      const std::string bytes = SystemBytes(*it);
       pending.push_back({is_root ? bytes : here.bytes + "/" + bytes, prefix + *it, device});
     }
   }

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "core/utf.h"
+#include "platform/file_lookup.h"
+#include "platform/system_path.h"
 #include "platform/temp_folder.h"
 
 namespace sorvel::platform {
@@ -148,6 +150,19 @@ TEST(TreeListing, KernelStateMountsAreNotEntered) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the listing entered the mounted process table";
+}
+
+// A name from an old archive in Latin-1 is listed with its bytes kept, in a folder of such a name.
+TEST(TreeListing, NamesThatAreNotUtf8KeepTheirBytes) {
+  TempFolder root;
+  const std::string folder = "caf\xE9";
+  const std::string file = "na\xEFve.txt";
+  fs::create_directory(root / folder);
+  WriteFile(root / folder / file, "x");
+  const TreeListing listing = ListTree(U16(root.path()), Wildcard(u"*.txt"));
+  ASSERT_EQ(listing.files.size(), 1u);
+  EXPECT_EQ(SystemBytes(listing.files[0]), folder + "/" + file);
+  EXPECT_TRUE(IsPlainFile(U16(root.path()) + u"/" + listing.files[0]));
 }
 
 TEST(TreeListing, MissingRootThrows) {

@@ -9,6 +9,7 @@
 #include "core/utf.h"
 #include "engine/copy_run.h"
 #include "platform/file_system.h"
+#include "platform/system_path.h"
 
 namespace sorvel::support {
 
@@ -19,6 +20,15 @@ void HeadlessCopyHost::ReportError(const FailureInfo& failure) {
   failed_ = true;
 }
 
+namespace {
+
+class UnflushedFileSystem : public platform::PosixFileSystem {
+ public:
+  void Flush() override {}
+};
+
+}  // namespace
+
 std::optional<int> ReadHeadlessOptions(int argc, char** argv, HeadlessOptions& options) {
   int i = 1;
   for (; i < argc && std::string_view(argv[i]).starts_with("--"); ++i) {
@@ -27,6 +37,8 @@ std::optional<int> ReadHeadlessOptions(int argc, char** argv, HeadlessOptions& o
       options.verify = true;
     } else if (word == "--skip-same") {
       options.skip_same = true;
+    } else if (word == "--no-flush") {
+      options.flush = false;
     } else {
       return std::nullopt;
     }
@@ -43,18 +55,19 @@ bool CopyFolderHeadless(const std::string& source, const std::string& destinatio
   std::sort(names.begin(), names.end());
 
   CopyRequest request;
-  request.source_folder = FromUtf8(source);
-  request.destination = FromUtf8(destination);
+  request.source_folder = platform::TextOfSystemBytes(source);
+  request.destination = platform::TextOfSystemBytes(destination);
   request.files = {u""};
-  for (const auto& name : names) request.files.push_back(FromUtf8(name));
+  for (const auto& name : names) request.files.push_back(platform::TextOfSystemBytes(name));
   request.failure_source = u"CopyFolderHeadless";
   request.verify = options.verify;
   request.skip_same = options.skip_same;
 
   HeadlessCopyHost host(out);
-  platform::PosixFileSystem fs;
+  platform::PosixFileSystem flushed;
+  UnflushedFileSystem unflushed;
   std::int16_t stop = kFalse;
-  CopyRun(request, stop, host, fs);
+  CopyRun(request, stop, host, options.flush ? flushed : static_cast<platform::PosixFileSystem&>(unflushed));
   out.flush();
   return !host.failed();
 }

@@ -33,10 +33,12 @@ class HeadlessCopyHost : public CopyHost {
   bool failed_ = false;
 };
 
-/// The options of the run, as the "オプション" menu sets them; all off unless asked for.
+/// The options of the run, as the "オプション" menu sets them (all off unless asked for), and
+/// whether it ends with its flush.
 struct HeadlessOptions {
   bool verify = false;     ///< "--verify"
   bool skip_same = false;  ///< "--skip-same"
+  bool flush = true;       ///< false: "--no-flush" leaves out the end-of-run flush, to measure it
 };
 
 /// Takes the leading option words of a command line; gives the index of the first other word,
