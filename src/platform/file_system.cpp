@@ -385,15 +385,30 @@ bool PosixFileSystem::VerifyCopy(const std::u16string& source, const std::u16str
   if (src.Get() < 0) FailOn(errno, msg::kCannotOpen, src_path);
   const Fd dst(::open(dst_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
   if (dst.Get() < 0) FailOn(errno, msg::kCannotOpen, dst_path);
-  if (verifier_.Matches(src.Get(), dst.Get(), progress, src_path, dst_path)) return true;
   // The name may have been given to another file since the check opened it; that one stays.
-  struct stat checked {};
-  struct stat now {};
-  if (::fstat(dst.Get(), &checked) == 0 && ::lstat(dst_path.c_str(), &now) == 0 &&
-      checked.st_dev == now.st_dev && checked.st_ino == now.st_ino && ::unlink(dst_path.c_str()) != 0) {
-    FailOn(errno, msg::kCannotRemove, dst_path);
+  const auto remove_copy = [&] {
+    struct stat checked {};
+    struct stat now {};
+    if (::fstat(dst.Get(), &checked) == 0 && ::lstat(dst_path.c_str(), &now) == 0 &&
+        checked.st_dev == now.st_dev && checked.st_ino == now.st_ino && ::unlink(dst_path.c_str()) != 0) {
+      FailOn(errno, msg::kCannotRemove, dst_path);
+    }
+  };
+  // A cancel drops the file in hand: a copy not checked to its end is not left either.
+  const CopyProgressFn checking = [&](std::uint64_t done, std::uint64_t total) {
+    if (progress) progress(done, total);
+    if (cancel_.stop_requested()) FailOn(ECANCELED, msg::kCopyStopped, dst_path);
+  };
+  bool same = false;
+  try {
+    if (cancel_.stop_requested()) FailOn(ECANCELED, msg::kCopyStopped, dst_path);
+    same = verifier_.Matches(src.Get(), dst.Get(), checking, src_path, dst_path);
+  } catch (...) {
+    if (cancel_.stop_requested()) remove_copy();
+    throw;
   }
-  return false;
+  if (!same) remove_copy();
+  return same;
 }
 
 }  // namespace sorvel::platform

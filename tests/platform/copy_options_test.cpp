@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -177,6 +178,32 @@ TEST_F(CopyOptionsTest, VerifiedCopiesAreKeptAndTheBarCountsTheCheck) {
     EXPECT_LE(done, total);
   }
   EXPECT_TRUE(reached_half) << "the check of the large file showed no progress";
+}
+
+// Closing the window cancels the copying: a copy whose check is under way is not left behind.
+TEST_F(CopyOptionsTest, ACancelDuringTheCheckRemovesTheCopy) {
+  const std::string big = PatternBytes(3u << 20);
+  WriteFile(src_ / "big.bin", big);
+  class CancellingHost : public RecordingHost {
+   public:
+    CancellingHost(FileSystem& fs, std::uint64_t size) : fs_(fs), size_(size) {}
+    void ShowFileProgress(std::uint64_t done, std::uint64_t total) override {
+      if (done > size_) fs_.Cancel();
+      RecordingHost::ShowFileProgress(done, total);
+    }
+
+   private:
+    FileSystem& fs_;
+    std::uint64_t size_;
+  } host(fs_, big.size());
+  CopyRequest request = Request({u"big.bin"});
+  request.verify = true;
+  std::int16_t stop = kFalse;
+  const CopyRunResult result = CopyRun(request, stop, host, fs_);
+  EXPECT_EQ(result.end, RunEnd::kFailed);
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(host.errors[0].number, ECANCELED);
+  EXPECT_EQ(NamesIn(out_), Names{});
 }
 
 struct SkipCase {
