@@ -242,10 +242,17 @@ void SourceBrowser::ShowFileCount() {
       }
     }
     if (w_.panel1 != nullptr) {
-      // Only a listing of the folders below can miss some: the user learns which.
+      // Only a listing of the folders below can miss some: the user learns which. The panel is
+      // cleared only of this notice, so whatever else it shows stays.
       const QStringList& unread = w_.files->unreadFolders();
-      w_.panel1->setText(unread.isEmpty() ? QString() : QStringLiteral("読めないフォルダ : %1").arg(unread.size()));
-      w_.panel1->setToolTip(unread.join(u'\n'));
+      const QString notice = QStringLiteral("読めないフォルダ : ");
+      if (!unread.isEmpty()) {
+        w_.panel1->setText(notice + QString::number(unread.size()));
+        w_.panel1->setToolTip(unread.join(u'\n'));
+      } else if (w_.panel1->text().startsWith(notice)) {
+        w_.panel1->clear();
+        w_.panel1->setToolTip(QString());
+      }
     }
     w_.panel2->setText(ToQ(MaxStringsText(longest)));
     w_.panel3->setText(ToQ(FilesText(selected, w_.files->count())));

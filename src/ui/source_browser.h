@@ -35,7 +35,7 @@ struct SourceBrowserWidgets {
   QLabel* panel3 = nullptr;            ///< status bar panel 3: file counts
   QPlainTextEdit* info = nullptr;      ///< txt_Info_File, the file information pop-up
   QLabel* info_label = nullptr;        ///< lbl_Info_File, measures the pop-up's text
-  QLabel* panel1 = nullptr;            ///< status bar panel 1: folders of a tree not read, or empty
+  QLabel* panel1 = nullptr;            ///< status bar panel 1: notes folders of a tree not read
 };
 
 /// What the browser calls back into the window.
