@@ -23,6 +23,7 @@ TEST(SystemPathTest, NamesThatAreNotUtf8KeepTheirBytes) {
       {"Shift-JIS", "\x83\x65\x83\x58\x83\x67.txt", u"\xDC83\x65\xDC83\x58\xDC83\x67.txt", u"テスト.txt"},
       {"Shift-JIS holding a two-byte UTF-8 sequence", "\x8E\xCA\x90\x5E.jpg", u"\xDC8E\u0290\x5E.jpg", u"写真.jpg"},
       {"Shift-JIS half-width katakana", "\xC3\xBD\xC4.txt", u"\u00FD\xDCC4.txt", u"ﾃｽﾄ.txt"},
+      {"UTF-8 Latin folder above a Shift-JIS one", "/caf\xC3\xA9/\x8E\xCA\x90\x5E", u"/caf\u00E9/\xDC8E\u0290\x5E", u"/caf\u00E9/写真"},
       {"UTF-8 Latin before a Latin-1 byte", "\xC3\xA9\xFF", u"\u00E9\xDCFF", u"\u00E9\u00FF"},
       {"Shift-JIS after UTF-8", "写\x90\x5E.txt", u"写\xDC90\x5E.txt", u"写真.txt"},
       {"neither UTF-8 nor code page 932", "\x80\xFDx", u"\xDC80\xDCFDx", u"\uFFFD\u00FDx"},
