@@ -106,7 +106,7 @@ void FileList::Load(const QString& folder) {
         platform::FromQ(target), Wildcard(platform::FromQ(pattern_)), [&] { return Pause(load); }, kTreeStep);
     if (!tree.complete) return;
     unread_folders_.clear();
-    for (const std::u16string& unread : tree.unread_folders) unread_folders_ << platform::ToQ(unread);
+    for (const std::u16string& unread : tree.unread_folders) unread_folders_ << platform::ToDisplayQ(unread);
     model_->Reset(std::move(tree.files));
     folder_ = target;
     ++generation_;

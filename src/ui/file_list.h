@@ -61,7 +61,8 @@ class FileList : public QListView {
   /// ("2003/a.jpg"), and reloads; off, as the list has always been, unless asked for.
   void setIncludeSubFolders(bool on);
   bool includeSubFolders() const { return include_sub_folders_; }
-  /// The folders below that the last listing of the tree could not read (paths below the folder).
+  /// The folders below that the last listing of the tree could not read (paths below the folder, as
+  /// shown).
   const QStringList& unreadFolders() const { return unread_folders_; }
   /// A tree is read in steps of this many entries, with events in between.
   static constexpr std::size_t kTreeStep = 4096;
