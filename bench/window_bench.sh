@@ -140,7 +140,7 @@ val() { awk -v k="$2" '$1 == k { print $2 }' "$1"; }
 copy_round() {
   local case=$1 round=$2 src=$3 prepare=$4 expect=$5
   shift 5
-  local files cmd dst=$data/dst out=$results/$case.probe line warmed made
+  local files cmd dst=$data/wdst out=$results/$case.probe line warmed made
   files=$(find "$src" -maxdepth 1 -type f | wc -l)
   for cmd in "$@"; do
     eval "$prepare"
@@ -153,7 +153,7 @@ copy_round() {
         line="$(val "$out" run_ms) $(awk '$1 == "user_ms" || $1 == "sys_ms" { s += $2 } END { print s }' "$out") $(val "$out" gap_ms) $(val "$out" paint_gap_ms) $(val "$out" select_ms)"
         ;;
       driver)
-        read -r wall user sys _ < <("$timed" "$driver" "$src" "$dst")
+        read -r wall user sys _ < <("$timed" "$driver" "$src" "$dst" 2>/dev/null)
         line="$wall $(awk -v a="$user" -v b="$sys" 'BEGIN { print a + b }') - - -"
         ;;
       cp)
@@ -192,7 +192,7 @@ copy_case() {
 }
 
 fresh='rm -rf "$dst" && mkdir "$dst"'
-same_count() { [ "$(find "$data/dst" -maxdepth 1 -type f | wc -l)" -eq "$(find "$1" -maxdepth 1 -type f | wc -l)" ] && echo ok || echo "$(find "$data/dst" -maxdepth 1 -type f | wc -l) files"; }
+same_count() { [ "$(find "$data/wdst" -maxdepth 1 -type f | wc -l)" -eq "$(find "$1" -maxdepth 1 -type f | wc -l)" ] && echo ok || echo "$(find "$data/wdst" -maxdepth 1 -type f | wc -l) files"; }
 
 # SORVEL_BENCH_TABLE_ONLY=1 prints the table of the rounds kept from the last run.
 table_only=${SORVEL_BENCH_TABLE_ONLY:-}

@@ -100,7 +100,10 @@ class BenchProbe : public QObject {
  private:
   void Beat() {
     const qint64 now = clock_.nsecsElapsed();
-    if (measuring_ && last_beat_ >= 0) longest_gap_ = std::max(longest_gap_, now - last_beat_);
+    if (measuring_ && last_beat_ >= 0 && now - last_beat_ > longest_gap_) {
+      longest_gap_ = now - last_beat_;
+      longest_gap_end_ = now;
+    }
     last_beat_ = now;
   }
 
@@ -186,6 +189,7 @@ class BenchProbe : public QObject {
     Put("user_ms", end_cpu_.user_ms - cpu0.user_ms);
     Put("sys_ms", end_cpu_.sys_ms - cpu0.sys_ms);
     Put("gap_ms", Ms(longest_gap_));
+    Put("gap_end_ms", Ms(longest_gap_end_ - t0));
     Put("paints", static_cast<double>(paints_.size()));
     // The longest time the bar went unpainted while the run went on, from Start to its end.
     qint64 previous = t0;
@@ -233,6 +237,7 @@ class BenchProbe : public QObject {
     // A short while with the list shown and nothing to do: stalls from work left over count too.
     while (clock_.nsecsElapsed() - shown < 200'000'000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     Put("gap_ms", Ms(longest_gap_));
+    Put("gap_end_ms", Ms(longest_gap_end_ - t0));
     measuring_ = false;
     std::vector<double> selects;
     for (int i = 0; i < 3; ++i) {
@@ -276,6 +281,7 @@ class BenchProbe : public QObject {
   bool measuring_ = false;
   qint64 last_beat_ = -1;
   qint64 longest_gap_ = 0;
+  qint64 longest_gap_end_ = 0;  ///< when the longest gap ended
   qint64 window_up_ns_ = -1;
   qint64 end_ns_ = -1;
   Cpu end_cpu_;

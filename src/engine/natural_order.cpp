@@ -90,12 +90,13 @@ std::uint64_t Pack(const std::u16string& key, std::size_t from) {
 
 }  // namespace
 
-void SortNatural(std::vector<std::u16string>& names) {
+std::vector<std::size_t> NaturalOrder(std::size_t count,
+                                      const std::function<std::u16string_view(std::size_t)>& name) {
   std::u16string keys;
   std::vector<KeyEntry> entries;
-  entries.reserve(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::u16string key = NaturalSortKey(names[i]);
+  entries.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::u16string key = NaturalSortKey(name(i));
     entries.push_back({Pack(key, 0), Pack(key, 4), static_cast<std::uint32_t>(keys.size()),
                        static_cast<std::uint32_t>(key.size()), i});
     keys += key;
@@ -106,11 +107,20 @@ void SortNatural(std::vector<std::u16string>& names) {
     if (a.head1 != b.head1) return a.head1 < b.head1;
     const int c = std::u16string_view(base + a.offset, a.length)
                       .compare(std::u16string_view(base + b.offset, b.length));
-    return c != 0 ? c < 0 : NaturalLess(names[a.index], names[b.index]);
+    return c != 0 ? c < 0 : NaturalLess(name(a.index), name(b.index));
   });
+  std::vector<std::size_t> order;
+  order.reserve(count);
+  for (const KeyEntry& e : entries) order.push_back(e.index);
+  return order;
+}
+
+void SortNatural(std::vector<std::u16string>& names) {
+  const std::vector<std::size_t> order =
+      NaturalOrder(names.size(), [&](std::size_t i) { return std::u16string_view(names[i]); });
   std::vector<std::u16string> sorted;
   sorted.reserve(names.size());
-  for (const KeyEntry& e : entries) sorted.push_back(std::move(names[e.index]));
+  for (const std::size_t i : order) sorted.push_back(std::move(names[i]));
   names = std::move(sorted);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,5 +20,10 @@ std::u16string NaturalSortKey(std::u16string_view name);
 /// Sorts names into natural order; with keys built once, a folder of 100,000 names sorts in a
 /// fraction of the time that comparing the names themselves takes.
 void SortNatural(std::vector<std::u16string>& names);
+
+/// The natural order of `count` names, `name(i)` giving the i-th: the indices in that order.
+/// Sorts a list held in any form, without moving its names.
+std::vector<std::size_t> NaturalOrder(std::size_t count,
+                                      const std::function<std::u16string_view(std::size_t)>& name);
 
 }  // namespace sorvel

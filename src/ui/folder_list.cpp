@@ -33,11 +33,14 @@ void FolderList::setPath(const QString& path) {
   const QString target = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path));
   platform::CheckIsFolder(platform::FromQ(target));
   std::vector<std::u16string> subfolders;
+  const quint64 move = ++move_serial_;
   try {
-    subfolders = platform::ListFolder(platform::FromQ(target), platform::EntryKind::kFolders);
+    subfolders = platform::ListFolder(platform::FromQ(target), platform::EntryKind::kFolders,
+                                      yield_, kReadStep);
   } catch (const std::system_error&) {
     // Shown without subfolders; the file list's read of the same folder reports why.
   }
+  if (move != move_serial_) return;
   std::sort(subfolders.begin(), subfolders.end(),
             [](const auto& a, const auto& b) { return NaturalLess(a, b); });
 

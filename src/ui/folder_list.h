@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace sorvel::ui {
 
@@ -21,6 +22,11 @@ class FolderList : public QListWidget {
   void setPath(const QString& path);
   /// Accepts files dropped from a file manager.
   void SetDropEnabled(bool enabled);
+  /// Lets pending events run while a large folder is read, so that the window does not freeze;
+  /// a move that a newer one overtakes meanwhile is dropped.
+  void SetYield(std::function<void()> yield) { yield_ = std::move(yield); }
+  /// Folders are read in steps of this many entries, with events in between.
+  static constexpr std::size_t kReadStep = 20000;
 
   /// The full path an item stands for.
   static constexpr int kPathRole = Qt::UserRole + 1;
@@ -40,6 +46,8 @@ class FolderList : public QListWidget {
 
  private:
   QString path_;
+  quint64 move_serial_ = 0;
+  std::function<void()> yield_;
 };
 
 }  // namespace sorvel::ui
