@@ -45,12 +45,4 @@ std::u16string FilePathIn(const std::u16string& folder, const std::u16string& na
   return folder + separator + name;
 }
 
-PopupPlace PlacePopup(int pointer_x, int pointer_y, int width, int height) {
-  PopupPlace place;
-  place.top = pointer_y - height;
-  place.left = pointer_x - width / 2;
-  if (place.left < 0) place.left = 0;
-  return place;
-}
-
 }  // namespace sorvel
