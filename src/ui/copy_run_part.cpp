@@ -1,7 +1,8 @@
 #include "ui/copy_run_part.h"
 
 #include <QCoreApplication>
-#include <QProgressBar>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,40 @@
 #include "platform/qt/app_info.h"
 #include "platform/qt/qt_text.h"
 #include "ui/message_box.h"
+#include "ui/status_texts.h"
+#include "ui/step_progress_bar.h"
 
 namespace sorvel::ui {
+
+namespace {
+
+// A file larger than this shows its name and bytes in status bar panel 1 while it is copied.
+constexpr std::uint64_t kFileShownAbove = std::uint64_t{4} << 20;
+
+// Turns the event loop at most once per interval. Qt 6 cannot tell cheaply whether input waits,
+// so a yield sooner than that delivers only what was posted (queued calls, repaint requests),
+// which costs a lock when nothing was: a Stop click waits at most the interval and one step.
+class EventTurns {
+ public:
+  static constexpr qint64 kIntervalNs = 5'000'000;
+
+  void Yield() {
+    if (since_.isValid() && since_.nsecsElapsed() < kIntervalNs) {
+      QCoreApplication::sendPostedEvents();
+      return;
+    }
+    Turn();
+  }
+  void Turn() {
+    QCoreApplication::processEvents();
+    since_.start();
+  }
+
+ private:
+  QElapsedTimer since_;
+};
+
+}  // namespace
 
 // The window's side of the run's questions, messages and progress.
 class CopyRunPart::Host : public CopyHost {
@@ -20,10 +53,31 @@ class CopyRunPart::Host : public CopyHost {
   Host(CopyRunPart& part, platform::Shell& shell, QString help_path)
       : part_(part), shell_(shell), help_path_(std::move(help_path)) {}
 
-  void Yield(YieldPoint) override {
+  void Yield(YieldPoint where) override {
     // Also inside a large file: the window repaints and a Stop click is seen, while the run
     // finishes the file before it stops.
-    if (!part_.closed_) QCoreApplication::processEvents();
+    if (part_.closed_) return;
+    if (where != YieldPoint::kInsideFile) EndFileProgress();
+    // The end sequence's flashes of the bar are each shown.
+    if (where == YieldPoint::kEndSequence) {
+      turns_.Turn();
+    } else {
+      turns_.Yield();
+    }
+  }
+
+  void CopyingFile(const std::u16string& source) override {
+    const std::size_t cut = source.rfind(platform::PathSeparator());
+    file_name_ = cut == std::u16string::npos ? source : source.substr(cut + 1);
+  }
+
+  void ShowFileProgress(std::uint64_t done, std::uint64_t total) override {
+    if (part_.closed_) return;
+    part_.w_.bar->SetPartOfStep(total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total));
+    if (total > kFileShownAbove) {
+      part_.w_.panel1->setText(platform::ToQ(FileProgressText(file_name_, done, total)));
+      panel_shown_ = true;
+    }
   }
 
   Answer AskQuestion(const std::u16string& text) override {
@@ -48,6 +102,7 @@ class CopyRunPart::Host : public CopyHost {
 
   void SetProgress(const Progress& progress) override {
     if (part_.closed_) return;
+    EndFileProgress();
     // The bar counts in whole steps; the run's values are whole numbers in practice.
     const auto whole = [](double v) { return static_cast<int>(std::lround(v)); };
     QProgressBar* bar = part_.w_.bar;
@@ -88,9 +143,21 @@ class CopyRunPart::Host : public CopyHost {
     return message;
   }
 
+  // At a checkpoint the bar shows its value and panel 1 is empty again, as designed.
+  void EndFileProgress() {
+    part_.w_.bar->ClearPartOfStep();
+    if (panel_shown_) {
+      part_.w_.panel1->clear();
+      panel_shown_ = false;
+    }
+  }
+
   CopyRunPart& part_;
   platform::Shell& shell_;
   QString help_path_;
+  EventTurns turns_;
+  std::u16string file_name_;
+  bool panel_shown_ = false;
 };
 
 CopyRunPart::CopyRunPart(ProgramState& state, const CopyRunWidgets& widgets, const CopyRunHooks& hooks,
