@@ -23,15 +23,15 @@ namespace {
 constexpr std::uint64_t kFileShownAbove = std::uint64_t{4} << 20;
 
 // Turns the event loop at most once per interval. Qt 6 cannot tell cheaply whether input waits,
-// so a yield sooner than that delivers only what was posted (queued calls, repaint requests),
-// which costs a lock when nothing was: a Stop click waits at most the interval and one step.
+// so a yield sooner than that delivers only the calls queued meanwhile, which costs a lock when
+// there are none: a Stop click or a repaint waits at most the interval and one step of the run.
 class EventTurns {
  public:
   static constexpr qint64 kIntervalNs = 5'000'000;
 
   void Yield() {
     if (since_.isValid() && since_.nsecsElapsed() < kIntervalNs) {
-      QCoreApplication::sendPostedEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
       return;
     }
     Turn();
@@ -105,9 +105,8 @@ class CopyRunPart::Host : public CopyHost {
     EndFileProgress();
     // The bar counts in whole steps; the run's values are whole numbers in practice.
     const auto whole = [](double v) { return static_cast<int>(std::lround(v)); };
-    QProgressBar* bar = part_.w_.bar;
-    bar->setRange(whole(progress.min), std::max(whole(progress.min), whole(progress.max)));
-    bar->setValue(whole(progress.value));
+    part_.w_.bar->SetSteps(whole(progress.min), std::max(whole(progress.min), whole(progress.max)),
+                           whole(progress.value));
   }
 
   void SetCtrlEnabled(bool enabled) override {

@@ -9,6 +9,15 @@
 
 namespace sorvel::ui {
 
+void StepProgressBar::SetSteps(int minimum, int maximum, int value) {
+  const bool drawing = updatesEnabled();
+  setUpdatesEnabled(false);
+  setRange(minimum, maximum);
+  setValue(value);
+  // Drawing again asks for one repaint through the event queue.
+  setUpdatesEnabled(drawing);
+}
+
 void StepProgressBar::SetPartOfStep(double part) {
   part = std::clamp(part, 0.0, 1.0);
   if (part == part_) return;

@@ -13,6 +13,9 @@ class StepProgressBar : public QProgressBar {
  public:
   using QProgressBar::QProgressBar;
 
+  /// Sets the range and the value; the bar is drawn anew at the next turn of the event loop,
+  /// not at once as setValue() draws it, so that a run of many small steps draws it once a turn.
+  void SetSteps(int minimum, int maximum, int value);
   /// Draws the bar at value() - 1 + part (part from 0 to 1) instead of at value().
   void SetPartOfStep(double part);
   /// Draws the bar at value() again.
