@@ -104,20 +104,21 @@ make_list1m() {
 
 # --- one command -------------------------------------------------------------------------------
 
-# Makes every source file resident; prints how many had to be read in again.
+# Files of the folder not wholly in the page cache.
+not_resident() {
+  find "$1" -maxdepth 1 -type f -print0 | xargs -0 fincore -b -n -o RES,SIZE |
+    awk '$1 < $2 { n++ } END { print n + 0 }'
+}
+# Makes every source file resident: prints 0 when they were, 1 when some had to be read in
+# again, 2 when some would not stay (memory short: the round is marked in the table).
 resident() {
-  local missing
-  missing=$(find "$1" -maxdepth 1 -type f -print0 | xargs -0 fincore -b -n -o RES,SIZE |
-            awk '$1 < $2 { n++ } END { print n + 0 }')
-  if [ "$missing" -gt 0 ]; then
+  local try
+  [ "$(not_resident "$1")" -eq 0 ] && { echo 0; return; }
+  for try in 1 2 3; do
     find "$1" -maxdepth 1 -type f -print0 | xargs -0 cat >/dev/null
-    missing=$(find "$1" -maxdepth 1 -type f -print0 | xargs -0 fincore -b -n -o RES,SIZE |
-              awk '$1 < $2 { n++ } END { print n + 0 }')
-    [ "$missing" -eq 0 ] || { echo "sources of $1 do not stay in the page cache" >&2; exit 1; }
-    echo 1
-  else
-    echo 0
-  fi
+    [ "$(not_resident "$1")" -eq 0 ] && { echo 1; return; }
+  done
+  echo 2
 }
 
 # run_window SRC DST FILES OUT: the program with the probe; prints the probe's lines.
@@ -271,7 +272,8 @@ ratio() {
     }' "$results/$1.tsv"
 }
 maxcol() { awk -v cmd="$2" -v col="$3" '$2 == cmd && $col != "-" && $col + 0 > m { m = $col + 0 } END { printf "%.1f", m }' "$results/$1.tsv"; }
-warmed() { awk '{ s += $NF } END { print s + 0 }' "$results/$1.tsv"; }
+warmed() { awk '$NF == 1 { s++ } END { print s + 0 }' "$results/$1.tsv"; }
+short() { awk '$NF == 2 { s++ } END { print s + 0 }' "$results/$1.tsv"; }
 
 echo "Window on $qpa; $rounds rounds per copy case, order rotated; times in ms, median (min–max)."
 echo
@@ -290,7 +292,7 @@ for c in b1 b2 mixed b3 b3full; do
 done
 for c in b1 b2 mixed b3 b3full; do
   [[ " $cases " == *" $c "* ]] || continue
-  echo "$c: select-all before Start $(summary $c window 7) ms; sources read in again before $(warmed $c) commands."
+  echo "$c: select-all before Start $(summary $c window 7) ms; sources read in again before $(warmed $c) commands, not all resident before $(short $c)."
 done
 if [[ " $cases " == *" list1m "* ]]; then
   echo
