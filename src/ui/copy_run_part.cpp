@@ -21,6 +21,9 @@ namespace {
 
 // A file larger than this shows its name and bytes in status bar panel 1 while it is copied.
 constexpr std::uint64_t kFileShownAbove = std::uint64_t{4} << 20;
+// The bar and panel 1 follow a file's bytes this often: smooth to the eye, and drawing them at
+// every report (each 5 ms) would cost the copy a tenth of its time.
+constexpr qint64 kFileShownEveryNs = 25'000'000;
 
 // Turns the event loop at most once per interval. Qt 6 cannot tell cheaply whether input waits,
 // so a yield sooner than that delivers only the calls queued meanwhile, which costs a lock when
@@ -73,6 +76,8 @@ class CopyRunPart::Host : public CopyHost {
 
   void ShowFileProgress(std::uint64_t done, std::uint64_t total) override {
     if (part_.closed_) return;
+    if (shown_.isValid() && shown_.nsecsElapsed() < kFileShownEveryNs && done < total) return;
+    shown_.start();
     part_.w_.bar->SetPartOfStep(total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total));
     if (total > kFileShownAbove) {
       part_.w_.panel1->setText(platform::ToQ(FileProgressText(file_name_, done, total)));
@@ -144,6 +149,7 @@ class CopyRunPart::Host : public CopyHost {
 
   // At a checkpoint the bar shows its value and panel 1 is empty again, as designed.
   void EndFileProgress() {
+    shown_.invalidate();
     part_.w_.bar->ClearPartOfStep();
     if (panel_shown_) {
       part_.w_.panel1->clear();
@@ -155,6 +161,7 @@ class CopyRunPart::Host : public CopyHost {
   platform::Shell& shell_;
   QString help_path_;
   EventTurns turns_;
+  QElapsedTimer shown_;  ///< since the file's progress was last shown
   std::u16string file_name_;
   bool panel_shown_ = false;
 };
