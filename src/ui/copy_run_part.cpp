@@ -32,9 +32,10 @@ class EventTurns {
  public:
   static constexpr qint64 kIntervalNs = 5'000'000;
 
-  void Yield() {
+  /// `queued`: deliver the calls queued meanwhile also between turns.
+  void Yield(bool queued) {
     if (since_.isValid() && since_.nsecsElapsed() < kIntervalNs) {
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+      if (queued) QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
       return;
     }
     Turn();
@@ -65,7 +66,9 @@ class CopyRunPart::Host : public CopyHost {
     if (where == YieldPoint::kEndSequence) {
       turns_.Turn();
     } else {
-      turns_.Yield();
+      // The numbers of a search come by the thousand, most known taken from a listing: between
+      // turns they cost a clock read each.
+      turns_.Yield(where != YieldPoint::kNumberTaken);
     }
   }
 
