@@ -40,7 +40,7 @@ FileFacts ReadFileFacts(const std::u16string& path) {
   struct stat st {};
   if (stat(bytes.c_str(), &st) != 0) {
     const int err = errno;
-    if (err != ENOENT || lstat(bytes.c_str(), &st) != 0) ThrowErrno(err, "stat " + bytes);
+    if (err != ENOENT || lstat(bytes.c_str(), &st) != 0) ThrowErrno(err, msg::kCannotLookUp + bytes);
   }
   FileFacts facts;
   facts.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
@@ -73,14 +73,14 @@ bool PathExists(const std::u16string& path) {
   if (stat(bytes->c_str(), &st) == 0) return true;
   const int err = errno;
   if (err == ENOENT || err == ENOTDIR) return false;
-  ThrowErrno(err, "stat " + *bytes);
+  ThrowErrno(err, msg::kCannotLookUp + *bytes);
 }
 
 void ListFolderNames(const std::u16string& folder, EntryKind kind, const ListedNameFn& each,
                      const std::function<void()>& pause, std::size_t pause_every) {
   const std::string bytes = SystemPathOrThrow(folder);
   const DirStream dir(opendir(bytes.c_str()));
-  if (!dir) ThrowErrno(errno, "opendir " + bytes);
+  if (!dir) ThrowErrno(errno, msg::kCannotOpenFolder + bytes);
   const int fd = dirfd(dir.get());
   std::u16string wide;  // reused: most names need no allocation of their own
   std::size_t read = 0;
@@ -99,7 +99,7 @@ void ListFolderNames(const std::u16string& folder, EntryKind kind, const ListedN
       each(FromUtf8(name));
     }
   }
-  if (errno != 0) ThrowErrno(errno, "readdir " + bytes);
+  if (errno != 0) ThrowErrno(errno, msg::kCannotReadFolder + bytes);
 }
 
 std::vector<std::u16string> ListFolder(const std::u16string& folder, EntryKind kind,
@@ -130,8 +130,8 @@ bool HoldsPlainFile(const std::u16string& folder) {
 void CheckIsFolder(const std::u16string& path) {
   const std::string bytes = SystemPathOrThrow(path);
   struct stat st {};
-  if (stat(bytes.c_str(), &st) != 0) ThrowErrno(errno, "stat " + bytes);
-  if (!S_ISDIR(st.st_mode)) ThrowErrno(ENOTDIR, bytes);
+  if (stat(bytes.c_str(), &st) != 0) ThrowErrno(errno, msg::kCannotLookUp + bytes);
+  if (!S_ISDIR(st.st_mode)) ThrowErrno(ENOTDIR, msg::kCannotOpenFolder + bytes);
 }
 
 }  // namespace sorvel::platform

@@ -28,15 +28,23 @@ constexpr qint64 kFileShownEveryNs = 25'000'000;
 // Turns the event loop at most once per interval. Qt 6 cannot tell cheaply whether input waits,
 // so a yield sooner than that delivers only the calls queued meanwhile, which costs a lock when
 // there are none: a Stop click or a repaint waits at most the interval and one step of the run.
-class EventTurns {
+// A queued call that ran may have caused more (a signal raised, a window closed): the loop turns
+// at once after it, as it did after every yield.
+class EventTurns : public QObject {
  public:
   static constexpr qint64 kIntervalNs = 5'000'000;
+
+  /// While a run goes on, the calls delivered are noticed.
+  void Begin() { QCoreApplication::instance()->installEventFilter(this); }
+  void End() { QCoreApplication::instance()->removeEventFilter(this); }
 
   /// `queued`: deliver the calls queued meanwhile also between turns.
   void Yield(bool queued) {
     if (since_.isValid() && since_.nsecsElapsed() < kIntervalNs) {
-      if (queued) QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-      return;
+      if (!queued) return;
+      delivered_ = false;
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+      if (!delivered_) return;
     }
     Turn();
   }
@@ -45,8 +53,15 @@ class EventTurns {
     since_.start();
   }
 
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MetaCall) delivered_ = true;
+    return false;
+  }
+
  private:
   QElapsedTimer since_;
+  bool delivered_ = false;
 };
 
 }  // namespace
@@ -57,13 +72,23 @@ class CopyRunPart::Host : public CopyHost {
   Host(CopyRunPart& part, platform::Shell& shell, QString help_path)
       : part_(part), shell_(shell), help_path_(std::move(help_path)) {}
 
+  /// A run begins or ends: between the two, the calls delivered by a yield are noticed.
+  void BeginRun() { turns_.Begin(); }
+  void EndRun() { turns_.End(); }
+
   void Yield(YieldPoint where) override {
     // Also inside a large file: the window repaints and a Stop click is seen, while the run
     // finishes the file before it stops.
     if (part_.closed_) return;
-    if (where != YieldPoint::kInsideFile) EndFileProgress();
-    // The end sequence's flashes of the bar are each shown.
-    if (where == YieldPoint::kEndSequence) {
+    const bool file_ended = where != YieldPoint::kInsideFile && file_reported_;
+    if (where != YieldPoint::kInsideFile) {
+      EndFileProgress();
+      file_reported_ = false;
+    }
+    // The end sequence's flashes of the bar are each shown. The checkpoint after a file long
+    // enough to report its bytes turns the loop too: a close or a Stop that came while it was
+    // copied is seen before the next file.
+    if (where == YieldPoint::kEndSequence || file_ended) {
       turns_.Turn();
     } else {
       // The numbers of a search come by the thousand, most known taken from a listing: between
@@ -79,6 +104,7 @@ class CopyRunPart::Host : public CopyHost {
 
   void ShowFileProgress(std::uint64_t done, std::uint64_t total) override {
     if (part_.closed_) return;
+    file_reported_ = true;
     if (shown_.isValid() && shown_.nsecsElapsed() < kFileShownEveryNs && done < total) return;
     shown_.start();
     part_.w_.bar->SetPartOfStep(total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total));
@@ -167,6 +193,7 @@ class CopyRunPart::Host : public CopyHost {
   QElapsedTimer shown_;  ///< since the file's progress was last shown
   std::u16string file_name_;
   bool panel_shown_ = false;
+  bool file_reported_ = false;  ///< the file being copied has reported its bytes
 };
 
 CopyRunPart::CopyRunPart(ProgramState& state, const CopyRunWidgets& widgets, const CopyRunHooks& hooks,
@@ -220,7 +247,9 @@ CopyRequest CopyRunPart::TakeRequest() const {
 void CopyRunPart::StartClick() {
   if (running_ || closed_) return;
   running_ = true;
+  host_->BeginRun();
   last_result_ = CopyRun(TakeRequest(), state_.va_int_Stop, *host_, fs_);
+  host_->EndRun();
   running_ = false;
 }
 

@@ -35,7 +35,7 @@ constexpr int kStartHeight = 7200;
 
 MainWindow::MainWindow(ProgramState& state, const WindowServices& services)
     : state_(state), reporter_(services.reporter), shell_(services.shell),
-      file_system_(&services.file_system), settings_(services.settings) {
+      file_system_(services.file_system), settings_(services.settings) {
   setObjectName(QStringLiteral("frm_Main"));
   CreateControls();
   CreateMenus();
@@ -133,13 +133,11 @@ void MainWindow::CreateParts() {
                                .refresh_file_list = [this] { browser_->RefreshFileList(); },
                                .show_file_count = [this] { browser_->ShowFileCount(); },
                                .enter_destination_history = [this] { destination_->LostFocus(); }};
-  copy_run_ = new CopyRunPart(state_, run, run_hooks, reporter_, shell_, *file_system_,
+  copy_run_ = new CopyRunPart(state_, run, run_hooks, reporter_, shell_, file_system_,
                               platform::ToQ(state_.help_file_path), this);
 }
 
 bool MainWindow::copy_running() const { return copy_run_->running(); }
-
-void MainWindow::SetCtrlEnabled(bool enabled) { copy_run_->SetCtrlEnabled(enabled); }
 
 void MainWindow::ConnectSignals() {
   // Each part connects the controls it drives; what is left here is the window's own.
