@@ -95,8 +95,8 @@ void ListFolderNames(const std::u16string& folder, EntryKind kind, const ListedN
     if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; })) {
       wide.assign(name.begin(), name.end());  // most names are ASCII: no decoding
       each(wide);
-    } else if (IsValidUtf8(name)) {
-      each(FromUtf8(name));
+    } else {
+      each(TextOfSystemBytes(name));
     }
   }
   if (errno != 0) ThrowErrno(errno, msg::kCannotReadFolder + bytes);

@@ -29,7 +29,7 @@ constexpr qint64 kFileShownEveryNs = 25'000'000;
 // so a yield sooner than that delivers only the calls queued meanwhile, which costs a lock when
 // there are none: a Stop click or a repaint waits at most the interval and one step of the run.
 // A queued call that ran may have caused more (a signal raised, a window closed): the loop turns
-// at once after it, as it did after every yield.
+// again at once after it.
 class EventTurns : public QObject {
  public:
   static constexpr qint64 kIntervalNs = 5'000'000;
@@ -49,7 +49,10 @@ class EventTurns : public QObject {
     Turn();
   }
   void Turn() {
+    delivered_ = false;
     QCoreApplication::processEvents();
+    // What a queued call caused (a signal raised, a socket written) waits for the next poll.
+    if (delivered_) QCoreApplication::processEvents();
     since_.start();
   }
 
@@ -85,10 +88,11 @@ class CopyRunPart::Host : public CopyHost {
       EndFileProgress();
       file_reported_ = false;
     }
-    // The end sequence's flashes of the bar are each shown. The checkpoint after a file long
-    // enough to report its bytes turns the loop too: a close or a Stop that came while it was
-    // copied is seen before the next file.
-    if (where == YieldPoint::kEndSequence || file_ended) {
+    // The end sequence's flashes of the bar are each shown. Inside a file the reports come at
+    // most every 5 ms anyway, and a close drops the file in hand: each report turns the loop,
+    // and so does the checkpoint after such a file, so that what came meanwhile is seen
+    // before the next file.
+    if (where == YieldPoint::kEndSequence || where == YieldPoint::kInsideFile || file_ended) {
       turns_.Turn();
     } else {
       // The numbers of a search come by the thousand, most known taken from a listing: between
@@ -228,8 +232,11 @@ void CopyRunPart::SetCtrlEnabled(bool enabled) {
 
 void CopyRunPart::WindowClosed() {
   closed_ = true;
-  // The run finishes the file it is copying, then leaves its loop without touching a widget.
-  if (running_) state_.va_int_Stop = kTrue;
+  if (!running_) return;
+  // The program ends promptly: the file in hand is dropped (its copy has no name yet), those
+  // committed stay, and the run leaves its loop without touching a widget.
+  state_.va_int_Stop = kTrue;
+  fs_.Cancel();
 }
 
 CopyRequest CopyRunPart::TakeRequest() const {

@@ -41,10 +41,7 @@ class FileListModel : public QAbstractListModel {
   }
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || index.row() >= Count()) return {};
-    if (role == Qt::DisplayRole) {
-      const std::u16string_view name = Name(index.row());
-      return QString(reinterpret_cast<const QChar*>(name.data()), static_cast<qsizetype>(name.size()));
-    }
+    if (role == Qt::DisplayRole) return platform::ToQ(platform::DisplayText(Name(index.row())));
     if (role == Qt::DecorationRole) return icon_;
     return {};
   }
@@ -159,7 +156,9 @@ bool FileList::Pause(quint64 load) {
 int FileList::count() const { return model_->Count(); }
 
 QString FileList::name(int row) const {
-  return row >= 0 && row < count() ? model_->data(model_->index(row), Qt::DisplayRole).toString() : QString();
+  if (row < 0 || row >= count()) return {};
+  const std::u16string_view n = model_->Name(row);
+  return QString(reinterpret_cast<const QChar*>(n.data()), static_cast<qsizetype>(n.size()));
 }
 
 bool FileList::isSelected(int row) const {

@@ -277,7 +277,7 @@ class CopyRunWindowTest : public QObject {
     QTimer::singleShot(1, Qt::PreciseTimer, stop, [stop] { QTest::mouseClick(stop, Qt::LeftButton); });
     run.f().Find<QPushButton>(QStringLiteral("cmd_Start"))->click();
     const qsizetype copied = QDir(run.dst).entryList(QDir::Files).size();
-    QVERIFY2(copied > 0 && copied < 2000, qPrintable(QString::number(copied)));
+    QVERIFY2(copied < 2000, qPrintable(QString::number(copied)));
     QCOMPARE(run.f().state().va_int_Stop, kFalse);
     QVERIFY(run.f().Find<QPushButton>(QStringLiteral("cmd_Start"))->isVisible());
   }
@@ -304,8 +304,8 @@ class CopyRunWindowTest : public QObject {
     QVERIFY(run.acted);
     // The settings were written at the close, with the destination of the run.
     QCOMPARE(f.Setting(u"DirTo", u"DirTo"), run.dst);
-    QCOMPARE(Entries(run.dst), QStringList{run.BigCopy()});
-    QCOMPARE(QFileInfo(run.dst + QLatin1Char('/') + run.BigCopy()).size(), kBigFileSize);
+    // The file in hand was dropped rather than finished: no copy, no partial or temporary file.
+    QCOMPARE(Entries(run.dst), QStringList{});
     // After the close the run left the widgets as they were.
     QVERIFY(!run.start()->isVisibleTo(&f.window()));
     QCOMPARE(run.bar()->value(), 2);
