@@ -202,8 +202,10 @@ class Run {
                       const std::u16string& ext) {
     TakenNumbers& index = taken_[dest];
     TakenNumbers::Numbers& taken = index.For(body, ext);
+    // A listing of the folder, when the search comes to one, lets the window run meanwhile.
+    const std::function<void()> pause = [this] { host_.Yield(YieldPoint::kNumberTaken); };
     for (int n = kFirstNumber; n <= kLastNumber; ++n) {
-      if (!index.KnownTaken(taken, n, fs_, dest)) {
+      if (!index.KnownTaken(taken, n, fs_, dest, pause)) {
         const std::u16string numbered = JoinPath(dest, MakeNumberedName(body, ext, n), request_.delimiter);
         const bool copied = !fs_.NameTaken(numbered) && CopyTo(file.source, numbered);
         taken.Add(n);
@@ -238,7 +240,7 @@ class Run {
     SameContentSearch same(file.source, fs_.Contents(), [this] { host_.Yield(YieldPoint::kInsideFile); });
     if (same.Matches(file.target)) return true;
     TakenNumbers& index = taken_[dest];
-    const bool listed = index.ListNow(fs_, dest);
+    const bool listed = index.ListNow(fs_, dest, [this] { host_.Yield(YieldPoint::kNumberTaken); });
     const TakenNumbers::Numbers& taken = index.For(body, ext);
     for (int n = kFirstNumber; n <= kLastNumber; ++n) {
       if (listed && !taken.Has(n)) continue;
@@ -263,6 +265,7 @@ class Run {
       host_.ShowFileProgress(done, total * passes);
       host_.Yield(YieldPoint::kInsideFile);
     };
+    host_.CopyingFile(source);
     if (fs_.CopyNewFile(source, target, copying) != FileSystem::CopyResult::kCopied) return false;
     if (!request_.verify) return true;
     const CopyProgressFn checking = [this](std::uint64_t done, std::uint64_t total) {

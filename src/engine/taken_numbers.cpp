@@ -21,22 +21,31 @@ TakenNumbers::Numbers& TakenNumbers::For(std::u16string_view body, std::u16strin
   return numbers_[probe_];
 }
 
-bool TakenNumbers::KnownTaken(const Numbers& numbers, int n, FileSystem& fs, const std::u16string& folder) {
+bool TakenNumbers::KnownTaken(const Numbers& numbers, int n, FileSystem& fs, const std::u16string& folder,
+                              const std::function<void()>& pause) {
   if (numbers.Has(n)) return true;
   if (!listed_ && ++lookups_ > kLookupsBeforeListing) {
     listed_ = true;
     // A folder that cannot be listed is searched name by name, as before the listing.
-    listed_whole_ = fs.ListNames(folder, [this](std::u16string_view name) { Record(name); });
+    listed_whole_ = ListAll(fs, folder, pause);
   }
   return numbers.Has(n);
 }
 
-bool TakenNumbers::ListNow(FileSystem& fs, const std::u16string& folder) {
+bool TakenNumbers::ListNow(FileSystem& fs, const std::u16string& folder, const std::function<void()>& pause) {
   if (!listed_) {
     listed_ = true;
-    listed_whole_ = fs.ListNames(folder, [this](std::u16string_view name) { Record(name); });
+    listed_whole_ = ListAll(fs, folder, pause);
   }
   return listed_whole_;
+}
+
+bool TakenNumbers::ListAll(FileSystem& fs, const std::u16string& folder, const std::function<void()>& pause) {
+  std::size_t listed = 0;
+  return fs.ListNames(folder, [&](std::u16string_view name) {
+    Record(name);
+    if (pause && ++listed % kPauseEvery == 0) pause();
+  });
 }
 
 void TakenNumbers::Record(std::u16string_view name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,12 +41,15 @@ class TakenNumbers {
   Numbers& For(std::u16string_view body, std::u16string_view ext);
 
   /// True when n is known taken; the lookup that would follow is counted, and the one that
-  /// passes kLookupsBeforeListing lists the folder first.
-  bool KnownTaken(const Numbers& numbers, int n, FileSystem& fs, const std::u16string& folder);
+  /// passes kLookupsBeforeListing lists the folder first, calling `pause` after every
+  /// kPauseEvery names (a listing of 100,000 names takes tens of milliseconds).
+  bool KnownTaken(const Numbers& numbers, int n, FileSystem& fs, const std::u16string& folder,
+                  const std::function<void()>& pause = {});
+  static constexpr std::size_t kPauseEvery = 4096;
 
   /// Lists the folder now unless it was listed before; gives false when the listing did not
   /// reach the folder's end, so that a number not known taken may be taken all the same.
-  bool ListNow(FileSystem& fs, const std::u16string& folder);
+  bool ListNow(FileSystem& fs, const std::u16string& folder, const std::function<void()>& pause = {});
 
  private:
   struct Key {
@@ -58,6 +62,8 @@ class TakenNumbers {
   };
 
   void Record(std::u16string_view name);
+  /// One listing of the folder into the index; false when it did not reach the folder's end.
+  bool ListAll(FileSystem& fs, const std::u16string& folder, const std::function<void()>& pause);
   void SetProbe(std::u16string_view body, std::u16string_view ext);
 
   std::unordered_map<Key, Numbers, KeyHash> numbers_;
