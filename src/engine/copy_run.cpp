@@ -41,8 +41,9 @@ std::u16string QuestionText(const std::u16string& dir_to) {
   return text;
 }
 
-std::u16string NoFreeNameText(const std::vector<std::u16string>& names) {
-  std::u16string text = u"  空いている番号付きの名前 [001]～[999] がないため、";
+// One paragraph of the closing message: why the files were not copied, then their names.
+std::u16string NotCopiedText(const std::u16string& why, const std::vector<std::u16string>& names) {
+  std::u16string text = why;
   text += kCrLf;
   text += u"  次のファイルはコピーされませんでした  ";
   text += kCrLf;
@@ -53,6 +54,25 @@ std::u16string NoFreeNameText(const std::vector<std::u16string>& names) {
   if (names.size() > kMaxListedNames) {
     text += u"    ほか " + DecimalText(static_cast<long long>(names.size() - kMaxListedNames)) +
             u" 件" + kCrLf;
+  }
+  return text;
+}
+
+// The closing message about the files that got no copy for want of a name; empty when none.
+std::u16string NoNameText(const std::vector<FileResult>& files) {
+  std::vector<std::u16string> no_free_number;
+  std::vector<std::u16string> too_long;
+  for (const FileResult& file : files) {
+    if (file.outcome == FileOutcome::kNoFreeNumber) no_free_number.push_back(file.name);
+    if (file.outcome == FileOutcome::kNameTooLong) too_long.push_back(file.name);
+  }
+  std::u16string text;
+  if (!no_free_number.empty()) {
+    text += NotCopiedText(u"  空いている番号付きの名前 [001]～[999] がないため、", no_free_number);
+  }
+  if (!too_long.empty()) {
+    if (!text.empty()) text += kCrLf;
+    text += NotCopiedText(u"  コピー先の名前がファイルシステムの許す長さを超えるため、", too_long);
   }
   return text;
 }
@@ -123,6 +143,10 @@ class Run {
           file.outcome = FileOutcome::kNotNormal;
           return EndSlot();
       }
+      if (!Fits(*dest, MakePlainName(body, ext))) {
+        file.outcome = FileOutcome::kNameTooLong;
+        return EndSlot();
+      }
       if (!fs_.NameTaken(file.target) && CopyTo(file.source, file.target)) {
         file.outcome = FileOutcome::kCopied;
       } else {
@@ -176,6 +200,11 @@ class Run {
   // Gives the file a numbered name and its copy, or records that every number is taken.
   void SearchNumbered(FileResult& file, const std::u16string& dest, const std::u16string& body,
                       const std::u16string& ext) {
+    // Every numbered name of a body is as long as any other.
+    if (!Fits(dest, MakeNumberedName(body, ext, kFirstNumber))) {
+      file.outcome = FileOutcome::kNameTooLong;
+      return;
+    }
     TakenNumbers& index = taken_[dest];
     TakenNumbers::Numbers& taken = index.For(body, ext);
     for (int n = kFirstNumber; n <= kLastNumber; ++n) {
@@ -193,6 +222,13 @@ class Run {
       host_.Yield(YieldPoint::kNumberTaken);
     }
     file.outcome = FileOutcome::kNoFreeNumber;
+  }
+
+  // True when the name is short enough for the folder's file system; its limit is asked once.
+  bool Fits(const std::u16string& folder, const std::u16string& name) {
+    auto limit = name_limits_.find(folder);
+    if (limit == name_limits_.end()) limit = name_limits_.emplace(folder, fs_.MaxNameBytes(folder)).first;
+    return fs_.NameBytes(name) <= limit->second;
   }
 
   // Gives false when another program took the name just before the commit.
@@ -232,11 +268,8 @@ class Run {
     host_.EnterDestinationHistory();
     host_.SetCtrlEnabled(true);
     if (stop_ == kTrue) stop_ = kFalse;
-    std::vector<std::u16string> no_free_name;
-    for (const FileResult& file : result_.files) {
-      if (file.outcome == FileOutcome::kNoFreeNumber) no_free_name.push_back(file.name);
-    }
-    if (!no_free_name.empty()) host_.ShowInfo(NoFreeNameText(no_free_name));
+    const std::u16string no_name = NoNameText(result_.files);
+    if (!no_name.empty()) host_.ShowInfo(no_name);
   }
 
   const CopyRequest& request_;
@@ -246,6 +279,7 @@ class Run {
   Progress bar_;
   CopyRunResult result_;
   std::map<std::u16string, TakenNumbers> taken_;  ///< by destination folder
+  std::map<std::u16string, std::size_t> name_limits_;  ///< bytes, by destination folder
   std::optional<std::u16string> plan_folder_;     ///< the folder of the copies last planned
 };
 

@@ -165,8 +165,34 @@ SourceKind PosixFileSystem::ExamineSource(const std::u16string& path) {
   if (native.empty()) return SourceKind::kMissing;
   if (LastComponent(native).starts_with('.')) return SourceKind::kHidden;
   struct stat st {};
-  if (::stat(native.c_str(), &st) != 0) return SourceKind::kMissing;
+  if (::stat(native.c_str(), &st) != 0) {
+    // A folder that can be read but not searched lists names that cannot be examined: that is a
+    // failure to report, not a file to pass over.
+    if (errno != ENOENT && errno != ENOTDIR) FailOn(errno, "cannot examine", native);
+    return SourceKind::kMissing;
+  }
   return S_ISREG(st.st_mode) ? SourceKind::kNormal : SourceKind::kNotRegular;
+}
+
+bool PosixFileSystem::IsNormalFile(const std::u16string& path) {
+  try {
+    return ExamineSource(path) == SourceKind::kNormal;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
+std::size_t PosixFileSystem::MaxNameBytes(const std::u16string& folder) {
+  const std::string native = SystemPathOrThrow(folder);
+  errno = 0;
+  const long limit = ::pathconf(native.c_str(), _PC_NAME_MAX);
+  if (limit >= 0) return static_cast<std::size_t>(limit);
+  if (errno != 0) FailOn(errno, "cannot read the name length limit of", native);
+  return SIZE_MAX;
+}
+
+std::size_t PosixFileSystem::NameBytes(std::u16string_view name) {
+  return SystemPath(std::u16string(name)).value_or(std::string()).size();
 }
 
 bool PosixFileSystem::NameTaken(const std::u16string& path) {
