@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <map>
 #include <optional>
 
 #include "core/failure.h"
 #include "core/program_state.h"
 #include "core/utf.h"
-#include "engine/numbered_name.h"
-#include "engine/taken_numbers.h"
-#include "engine/text.h"
+#include "engine/copy_plan.h"
 
 namespace sorvel {
 namespace {
@@ -19,12 +16,6 @@ namespace {
 constexpr char16_t kCrLf[] = u"\r\n";
 // Names listed in the closing message about files that got no free name; the rest are counted.
 constexpr std::size_t kMaxListedNames = 20;
-
-std::u16string JoinPath(const std::u16string& folder, const std::u16string& name,
-                        const std::u16string& delimiter) {
-  if (!folder.empty() && folder.ends_with(delimiter)) return folder + name;
-  return folder + delimiter + name;
-}
 
 std::u16string QuestionText(const std::u16string& dir_to) {
   std::u16string text;
@@ -77,11 +68,24 @@ std::u16string NoNameText(const std::vector<FileResult>& files) {
   return text;
 }
 
+FileOutcome OutcomeOf(PlanState state) {
+  switch (state) {
+    case PlanState::kNew: return FileOutcome::kCopied;
+    case PlanState::kNumbered: return FileOutcome::kNumbered;
+    case PlanState::kNoFreeNumber: return FileOutcome::kNoFreeNumber;
+    case PlanState::kNameTooLong: return FileOutcome::kNameTooLong;
+    case PlanState::kHidden: return FileOutcome::kHidden;
+    case PlanState::kNotNormal: break;
+    case PlanState::kDestinationMissing: break;
+  }
+  return FileOutcome::kNotNormal;
+}
+
 // One run's walk over the captured names; a stop request or an early end leaves the loop.
 class Run {
  public:
   Run(const CopyRequest& request, std::int16_t& stop, CopyHost& host, FileSystem& fs)
-      : request_(request), stop_(stop), host_(host), fs_(fs) {}
+      : request_(request), stop_(stop), host_(host), fs_(fs), planner_(request, fs) {}
 
   CopyRunResult& result() { return result_; }
 
@@ -114,15 +118,11 @@ class Run {
       bar_.value += 1;
       host_.SetProgress(bar_);
     }
-    const std::u16string& name = request_.files[slot];
-    if (!name.empty()) {
-      const std::u16string ext = GetFileExt(name);
-      const std::size_t dot = name.rfind(u'.');
-      const std::u16string base = dot == std::u16string::npos ? name : name.substr(0, dot);
+    if (!request_.files[slot].empty()) {
       FileResult& file = result_.files.emplace_back();
       file.slot = slot;
-      file.name = name;
-      file.source = JoinPath(request_.source_folder, name, request_.delimiter);
+      file.name = request_.files[slot];
+      file.source = planner_.SourcePath(file.name);
       file.outcome = FileOutcome::kFailed;
       const std::optional<std::u16string> dest = ChooseDestination();
       if (!dest) {
@@ -130,29 +130,17 @@ class Run {
         return false;
       }
       PlanFrom(slot, *dest);
-      const std::u16string body = request_.add_before ? request_.add_dir_str + base : base + request_.add_dir_str;
-      file.target = JoinPath(*dest, MakePlainName(body, ext), request_.delimiter);
-      switch (fs_.ExamineSource(file.source)) {
-        case SourceKind::kNormal:
-          break;
-        case SourceKind::kHidden:
-          file.outcome = FileOutcome::kHidden;
-          return EndSlot();
-        case SourceKind::kMissing:
-        case SourceKind::kNotRegular:
-          file.outcome = FileOutcome::kNotNormal;
-          return EndSlot();
+      const auto number_taken = [this] { host_.Yield(YieldPoint::kNumberTaken); };
+      FilePlan plan = planner_.Plan(slot, *dest, number_taken);
+      while (plan.state == PlanState::kNew || plan.state == PlanState::kNumbered) {
+        file.target = plan.target;
+        if (CopyTo(plan.source, plan.target)) break;
+        planner_.Retry(plan, *dest, number_taken);
       }
-      if (!Fits(*dest, MakePlainName(body, ext))) {
-        file.outcome = FileOutcome::kNameTooLong;
-        return EndSlot();
-      }
-      if (!fs_.NameTaken(file.target) && CopyTo(file.source, file.target)) {
-        file.outcome = FileOutcome::kCopied;
-      } else {
-        SearchNumbered(file, *dest, body, ext);
-        if (YieldAndStop(YieldPoint::kAfterSearch)) return false;
-      }
+      file.target = plan.target;
+      file.number = plan.number;
+      file.outcome = OutcomeOf(plan.state);
+      if (plan.plain_taken && YieldAndStop(YieldPoint::kAfterSearch)) return false;
     }
     return EndSlot();
   }
@@ -192,43 +180,9 @@ class Run {
     std::vector<std::u16string> sources;
     for (std::size_t j = slot; j < request_.files.size(); ++j) {
       const std::u16string& name = request_.files[j];
-      if (!name.empty()) sources.push_back(JoinPath(request_.source_folder, name, request_.delimiter));
+      if (!name.empty()) sources.push_back(planner_.SourcePath(name));
     }
     fs_.PlanCopies(sources, dest);
-  }
-
-  // Gives the file a numbered name and its copy, or records that every number is taken.
-  void SearchNumbered(FileResult& file, const std::u16string& dest, const std::u16string& body,
-                      const std::u16string& ext) {
-    // Every numbered name of a body is as long as any other.
-    if (!Fits(dest, MakeNumberedName(body, ext, kFirstNumber))) {
-      file.outcome = FileOutcome::kNameTooLong;
-      return;
-    }
-    TakenNumbers& index = taken_[dest];
-    TakenNumbers::Numbers& taken = index.For(body, ext);
-    for (int n = kFirstNumber; n <= kLastNumber; ++n) {
-      if (!index.KnownTaken(taken, n, fs_, dest)) {
-        const std::u16string numbered = JoinPath(dest, MakeNumberedName(body, ext, n), request_.delimiter);
-        const bool copied = !fs_.NameTaken(numbered) && CopyTo(file.source, numbered);
-        taken.Add(n);
-        if (copied) {
-          file.outcome = FileOutcome::kNumbered;
-          file.target = numbered;
-          file.number = n;
-          return;
-        }
-      }
-      host_.Yield(YieldPoint::kNumberTaken);
-    }
-    file.outcome = FileOutcome::kNoFreeNumber;
-  }
-
-  // True when the name is short enough for the folder's file system; its limit is asked once.
-  bool Fits(const std::u16string& folder, const std::u16string& name) {
-    auto limit = name_limits_.find(folder);
-    if (limit == name_limits_.end()) limit = name_limits_.emplace(folder, fs_.MaxNameBytes(folder)).first;
-    return fs_.NameBytes(name) <= limit->second;
   }
 
   // Gives false when another program took the name just before the commit.
@@ -278,8 +232,7 @@ class Run {
   FileSystem& fs_;
   Progress bar_;
   CopyRunResult result_;
-  std::map<std::u16string, TakenNumbers> taken_;  ///< by destination folder
-  std::map<std::u16string, std::size_t> name_limits_;  ///< bytes, by destination folder
+  CopyPlanner planner_;
   std::optional<std::u16string> plan_folder_;     ///< the folder of the copies last planned
 };
 
