@@ -50,7 +50,7 @@ double LsMs(const QString& folder) {
   t.start();
   ls.start(QStringLiteral("ls"), {QStringLiteral("-1"), folder});
   ls.waitForFinished(-1);
-  return t.nsecsElapsed() / 1e6;
+  return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
 void SendCtrlA(QWidget* target) {
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     t.start();
     dirs->setPath(folder);
     window.repaint();  // until the first rows are on screen
-    open_ms.push_back(t.nsecsElapsed() / 1e6);
+    open_ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
   }
   const int listed = files->count();
 
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     SendCtrlA(files);
-    select_ms.push_back(t.nsecsElapsed() / 1e6);
+    select_ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
   }
   const bool captured_all = static_cast<int>(state.va_ary_Files.size()) == listed + 1;
   const QString counts = panel3->text();
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
   beat.start();
   stepper.start();
   loop.exec();
-  const double stall_ms = longest / 1e6;
+  const double stall_ms = static_cast<double>(longest) / 1e6;
 
   const double ls = Best(ls_ms);
   std::printf("folder: %s (%d files listed), best of %d runs\n", argv[1], listed, runs);

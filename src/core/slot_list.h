@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -28,7 +29,7 @@ class SlotList {
     if (i < Lo || i > Hi) throw std::out_of_range("slot out of range");
     return static_cast<std::size_t>(i - Lo);
   }
-  std::array<std::u16string, Hi - Lo + 1> slots_{};
+  std::array<std::u16string, static_cast<std::size_t>(Hi - Lo + 1)> slots_{};
 };
 
 }  // namespace sorvel

@@ -5,10 +5,10 @@
 namespace sorvel {
 
 std::u16string FormatKb(std::uint64_t bytes) {
-  // Hundredths of a kilobyte in 128 bits, so even the largest size cannot overflow.
-  const unsigned __int128 hundredths = (static_cast<unsigned __int128>(bytes) * 100 + 512) / 1024;
-  const auto whole = static_cast<long long>(hundredths / 100);
-  const auto cents = static_cast<unsigned>(hundredths % 100);
+  // Rounded hundredths of the last kilobyte, added to the whole ones, so no size can overflow.
+  const std::uint64_t extra = (bytes % 1024 * 100 + 512) / 1024;
+  const auto whole = static_cast<long long>(bytes / 1024 + extra / 100);
+  const auto cents = static_cast<unsigned>(extra % 100);
   const std::u16string digits = DecimalText(whole);
   const std::size_t first = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
   std::u16string text = digits.substr(0, first);
@@ -43,14 +43,6 @@ std::u16string FilePathIn(const std::u16string& folder, const std::u16string& na
                           char16_t separator) {
   if (!folder.empty() && folder.back() == separator) return folder + name;
   return folder + separator + name;
-}
-
-PopupPlace PlacePopup(int pointer_x, int pointer_y, int width, int height) {
-  PopupPlace place;
-  place.top = pointer_y - height;
-  place.left = pointer_x - width / 2;
-  if (place.left < 0) place.left = 0;
-  return place;
 }
 
 }  // namespace sorvel

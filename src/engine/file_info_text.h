@@ -28,12 +28,4 @@ std::u16string FileInfoText(const std::u16string& path, const std::u16string& na
 std::u16string FilePathIn(const std::u16string& folder, const std::u16string& name,
                           char16_t separator = u'/');
 
-/// Where the pop-up goes: bottom edge at the pointer, centred on it, never left of 0.
-struct PopupPlace {
-  int left = 0;
-  int top = 0;
-  bool operator==(const PopupPlace&) const = default;
-};
-PopupPlace PlacePopup(int pointer_x, int pointer_y, int width, int height);
-
 }  // namespace sorvel

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/program_state.h"
+#include "core/settings_store.h"
 #include "core/startup.h"
 #include "platform/qt/shell.h"
 #include "platform/qt/single_instance.h"
@@ -38,8 +39,10 @@ class AppContext : public StartupHost {
 
   void SaveIni(const ProgramState& state);
   /// The settings file; empty means the one beside the executable (or its fallback).
-  void SetSettingsPath(const QString& path) { settings_path_ = path; }
+  void SetSettingsPath(const QString& path);
   QString SettingsPath() const;
+  /// The store the settings are read from at start and written to at close.
+  SettingsStore& settings_store();
   const AppOptions& options() const { return options_; }
 
   /// The desktop's opener and folder browser of the source and destination controls.
@@ -54,6 +57,7 @@ class AppContext : public StartupHost {
   std::shared_ptr<platform::Shell> shell_;
   std::unique_ptr<MainWindow> window_;
   QString settings_path_;
+  std::unique_ptr<SettingsStore> store_;
 };
 
 /// Maps the Windows font names the window asks for onto the Japanese fonts installed here.

@@ -9,7 +9,6 @@
 #include <cerrno>
 
 #include "core/failure.h"
-#include "engine/file_count_text.h"
 #include "engine/file_info_text.h"
 #include "engine/history.h"
 #include "platform/file_lookup.h"
@@ -20,6 +19,7 @@
 #include "ui/file_list.h"
 #include "ui/folder_list.h"
 #include "ui/history_box.h"
+#include "ui/status_texts.h"
 
 namespace sorvel::ui {
 

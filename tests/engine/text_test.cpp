@@ -106,7 +106,7 @@ TEST(ReadAsNumber, OutOfRangeKeepsSignAndMagnitude) {
       {u"0.001e999", std::numeric_limits<double>::max()},
   };
   for (const auto& [text, value] : cases) {
-    SCOPED_TRACE(std::string(text.begin(), text.begin() + std::min<std::size_t>(text.size(), 12)));
+    SCOPED_TRACE(std::string(text.begin(), text.begin() + std::min<std::ptrdiff_t>(std::ssize(text), 12)));
     const auto got = ReadAsNumber(text);
     ASSERT_TRUE(got);
     EXPECT_EQ(*got, value);

@@ -101,7 +101,7 @@ const Names kEndSequence = {"refresh", "count",    "progress", "yield",   "progr
                             "history",  "unlock"};
 
 bool EndsWith(const Names& log, const Names& tail) {
-  return log.size() >= tail.size() && std::equal(tail.begin(), tail.end(), log.end() - tail.size());
+  return log.size() >= tail.size() && std::equal(tail.begin(), tail.end(), log.end() - std::ssize(tail));
 }
 
 class CopyRunTest : public ::testing::Test {

@@ -87,7 +87,7 @@ class SourceBrowserTest : public QObject, public test::BrowserCase {
                           Dir(QStringLiteral("top/b10"))}));
     QCOMPARE(w_->folder->currentRow(), paths.size() - 3);
 
-    QListWidgetItem* b9 = w_->folder->item(paths.size() - 2);
+    QListWidgetItem* b9 = w_->folder->item(static_cast<int>(paths.size()) - 2);
     test::DoubleClick(w_->folder, w_->folder->visualItemRect(b9).center());
     QCOMPARE(w_->folder->path(), Dir(QStringLiteral("top/b9")));
     QCOMPARE(state_->va_str_Path, FromQ(Dir(QStringLiteral("top/b9"))));
