@@ -140,6 +140,7 @@ class Run {
       file.target = plan.target;
       file.number = plan.number;
       file.outcome = OutcomeOf(plan.state);
+      host_.FileDone(file);
       if (plan.plain_taken && YieldAndStop(YieldPoint::kAfterSearch)) return false;
     }
     return EndSlot();
@@ -163,6 +164,9 @@ class Run {
           result_.end = RunEnd::kCreationFailed;
           return std::nullopt;
         }
+        // It was missing a moment ago, so the run made it (or someone at the same moment).
+        result_.created_folder = dir_to;
+        host_.FolderCreated(dir_to);
         return dir_to;
       case Answer::kNo:
         return request_.source_folder;

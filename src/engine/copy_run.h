@@ -60,6 +60,7 @@ enum class RunEnd {
 struct CopyRunResult {
   RunEnd end = RunEnd::kCompleted;
   std::vector<FileResult> files;
+  std::u16string created_folder;       ///< the destination, when the run created it
   std::optional<FailureInfo> failure;  ///< what the failure path reported
 
   /// How many files had this outcome.
