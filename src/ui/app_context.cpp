@@ -4,6 +4,7 @@
 #include <QFont>
 
 #include "core/failure.h"
+#include "platform/file_system.h"
 #include "platform/ini_settings_store.h"
 #include "platform/qt/app_info.h"
 #include "platform/qt/qt_text.h"
@@ -21,8 +22,10 @@ AppContext::AppContext() : AppContext(AppOptions{}) {}
 
 AppContext::AppContext(const AppOptions& options)
     : options_(options),
-      errors_(options.help_path.isEmpty() ? platform::HelpFilePath() : options.help_path),
       shell_(options.shell ? options.shell : std::make_shared<platform::Shell>()),
+      file_system_(options.file_system ? options.file_system
+                                       : std::make_shared<platform::PosixFileSystem>()),
+      errors_(options.help_path.isEmpty() ? platform::HelpFilePath() : options.help_path, *shell_),
       settings_path_(options.settings_path) {}
 
 AppContext::~AppContext() = default;
@@ -63,7 +66,11 @@ SettingsStore& AppContext::settings_store() {
 }
 
 void AppContext::ShowMainWindow(ProgramState& state) {
-  window_ = std::make_unique<MainWindow>(state, *this);
+  const WindowServices services{.reporter = errors_,
+                                .shell = *shell_,
+                                .file_system = *file_system_,
+                                .settings = settings_store()};
+  window_ = std::make_unique<MainWindow>(state, services);
   errors_.SetParent(window_.get());
   window_->show();
 }

@@ -10,6 +10,10 @@
 #include "platform/qt/single_instance.h"
 #include "ui/error_box.h"
 
+namespace sorvel {
+class FileSystem;
+}
+
 namespace sorvel::ui {
 
 class MainWindow;
@@ -22,9 +26,12 @@ struct AppOptions {
   /// Empty: the desktop's opener and folder dialog. Set before the window exists, so every part
   /// of the window holds the same shell for its whole life.
   std::shared_ptr<platform::Shell> shell;
+  /// Empty: the system's own file system, which the copy run reads and writes.
+  std::shared_ptr<FileSystem> file_system;
 };
 
-/// What the window shares with start-up: the error report, the shell and the settings file.
+/// The start-up host: it owns the services and the window, and hands the window the services it
+/// uses. The window never calls back into it.
 class AppContext : public StartupHost {
  public:
   AppContext();
@@ -43,21 +50,19 @@ class AppContext : public StartupHost {
   QString SettingsPath() const;
   /// The store the settings are read from at start and written to at close.
   SettingsStore& settings_store();
-  const AppOptions& options() const { return options_; }
 
-  /// The desktop's opener and folder browser of the source and destination controls.
-  platform::Shell& shell() { return *shell_; }
   MainWindow* window() const { return window_.get(); }
-  ErrorBox& error_box() { return errors_; }
 
  private:
   AppOptions options_;
   std::unique_ptr<platform::SingleInstance> instance_;
-  ErrorBox errors_;
   std::shared_ptr<platform::Shell> shell_;
-  std::unique_ptr<MainWindow> window_;
+  std::shared_ptr<FileSystem> file_system_;
+  ErrorBox errors_;
   QString settings_path_;
   std::unique_ptr<SettingsStore> store_;
+  // Last, so that it goes first: the window holds the services above.
+  std::unique_ptr<MainWindow> window_;
 };
 
 /// Maps the Windows font names the window asks for onto the Japanese fonts installed here.

@@ -17,7 +17,8 @@ namespace sorvel::ui {
 // The window's side of the run's questions, messages and progress.
 class CopyRunPart::Host : public CopyHost {
  public:
-  Host(CopyRunPart& part, QString help_path) : part_(part), help_path_(std::move(help_path)) {}
+  Host(CopyRunPart& part, platform::Shell& shell, QString help_path)
+      : part_(part), shell_(shell), help_path_(std::move(help_path)) {}
 
   void Yield(YieldPoint) override {
     // Also inside a large file: the window repaints and a Stop click is seen, while the run
@@ -83,17 +84,20 @@ class CopyRunPart::Host : public CopyHost {
     message.icon = icon;
     message.buttons = QMessageBox::Ok;
     message.help_path = help_path_;
+    message.help_shell = &shell_;
     return message;
   }
 
   CopyRunPart& part_;
+  platform::Shell& shell_;
   QString help_path_;
 };
 
 CopyRunPart::CopyRunPart(ProgramState& state, const CopyRunWidgets& widgets, const CopyRunHooks& hooks,
-                         ErrorReporter& reporter, FileSystem& fs, QString help_path, QObject* parent)
+                         ErrorReporter& reporter, platform::Shell& shell, FileSystem& fs,
+                         QString help_path, QObject* parent)
     : QObject(parent), state_(state), w_(widgets), hooks_(hooks), reporter_(reporter), fs_(fs),
-      host_(std::make_unique<Host>(*this, std::move(help_path))) {
+      host_(std::make_unique<Host>(*this, shell, std::move(help_path))) {
   ConnectSignals();
 }
 

@@ -15,6 +15,10 @@ class QProgressBar;
 class QPushButton;
 class QWidget;
 
+namespace sorvel::platform {
+class Shell;
+}
+
 namespace sorvel::ui {
 
 /// The controls of the copy run; the window owns them.
@@ -42,7 +46,8 @@ class CopyRunPart : public QObject {
 
  public:
   CopyRunPart(ProgramState& state, const CopyRunWidgets& widgets, const CopyRunHooks& hooks,
-              ErrorReporter& reporter, FileSystem& fs, QString help_path, QObject* parent = nullptr);
+              ErrorReporter& reporter, platform::Shell& shell, FileSystem& fs, QString help_path,
+              QObject* parent = nullptr);
   ~CopyRunPart() override;
 
   /// Locks (false) or unlocks (true) the inputs in their fixed order; Stop takes Start's place.

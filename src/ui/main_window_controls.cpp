@@ -21,6 +21,7 @@
 #include "ui/layout.h"
 #include "ui/main_window.h"
 #include "ui/up_down.h"
+#include "ui/window_layout.h"
 
 namespace sorvel::ui {
 
@@ -93,7 +94,7 @@ void MainWindow::CreateControls() {
 
   // Places a control at its design geometry, inside its container's border.
   auto place = [this](QWidget* w, int left, int top, int width, int height) {
-    Place(w, {left, top, width, height});
+    Place(w, {left, top, width, height}, twips_);
   };
   // Combo boxes keep the height their font gives them.
   auto place_combo = [&](QComboBox* w, int left, int top, int width) {

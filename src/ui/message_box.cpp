@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QPushButton>
 
-#include "ui/help.h"
+#include "platform/qt/shell.h"
 
 namespace sorvel::ui {
 
@@ -12,12 +12,12 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, const MessageBoxText& m
   box.setObjectName(QStringLiteral("msg_Box"));
   box.setTextFormat(Qt::PlainText);
   if (message.default_button != QMessageBox::NoButton) box.setDefaultButton(message.default_button);
-  if (!message.help_path.isEmpty()) {
+  if (!message.help_path.isEmpty() && message.help_shell != nullptr) {
     QPushButton* help = box.addButton(QMessageBox::Help);
     // The box's own handler would close it; the help page opens beside it instead.
     QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
-    const QString path = message.help_path;
-    QObject::connect(help, &QAbstractButton::clicked, &box, [path] { OpenHelpFile(path); });
+    QObject::connect(help, &QAbstractButton::clicked, &box,
+                     [path = message.help_path, shell = message.help_shell] { shell->Open(path); });
   }
   // Without an escape button Esc does nothing, and quitting is refused while the box is open.
   if (message.buttons & QMessageBox::Cancel) {

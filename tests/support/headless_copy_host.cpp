@@ -1,4 +1,4 @@
-#include "platform/headless_copy_host.h"
+#include "support/headless_copy_host.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include "engine/copy_run.h"
 #include "platform/file_system.h"
 
-namespace sorvel::platform {
+namespace sorvel::support {
 
 void HeadlessCopyHost::ShowInfo(const std::u16string& text) { out_ << "info " << ToUtf8(text) << "\n"; }
 
@@ -33,11 +33,11 @@ bool CopyFolderHeadless(const std::string& source, const std::string& destinatio
   request.failure_source = u"CopyFolderHeadless";
 
   HeadlessCopyHost host(out);
-  PosixFileSystem fs;
+  platform::PosixFileSystem fs;
   std::int16_t stop = kFalse;
   CopyRun(request, stop, host, fs);
   out.flush();
   return !host.failed();
 }
 
-}  // namespace sorvel::platform
+}  // namespace sorvel::support
