@@ -1,6 +1,7 @@
 #include "ui/copy_run_part.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
@@ -9,7 +10,9 @@
 #include "core/failure.h"
 #include "platform/path.h"
 #include "platform/qt/app_info.h"
+#include "engine/run_summary.h"
 #include "platform/qt/qt_text.h"
+#include "platform/run_log.h"
 #include "ui/message_box.h"
 
 namespace sorvel::ui {
@@ -74,6 +77,14 @@ class CopyRunPart::Host : public CopyHost {
 
   void ReportError(const FailureInfo& failure) override {
     if (!part_.closed_) part_.reporter_.ShowErrMsg(failure);
+  }
+
+  void FolderCreated(const std::u16string& path) override {
+    part_.Log([&](platform::RunLogWriter& log) { log.FolderCreated(path); });
+  }
+
+  void FileDone(const FileResult& file) override {
+    part_.Log([&](platform::RunLogWriter& log) { log.FileDone(file); });
   }
 
  private:
@@ -141,11 +152,36 @@ CopyRequest CopyRunPart::TakeRequest() const {
   return request;
 }
 
+void CopyRunPart::StartLog(const CopyRequest& request, const CopyRunRecording& recording) {
+  if (!recording.log || request.destination.empty()) return;
+  Trap(reporter_, u"frm_Main.cmd_Start_Click", [&] {
+    log_ = std::make_unique<platform::RunLogWriter>(
+        platform::RunLogFolder(), recording.log_runs, request,
+        hooks_.logged_settings ? hooks_.logged_settings() : std::vector<std::pair<std::string, std::u16string>>{});
+  });
+}
+
+void CopyRunPart::Log(const std::function<void(platform::RunLogWriter&)>& write) {
+  if (!log_) return;
+  // A log that fails is reported once and left; the copies go on.
+  if (!Trap(reporter_, u"frm_Main.cmd_Start_Click", [&] { write(*log_); })) log_.reset();
+}
+
 void CopyRunPart::StartClick() {
   if (running_ || closed_) return;
   running_ = true;
-  last_result_ = CopyRun(TakeRequest(), state_.va_int_Stop, *host_, fs_);
+  const CopyRunRecording recording = hooks_.recording ? hooks_.recording() : CopyRunRecording{};
+  if (recording.summary) w_.summary->clear();
+  const CopyRequest request = TakeRequest();
+  StartLog(request, recording);
+  last_result_ = CopyRun(request, state_.va_int_Stop, *host_, fs_);
+  Log([&](platform::RunLogWriter& log) { log.End(*last_result_); });
+  const QString log_path = log_ ? QString::fromStdString(log_->path()) : QString();
+  log_.reset();
   running_ = false;
+  if (closed_) return;
+  if (recording.summary) w_.summary->setText(platform::ToQ(RunSummaryText(*last_result_)));
+  emit RunEnded(log_path);
 }
 
 void CopyRunPart::StopClick() {

@@ -5,17 +5,21 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/error_report.h"
 #include "core/program_state.h"
 #include "engine/copy_run.h"
 
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class QWidget;
 
 namespace sorvel::platform {
+class RunLogWriter;
 class Shell;
 }
 
@@ -27,7 +31,15 @@ struct CopyRunWidgets {
   QPushButton* start = nullptr;   ///< cmd_Start
   QPushButton* stop = nullptr;    ///< cmd_Stop, shown in Start's place while a run goes on
   QProgressBar* bar = nullptr;    ///< bar_ProgressBar_01
+  QLabel* summary = nullptr;      ///< status bar panel 1, which says what the last run did
   std::vector<QWidget*> inputs;   ///< what SetCtrlEnabled locks, in its fixed order
+};
+
+/// What the part keeps of every run beyond the window's own steps; all off unless turned on.
+struct CopyRunRecording {
+  bool summary = false;      ///< status bar panel 1 says what the last run did
+  bool log = false;          ///< every run is logged in the run log folder, for undo
+  std::size_t log_runs = 50;  ///< the runs the log keeps
 };
 
 /// What the run calls in the window's other parts.
@@ -37,6 +49,9 @@ struct CopyRunHooks {
   std::function<void()> refresh_file_list;           ///< fil_File_01 reads its folder again
   std::function<void()> show_file_count;             ///< the status bar counts
   std::function<void()> enter_destination_history;   ///< cmb_DirTo's LostFocus handling
+  std::function<CopyRunRecording()> recording;       ///< read at every Start; none: all off
+  /// The settings a run log records beside the request: separator, head and foot texts, counts.
+  std::function<std::vector<std::pair<std::string, std::u16string>>()> logged_settings;
 };
 
 /// Start, Stop and the progress bar: takes the request when Start is pressed and runs it.
@@ -58,6 +73,10 @@ class CopyRunPart : public QObject {
   /// What the last run did; nothing before the first.
   const std::optional<CopyRunResult>& last_result() const { return last_result_; }
 
+ signals:
+  /// A run ended, by any path; `log_path` is its run log, empty without one.
+  void RunEnded(const QString& log_path);
+
  private:
   class Host;
 
@@ -65,6 +84,10 @@ class CopyRunPart : public QObject {
   void StartClick();
   void StopClick();
   CopyRequest TakeRequest() const;
+  /// Writes to the run's log, when there is one.
+  void Log(const std::function<void(platform::RunLogWriter&)>& write);
+  /// Starts the run's log; a log that cannot be written is reported and the run goes on without.
+  void StartLog(const CopyRequest& request, const CopyRunRecording& recording);
 
   ProgramState& state_;
   CopyRunWidgets w_;
@@ -73,6 +96,7 @@ class CopyRunPart : public QObject {
   FileSystem& fs_;
   std::unique_ptr<Host> host_;
   std::optional<CopyRunResult> last_result_;
+  std::unique_ptr<platform::RunLogWriter> log_;
   bool running_ = false;
   bool closed_ = false;
 };

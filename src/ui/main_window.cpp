@@ -116,6 +116,7 @@ void MainWindow::CreateParts() {
       .start = c_.cmd_Start,
       .stop = c_.cmd_Stop,
       .bar = c_.bar_ProgressBar_01,
+      .summary = c_.bar_StatusBar_01_Panel[0],
       .inputs = {c_.cmb_DirSep,         c_.txt_DirName_Head,   c_.updn_DirName_Head,   c_.txt_DirName_Foot,
                  c_.updn_DirName_Foot,  c_.txt_FileNameLength, c_.updn_FileNameLength, c_.cmb_AddHead,
                  c_.cmb_AddFoot,        c_.opt_AddPosition[0], c_.opt_AddPosition[1],  c_.cmd_grd_FileChg[0],
@@ -131,12 +132,31 @@ void MainWindow::CreateParts() {
                                    },
                                .refresh_file_list = [this] { browser_->RefreshFileList(); },
                                .show_file_count = [this] { browser_->ShowFileCount(); },
-                               .enter_destination_history = [this] { destination_->LostFocus(); }};
+                               .enter_destination_history = [this] { destination_->LostFocus(); },
+                               .recording = {},
+                               .logged_settings = [this] { return LoggedSettings(); }};
   copy_run_ = new CopyRunPart(state_, run, run_hooks, reporter_, shell_, *file_system_,
                               platform::ToQ(state_.help_file_path), this);
 }
 
 bool MainWindow::copy_running() const { return copy_run_->running(); }
+
+std::vector<std::pair<std::string, std::u16string>> MainWindow::LoggedSettings() const {
+  std::vector<std::pair<std::string, std::u16string>> settings = {
+      {"separator", state_.va_str_DirSep},
+      {"head", state_.va_str_AddHead},
+      {"foot", state_.va_str_AddFoot},
+      {"head_count", platform::FromQ(c_.txt_DirName_Head->text())},
+      {"foot_count", platform::FromQ(c_.txt_DirName_Foot->text())},
+      {"max_length", platform::FromQ(c_.txt_FileNameLength->text())}};
+  for (int n = 1; n <= FileChgTable::kPairs; ++n) {
+    const FileChgPair& pair = state_.va_ary_FileChg(n);
+    if (!pair.InUse()) continue;
+    settings.emplace_back("replace_" + std::to_string(n) + "_before", pair.before);
+    settings.emplace_back("replace_" + std::to_string(n) + "_after", pair.after);
+  }
+  return settings;
+}
 
 void MainWindow::SetCtrlEnabled(bool enabled) { copy_run_->SetCtrlEnabled(enabled); }
 

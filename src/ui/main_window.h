@@ -2,6 +2,9 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/error_report.h"
 #include "core/program_state.h"
@@ -66,6 +69,8 @@ class MainWindow : public QMainWindow {
   void Unload();
   void FillHistoriesAtLoad();
   void ExitClick();
+  /// The naming settings a run log records.
+  std::vector<std::pair<std::string, std::u16string>> LoggedSettings() const;
 
   ProgramState& state_;
   ErrorReporter& reporter_;
