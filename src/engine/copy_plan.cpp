@@ -1,5 +1,7 @@
 #include "engine/copy_plan.h"
 
+#include <utility>
+
 #include "engine/numbered_name.h"
 #include "engine/text.h"
 
@@ -102,20 +104,30 @@ void CopyPlanner::Search(FilePlan& plan, const std::u16string& folder, int first
   plan.number = 0;
 }
 
-std::vector<FilePlan> PlanCopyRun(const CopyRequest& request, FileSystem& fs) {
-  CopyPlanner planner(request, fs);
-  const bool destination_exists = fs.FolderExists(request.destination);
-  std::vector<FilePlan> plans;
-  for (std::size_t slot = 0; slot < request.files.size(); ++slot) {
-    if (request.files[slot].empty()) continue;
-    if (destination_exists) {
-      plans.push_back(planner.Plan(slot, request.destination));
+CopyRunPlan::CopyRunPlan(CopyRequest request, FileSystem& fs)
+    : request_(std::move(request)), fs_(fs), planner_(request_, fs) {}
+
+bool CopyRunPlan::PlanNext(std::size_t count, std::vector<FilePlan>& plans) {
+  if (!destination_exists_) destination_exists_ = fs_.FolderExists(request_.destination);
+  for (std::size_t done = 0; next_slot_ < request_.files.size() && done < count; ++next_slot_) {
+    if (request_.files[next_slot_].empty()) continue;
+    ++done;
+    if (*destination_exists_) {
+      plans.push_back(planner_.Plan(next_slot_, request_.destination));
       continue;
     }
     // Nothing can be looked up in a folder that is not there yet: only the source is examined.
-    FilePlan plan = planner.Examine(slot, request.destination);
+    FilePlan plan = planner_.Examine(next_slot_, request_.destination);
     if (plan.state == PlanState::kNew) plan.state = PlanState::kDestinationMissing;
     plans.push_back(std::move(plan));
+  }
+  return next_slot_ < request_.files.size();
+}
+
+std::vector<FilePlan> PlanCopyRun(const CopyRequest& request, FileSystem& fs) {
+  CopyRunPlan plan(request, fs);
+  std::vector<FilePlan> plans;
+  while (plan.PlanNext(request.files.size(), plans)) {
   }
   return plans;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -72,8 +73,28 @@ class CopyPlanner {
   std::unordered_set<std::u16string> handed_out_;      ///< plain targets given to earlier plans
 };
 
-/// Every captured name's plan in the run's order, for a preview: into the destination when it
-/// exists, else marked kDestinationMissing with its plain name there. Copies nothing.
+/// The plans of a request's captured names in the run's order, for a preview, a part at a time:
+/// into the destination when it exists, else marked kDestinationMissing with its plain name there.
+/// Copies nothing.
+class CopyRunPlan {
+ public:
+  CopyRunPlan(CopyRequest request, FileSystem& fs);
+  CopyRunPlan(const CopyRunPlan&) = delete;
+  CopyRunPlan& operator=(const CopyRunPlan&) = delete;
+
+  /// Appends the plans of the next names, `count` at most; gives false once every name is planned.
+  bool PlanNext(std::size_t count, std::vector<FilePlan>& plans);
+  const CopyRequest& request() const { return request_; }
+
+ private:
+  CopyRequest request_;
+  FileSystem& fs_;
+  CopyPlanner planner_;
+  std::optional<bool> destination_exists_;  ///< looked at once, before the first plan
+  std::size_t next_slot_ = 0;
+};
+
+/// Every captured name's plan at once (see CopyRunPlan).
 std::vector<FilePlan> PlanCopyRun(const CopyRequest& request, FileSystem& fs);
 
 }  // namespace sorvel

@@ -70,6 +70,8 @@ class CopyRunPart : public QObject {
   bool running() const { return running_; }
   /// The window closes: a run going on stops after the file in hand, and none starts after.
   void WindowClosed();
+  /// The request a press of Start would take now.
+  CopyRequest TakeRequest() const;
   /// What the last run did; nothing before the first.
   const std::optional<CopyRunResult>& last_result() const { return last_result_; }
 
@@ -83,7 +85,6 @@ class CopyRunPart : public QObject {
   void ConnectSignals();
   void StartClick();
   void StopClick();
-  CopyRequest TakeRequest() const;
   /// Writes to the run's log, when there is one.
   void Log(const std::function<void(platform::RunLogWriter&)>& write);
   /// Starts the run's log; a log that cannot be written is reported and the run goes on without.

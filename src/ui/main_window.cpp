@@ -23,6 +23,7 @@
 #include "ui/naming_inputs.h"
 #include "ui/replace_grid.h"
 #include "ui/source_browser.h"
+#include "ui/tool_menu.h"
 #include "ui/up_down.h"
 #include "ui/window_layout.h"
 
@@ -137,6 +138,10 @@ void MainWindow::CreateParts() {
                                .logged_settings = [this] { return LoggedSettings(); }};
   copy_run_ = new CopyRunPart(state_, run, run_hooks, reporter_, shell_, *file_system_,
                               platform::ToQ(state_.help_file_path), this);
+
+  const ToolMenuWidgets tools{.window = this, .preview = c_.mnu_Tool_Preview, .undo = c_.mnu_Tool_Undo};
+  tools_ = new ToolMenu(tools, [this] { return copy_run_->TakeRequest(); }, reporter_, shell_, *file_system_,
+                        platform::ToQ(state_.help_file_path), this);
 }
 
 bool MainWindow::copy_running() const { return copy_run_->running(); }

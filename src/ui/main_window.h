@@ -26,6 +26,7 @@ class HelpVersion;
 class NamingInputs;
 class ReplaceGrid;
 class SourceBrowser;
+class ToolMenu;
 class WindowLayout;
 
 /// What the window uses from outside; each part is handed the ones it needs.
@@ -89,6 +90,7 @@ class MainWindow : public QMainWindow {
   FontSize* font_size_ = nullptr;
   HelpVersion* help_ = nullptr;
   CopyRunPart* copy_run_ = nullptr;
+  ToolMenu* tools_ = nullptr;
 
   bool unloaded_ = false;
 };
