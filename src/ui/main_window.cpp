@@ -36,7 +36,7 @@ constexpr int kStartHeight = 7200;
 
 MainWindow::MainWindow(ProgramState& state, const WindowServices& services)
     : state_(state), reporter_(services.reporter), shell_(services.shell),
-      file_system_(&services.file_system), settings_(services.settings) {
+      file_system_(services.file_system), settings_(services.settings) {
   setObjectName(QStringLiteral("frm_Main"));
   CreateControls();
   CreateMenus();
@@ -136,11 +136,11 @@ void MainWindow::CreateParts() {
                                .enter_destination_history = [this] { destination_->LostFocus(); },
                                .recording = {},
                                .logged_settings = [this] { return LoggedSettings(); }};
-  copy_run_ = new CopyRunPart(state_, run, run_hooks, reporter_, shell_, *file_system_,
+  copy_run_ = new CopyRunPart(state_, run, run_hooks, reporter_, shell_, file_system_,
                               platform::ToQ(state_.help_file_path), this);
 
   const ToolMenuWidgets tools{.window = this, .preview = c_.mnu_Tool_Preview, .undo = c_.mnu_Tool_Undo};
-  tools_ = new ToolMenu(tools, [this] { return copy_run_->TakeRequest(); }, reporter_, shell_, *file_system_,
+  tools_ = new ToolMenu(tools, [this] { return copy_run_->TakeRequest(); }, reporter_, shell_, file_system_,
                         platform::ToQ(state_.help_file_path), this);
 }
 
@@ -162,8 +162,6 @@ std::vector<std::pair<std::string, std::u16string>> MainWindow::LoggedSettings()
   }
   return settings;
 }
-
-void MainWindow::SetCtrlEnabled(bool enabled) { copy_run_->SetCtrlEnabled(enabled); }
 
 void MainWindow::ConnectSignals() {
   // Each part connects the controls it drives; what is left here is the window's own.

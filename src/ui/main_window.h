@@ -52,9 +52,6 @@ class MainWindow : public QMainWindow {
   const Twips& twips() const { return twips_; }
   bool copy_running() const;
 
-  /// Locks (false) or unlocks (true) the inputs for a copy run.
-  void SetCtrlEnabled(bool enabled);
-
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -76,7 +73,7 @@ class MainWindow : public QMainWindow {
   ProgramState& state_;
   ErrorReporter& reporter_;
   platform::Shell& shell_;
-  FileSystem* file_system_;
+  FileSystem& file_system_;
   SettingsStore& settings_;
   MainControls c_;
   Twips twips_;
