@@ -1,7 +1,8 @@
 #include "ui/preview_window.h"
 
 #include <QHeaderView>
-#include <QTreeView>
+#include <QElapsedTimer>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "engine/numbered_name.h"
@@ -80,15 +81,18 @@ void PreviewModel::Append(std::vector<FilePlan>&& plans) {
 
 PreviewWindow::PreviewWindow(FileSystem& fs, std::function<CopyRequest()> request, QWidget* main_window)
     : QWidget(main_window, Qt::Window), fs_(fs), request_(std::move(request)), main_window_(main_window),
-      list_(new QTreeView(this)) {
+      list_(new QTableView(this)) {
   setObjectName(QStringLiteral("frm_Preview"));
   setWindowTitle(QStringLiteral("プレビュー"));
   list_->setObjectName(QStringLiteral("lvw_Preview"));
-  list_->setRootIsDecorated(false);
-  list_->setUniformRowHeights(true);
-  list_->setAllColumnsShowFocus(true);
   list_->setModel(&model_);
-  list_->header()->setStretchLastSection(true);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setShowGrid(false);
+  list_->setWordWrap(false);
+  list_->verticalHeader()->hide();
+  // Rows of one height, known without asking each row, keep a list of 100,000 names cheap.
+  list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  list_->horizontalHeader()->setStretchLastSection(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(list_);
@@ -124,15 +128,19 @@ void PreviewWindow::Follow() {
   model_.Clear();
   plan_ = std::make_unique<CopyRunPlan>(std::move(request), fs_);
   ++serial_;
-  PlanPart(kFirstPart);
+  PlanPart(kFirstPart, 0);
 }
 
-void PreviewWindow::PlanPart(std::size_t count) {
+void PreviewWindow::PlanPart(std::size_t count, int slice_ms) {
   if (!plan_) return;
   std::vector<FilePlan> plans;
   bool more = false;
+  QElapsedTimer slice;
+  slice.start();
   try {
-    more = plan_->PlanNext(count, plans);
+    do {
+      more = plan_->PlanNext(count, plans);
+    } while (more && slice.elapsed() < slice_ms);
   } catch (const std::exception&) {
     // A source that cannot be examined ends the list here; the run will report it.
     more = false;
@@ -142,9 +150,9 @@ void PreviewWindow::PlanPart(std::size_t count) {
     plan_.reset();
     return;
   }
-  // The rest comes a part at a time, with the window's events in between.
+  // The rest comes a slice at a time, with the window's events in between.
   QTimer::singleShot(0, this, [this, serial = serial_] {
-    if (serial == serial_) PlanPart(kPart);
+    if (serial == serial_) PlanPart(kFirstPart, kSliceMs);
   });
 }
 

@@ -10,7 +10,7 @@
 
 #include "engine/copy_plan.h"
 
-class QTreeView;
+class QTableView;
 
 namespace sorvel::ui {
 
@@ -45,8 +45,8 @@ class PreviewWindow : public QWidget {
  public:
   /// Names planned in the first turn, so that the first screenful shows at once.
   static constexpr std::size_t kFirstPart = 256;
-  /// Names planned in each later turn of the event loop.
-  static constexpr std::size_t kPart = 2048;
+  /// Each later turn of the event loop plans names for this long, then lets the window's events run.
+  static constexpr int kSliceMs = 40;
 
   PreviewWindow(FileSystem& fs, std::function<CopyRequest()> request, QWidget* main_window);
   ~PreviewWindow() override;
@@ -62,12 +62,13 @@ class PreviewWindow : public QWidget {
 
  private:
   void Follow();
-  void PlanPart(std::size_t count);
+  /// Plans `count` names, then more until `slice_ms` have passed (0: no more).
+  void PlanPart(std::size_t count, int slice_ms);
 
   FileSystem& fs_;
   std::function<CopyRequest()> request_;
   QWidget* main_window_;
-  QTreeView* list_;
+  QTableView* list_;
   PreviewModel model_;
   QTimer follow_;
   std::optional<CopyRequest> shown_;    ///< the request the list is of

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeView>
+#include <QTableView>
 
 #include "platform/qt/qt_text.h"
 #include "ui/file_list.h"
@@ -38,7 +38,7 @@ class PreviewFixture {
     files()->setFocus();
     QTest::keyClick(files(), Qt::Key_A, Qt::ControlModifier);
     f().Find<QAction>(QStringLiteral("mnu_Tool_Preview"))->trigger();
-    list = f().Find<QTreeView>(QStringLiteral("lvw_Preview"));
+    list = f().Find<QTableView>(QStringLiteral("lvw_Preview"));
   }
 
   WindowFixture& f() { return *window_; }
@@ -66,7 +66,7 @@ class PreviewFixture {
 
   const QString src;
   const QString dst;
-  QTreeView* list = nullptr;
+  QTableView* list = nullptr;
 
  private:
   std::unique_ptr<WindowFixture> window_;
