@@ -142,6 +142,7 @@ void MainWindow::CreateParts() {
   const ToolMenuWidgets tools{.window = this, .preview = c_.mnu_Tool_Preview, .undo = c_.mnu_Tool_Undo};
   tools_ = new ToolMenu(tools, [this] { return copy_run_->TakeRequest(); }, reporter_, shell_, file_system_,
                         platform::ToQ(state_.help_file_path), this);
+  connect(copy_run_, &CopyRunPart::RunEnded, tools_, [this] { tools_->RunEnded(); });
 }
 
 bool MainWindow::copy_running() const { return copy_run_->running(); }

@@ -115,6 +115,11 @@ void PreviewWindow::ShowBeside() {
   follow_.start();
 }
 
+void PreviewWindow::Replan() {
+  shown_.reset();
+  if (isVisible()) Follow();
+}
+
 void PreviewWindow::hideEvent(QHideEvent* event) {
   follow_.stop();
   plan_.reset();

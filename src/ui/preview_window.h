@@ -53,6 +53,8 @@ class PreviewWindow : public QWidget {
 
   /// Opens beside the main window, or brings it forward, and plans the current request.
   void ShowBeside();
+  /// The destination changed under the same request (a run ended): plans again when open.
+  void Replan();
   /// True while names of the request shown are still to be planned.
   bool planning() const { return plan_ != nullptr; }
   const PreviewModel& model() const { return model_; }

@@ -109,6 +109,10 @@ ToolMenu::ToolMenu(const ToolMenuWidgets& widgets, std::function<CopyRequest()> 
   connect(w_.undo, &QAction::triggered, this, [this] { UndoClick(); });
 }
 
+void ToolMenu::RunEnded() {
+  if (preview_) preview_->Replan();
+}
+
 void ToolMenu::PreviewClick() {
   Trap(reporter_, u"frm_Main.mnu_Tool_Preview_Click", [&] {
     if (!preview_) preview_ = new PreviewWindow(fs_, request_, w_.window);

@@ -33,6 +33,8 @@ class ToolMenu : public QObject {
   ToolMenu(const ToolMenuWidgets& widgets, std::function<CopyRequest()> request, ErrorReporter& reporter,
            platform::Shell& shell, FileSystem& fs, QString help_path, QObject* parent = nullptr);
 
+  /// A run ended: what the preview shows may be taken now.
+  void RunEnded();
   /// The preview window; nothing before it was first opened.
   PreviewWindow* preview() const { return preview_; }
 

@@ -113,6 +113,19 @@ class PreviewWindowTest : public QObject {
     QTest::keyClick(p.files(), Qt::Key_Home);
     QTRY_COMPARE(p.Rows(), p.Expected().mid(0, 1));
   }
+
+  void showsTheNamesARunTookOnceItEnds() {
+    PreviewFixture p;
+    QTRY_COMPARE(p.Rows(), p.Expected());
+    p.f().Find<QPushButton>(QStringLiteral("cmd_Start"))->click();
+    // The same files selected again: each plain name is taken now by the run's own copies.
+    p.files()->setFocus();
+    QTest::keyClick(p.files(), Qt::Key_A, Qt::ControlModifier);
+    const QString add = p.Add();
+    QTRY_COMPARE(p.Rows(), (QStringList{QStringLiteral("a.txt>") + add + QStringLiteral("a[002].txt:番号付き [002]"),
+                                        QStringLiteral("b.txt>") + add + QStringLiteral("b[001].txt:番号付き [001]"),
+                                        QStringLiteral("c>") + add + QStringLiteral("c[001]:番号付き [001]")}));
+  }
 };
 
 QTEST_MAIN(PreviewWindowTest)
