@@ -130,7 +130,12 @@ RunLogWriter::RunLogWriter(const std::string& folder, std::size_t keep, const Co
   for (std::size_t i = 0; i + room < names.size(); ++i) ::unlink(JoinPath(folder, names[i]).c_str());
 
   const std::string stem = std::string(kPrefix) + UtcNow(true) + "-" + std::to_string(::getpid());
-  for (int attempt = 0; fd_.Get() < 0; ++attempt) {
+  // After any log of the same millisecond, also one removed just now, so that names keep their order.
+  int first = 0;
+  for (const std::string& name : names) {
+    if (name.starts_with(stem + "-")) first = std::max(first, std::atoi(name.c_str() + stem.size() + 1) + 1);
+  }
+  for (int attempt = first; fd_.Get() < 0; ++attempt) {
     // Names sort by start time; two runs within one millisecond get the next sequence number.
     char sequence[8];
     std::snprintf(sequence, sizeof sequence, "-%03d", attempt);
