@@ -2,10 +2,12 @@
 
 #include "core/program_state.h"
 #include "core/startup.h"
+#include "platform/qt/translations.h"
 #include "ui/app_context.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  sorvel::platform::InstallQtTranslations(app);
   sorvel::ui::InstallFontSubstitutions();
   sorvel::ProgramState state;
   sorvel::ui::AppContext context;

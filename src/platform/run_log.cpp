@@ -81,10 +81,10 @@ void MakeFolders(const std::string& folder) {
     made = folder.substr(0, slash);
     pos = slash;
     if (made.empty() || made == "/") continue;
-    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) FailOn(errno, "cannot create the folder", made);
+    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) FailOn(errno, msg::kCannotCreateFolder, made);
   }
   struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) FailOn(ENOTDIR, "not a folder:", folder);
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) FailOn(ENOTDIR, msg::kNotAFolder, folder);
 }
 
 // The log files of a folder, oldest first: their names begin with their start time.
@@ -123,7 +123,7 @@ std::optional<CopyIdentity> IdentityAt(const std::string& path) {
 
 RunLogWriter::RunLogWriter(const std::string& folder, std::size_t keep, const CopyRequest& request,
                            const std::vector<std::pair<std::string, std::u16string>>& settings) {
-  if (folder.empty()) FailOn(ENOENT, "no folder for the run log:", "$XDG_STATE_HOME, $HOME");
+  if (folder.empty()) FailOn(ENOENT, msg::kNoRunLogFolder, "$XDG_STATE_HOME, $HOME");
   MakeFolders(folder);
   std::vector<std::string> names = LogNames(folder);
   const std::size_t room = std::max<std::size_t>(keep, 1) - 1;
@@ -141,7 +141,7 @@ RunLogWriter::RunLogWriter(const std::string& folder, std::size_t keep, const Co
     std::snprintf(sequence, sizeof sequence, "-%03d", attempt);
     path_ = JoinPath(folder, stem + sequence + std::string(kSuffix));
     fd_.Reset(::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (fd_.Get() < 0 && (errno != EEXIST || attempt >= 999)) FailOn(errno, "cannot create the run log", path_);
+    if (fd_.Get() < 0 && (errno != EEXIST || attempt >= 999)) FailOn(errno, msg::kCannotCreate, path_);
   }
   json line = {{"type", "run"},
                {"version", kVersion},
@@ -161,7 +161,7 @@ void RunLogWriter::WriteLine(const std::string& line) {
   while (done < line.size()) {
     const ssize_t n = ::write(fd_.Get(), line.data() + done, line.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) FailOn(n < 0 ? errno : EIO, "cannot write the run log", path_);
+    if (n <= 0) FailOn(n < 0 ? errno : EIO, msg::kCannotWrite, path_);
     done += static_cast<std::size_t>(n);
   }
 }
@@ -205,8 +205,8 @@ void RunLogWriter::End(const CopyRunResult& result) {
 LoggedRun ReadRunLog(const std::string& path) {
   LoggedRun run;
   run.path = path;
-  const std::optional<std::string> bytes = ReadWholeFile(path, "the run log");
-  if (!bytes) FailOn(ENOENT, "cannot read the run log", path);
+  const std::optional<std::string> bytes = ReadWholeFile(path, std::string(msg::kRunLog));
+  if (!bytes) FailOn(ENOENT, msg::kCannotRead, path);
   std::string_view rest(*bytes);
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
@@ -267,10 +267,10 @@ std::vector<LoggedRun> ReadRunLogs(const std::string& folder) {
 
 void MarkUndone(const std::string& path) {
   const Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
-  if (fd.Get() < 0) FailOn(errno, "cannot write the run log", path);
+  if (fd.Get() < 0) FailOn(errno, msg::kCannotWrite, path);
   const std::string line = Dump({{"type", "undo"}, {"time", UtcNow(false)}});
   if (::write(fd.Get(), line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
-    FailOn(errno, "cannot write the run log", path);
+    FailOn(errno, msg::kCannotWrite, path);
   }
 }
 

@@ -49,7 +49,7 @@ UndoResult Undo(const LoggedRun& run, const UndoPlan& plan) {
     if (standing == Standing::kChanged) result.kept.push_back(file.target);
     if (standing != Standing::kOurs) continue;
     const std::string native = SystemPathOrThrow(file.target);
-    if (::unlink(native.c_str()) != 0 && errno != ENOENT) FailOn(errno, "cannot remove", native);
+    if (::unlink(native.c_str()) != 0 && errno != ENOENT) FailOn(errno, msg::kCannotRemove, native);
     result.removed.push_back(file.target);
   }
   for (const std::u16string& folder : plan.folders) {
