@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/messages.h"
+#include "core/run_record.h"
 #include "platform/ini_file.h"
 
 namespace sorvel::platform {
@@ -23,6 +24,7 @@ void MakeFolderOf(const std::string& path) {
 void IniSettingsStore::Load(ProgramState& state, const YieldFn& yield) {
   const IniFile ini = IniFile::Load(path_);
   LoadIni(state, ini, yield);
+  LoadRunRecordOptions(state.run_record, ini);
 }
 
 void IniSettingsStore::Save(const ProgramState& state, const YieldFn& yield) {
@@ -31,6 +33,7 @@ void IniSettingsStore::Save(const ProgramState& state, const YieldFn& yield) {
   IniFile ini = IniFile::Load(path_);
   try {
     SaveIni(state, ini, yield);
+    SaveRunRecordOptions(state.run_record, ini);
   } catch (...) {
     // The first failure is the one reported; a failing save of the partial document adds nothing.
     try {

@@ -152,7 +152,7 @@ CopyRequest CopyRunPart::TakeRequest() const {
   return request;
 }
 
-void CopyRunPart::StartLog(const CopyRequest& request, const CopyRunRecording& recording) {
+void CopyRunPart::StartLog(const CopyRequest& request, const RunRecordOptions& recording) {
   if (!recording.log || request.destination.empty()) return;
   Trap(reporter_, u"frm_Main.cmd_Start_Click", [&] {
     log_ = std::make_unique<platform::RunLogWriter>(
@@ -170,7 +170,7 @@ void CopyRunPart::Log(const std::function<void(platform::RunLogWriter&)>& write)
 void CopyRunPart::StartClick() {
   if (running_ || closed_) return;
   running_ = true;
-  const CopyRunRecording recording = hooks_.recording ? hooks_.recording() : CopyRunRecording{};
+  const RunRecordOptions recording = state_.run_record;
   if (recording.summary) w_.summary->clear();
   const CopyRequest request = TakeRequest();
   StartLog(request, recording);

@@ -35,13 +35,6 @@ struct CopyRunWidgets {
   std::vector<QWidget*> inputs;   ///< what SetCtrlEnabled locks, in its fixed order
 };
 
-/// What the part keeps of every run beyond the window's own steps; all off unless turned on.
-struct CopyRunRecording {
-  bool summary = false;      ///< status bar panel 1 says what the last run did
-  bool log = false;          ///< every run is logged in the run log folder, for undo
-  std::size_t log_runs = 50;  ///< the runs the log keeps
-};
-
 /// What the run calls in the window's other parts.
 struct CopyRunHooks {
   std::function<bool()> add_before;                  ///< opt_AddPosition(0) "前" is selected
@@ -49,7 +42,6 @@ struct CopyRunHooks {
   std::function<void()> refresh_file_list;           ///< fil_File_01 reads its folder again
   std::function<void()> show_file_count;             ///< the status bar counts
   std::function<void()> enter_destination_history;   ///< cmb_DirTo's LostFocus handling
-  std::function<CopyRunRecording()> recording;       ///< read at every Start; none: all off
   /// The settings a run log records beside the request: separator, head and foot texts, counts.
   std::function<std::vector<std::pair<std::string, std::u16string>>()> logged_settings;
 };
@@ -88,7 +80,7 @@ class CopyRunPart : public QObject {
   /// Writes to the run's log, when there is one.
   void Log(const std::function<void(platform::RunLogWriter&)>& write);
   /// Starts the run's log; a log that cannot be written is reported and the run goes on without.
-  void StartLog(const CopyRequest& request, const CopyRunRecording& recording);
+  void StartLog(const CopyRequest& request, const RunRecordOptions& recording);
 
   ProgramState& state_;
   CopyRunWidgets w_;

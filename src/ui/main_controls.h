@@ -82,6 +82,8 @@ struct MainControls {
   QMenu* mnu_Tool = nullptr;
   QAction* mnu_Tool_Preview = nullptr;
   QAction* mnu_Tool_Undo = nullptr;
+  QAction* mnu_Tool_Summary = nullptr;
+  QAction* mnu_Tool_Log = nullptr;
   QMenu* mnu_Help = nullptr;
   QAction* mnu_Help_Help = nullptr;
   QAction* mnu_Help_Version = nullptr;

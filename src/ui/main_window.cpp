@@ -134,13 +134,17 @@ void MainWindow::CreateParts() {
                                .refresh_file_list = [this] { browser_->RefreshFileList(); },
                                .show_file_count = [this] { browser_->ShowFileCount(); },
                                .enter_destination_history = [this] { destination_->LostFocus(); },
-                               .recording = {},
                                .logged_settings = [this] { return LoggedSettings(); }};
   copy_run_ = new CopyRunPart(state_, run, run_hooks, reporter_, shell_, file_system_,
                               platform::ToQ(state_.help_file_path), this);
 
-  const ToolMenuWidgets tools{.window = this, .preview = c_.mnu_Tool_Preview, .undo = c_.mnu_Tool_Undo};
-  tools_ = new ToolMenu(tools, [this] { return copy_run_->TakeRequest(); }, reporter_, shell_, file_system_,
+  const ToolMenuWidgets tools{.window = this,
+                              .preview = c_.mnu_Tool_Preview,
+                              .undo = c_.mnu_Tool_Undo,
+                              .summary = c_.mnu_Tool_Summary,
+                              .log = c_.mnu_Tool_Log,
+                              .panel1 = c_.bar_StatusBar_01_Panel[0]};
+  tools_ = new ToolMenu(state_, tools, [this] { return copy_run_->TakeRequest(); }, reporter_, shell_, file_system_,
                         platform::ToQ(state_.help_file_path), this);
   connect(copy_run_, &CopyRunPart::RunEnded, tools_, [this] { tools_->RunEnded(); });
 }

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -101,12 +102,21 @@ class UndoDialog : public QDialog {
 
 }  // namespace
 
-ToolMenu::ToolMenu(const ToolMenuWidgets& widgets, std::function<CopyRequest()> request, ErrorReporter& reporter,
-                   platform::Shell& shell, FileSystem& fs, QString help_path, QObject* parent)
-    : QObject(parent), w_(widgets), request_(std::move(request)), reporter_(reporter), shell_(shell), fs_(fs),
+ToolMenu::ToolMenu(ProgramState& state, const ToolMenuWidgets& widgets, std::function<CopyRequest()> request,
+                   ErrorReporter& reporter, platform::Shell& shell, FileSystem& fs, QString help_path,
+                   QObject* parent)
+    : QObject(parent), state_(state), w_(widgets), request_(std::move(request)), reporter_(reporter), shell_(shell), fs_(fs),
       help_path_(std::move(help_path)) {
   connect(w_.preview, &QAction::triggered, this, [this] { PreviewClick(); });
   connect(w_.undo, &QAction::triggered, this, [this] { UndoClick(); });
+  w_.summary->setChecked(state_.run_record.summary);
+  w_.log->setChecked(state_.run_record.log);
+  connect(w_.summary, &QAction::toggled, this, [this](bool on) {
+    state_.run_record.summary = on;
+    // Turned off, the panel is empty again, as the window has it without the option.
+    if (!on) w_.panel1->clear();
+  });
+  connect(w_.log, &QAction::toggled, this, [this](bool on) { state_.run_record.log = on; });
 }
 
 void ToolMenu::RunEnded() {
