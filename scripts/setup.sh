@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libicu-dev nlohmann-json3-dev libgtest-dev libgmock-dev
           xvfb xauth xdotool fonts-ipafont-gothic imagemagick
-          clang-14 libclang-rt-14-dev libfiu-dev fiu-utils hyperfine util-linux e2fsprogs strace
+          clang-14 libclang-rt-14-dev libfiu-dev fiu-utils hyperfine util-linux e2fsprogs strace fusefat dosfstools
           qt6-translations-l10n locales)
 missing=()
 for p in "${packages[@]}"; do

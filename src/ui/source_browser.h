@@ -56,8 +56,8 @@ class SourceBrowser : public QObject {
                 const SourceBrowserHooks& hooks, ErrorReporter& reporter, platform::Shell& shell,
                 QObject* parent = nullptr);
 
-  /// Start-up: moves the lists to the saved source folder when it holds a plain file.
-  /// Failures are ignored.
+  /// Start-up: moves the lists to the saved source folder when it holds a plain file; a folder
+  /// that does not answer within a moment is moved to later, when it answers. Failures are ignored.
   void MoveToPath(const std::u16string& path);
   /// Moves the drive and folder lists to `path` (the "↓" button); failures throw.
   void GoTo(const QString& path);
@@ -68,6 +68,7 @@ class SourceBrowser : public QObject {
   void RefreshFileList();
 
  private:
+  void MoveListsTo(const std::u16string& candidate);
   void ConnectSignals();
   void DriveChange();
   void FolderChange();
