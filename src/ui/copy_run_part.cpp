@@ -163,7 +163,16 @@ void CopyRunPart::StartLog(const CopyRequest& request, const RunRecordOptions& r
 
 void CopyRunPart::Log(const std::function<void(platform::RunLogWriter&)>& write) {
   if (!log_) return;
-  // A log that fails is reported once and left; the copies go on.
+  // A log that fails is reported once and left; the copies go on. Once the window is gone,
+  // nothing is shown.
+  if (closed_) {
+    try {
+      write(*log_);
+    } catch (...) {
+      log_.reset();
+    }
+    return;
+  }
   if (!Trap(reporter_, u"frm_Main.cmd_Start_Click", [&] { write(*log_); })) log_.reset();
 }
 

@@ -163,6 +163,12 @@ TEST_F(CopyPlanTest, RunDoesWhatThePlanSaid) {
     }
 
     const std::vector<FilePlan> plans = PlanCopyRun(request_, fs_);
+    // A preview plans a part at a time; the parts add up to the same plans.
+    CopyRunPlan in_parts(request_, fs_);
+    std::vector<FilePlan> parts;
+    while (in_parts.PlanNext(2, parts)) {
+    }
+    EXPECT_EQ(parts, plans);
     QuietHost host;
     std::int16_t stop = kFalse;
     const CopyRunResult result = CopyRun(request_, stop, host, fs_);
