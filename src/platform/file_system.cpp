@@ -359,6 +359,8 @@ FileSystem::CopyResult PosixFileSystem::CopyNow(const std::string& src_path, con
     OpenNamedTemp(folder, temp);
   }
   CopyFileData(src.Get(), st, temp.fd.Get(), buffer_, progress, cancel_.get_token(), src_path, dst_path);
+  // A cancel during the last progress report still drops the file: it has no name yet.
+  if (cancel_.stop_requested()) FailOn(ECANCELED, msg::kCopyStopped, dst_path);
   const bool mode_exact = temp.named_path.empty() && UmaskKeeps(umask_, mode);
   CopyFileMetadata(temp.fd.Get(), st, mode_exact, dst_path);
   return Commit(temp, form, dst_path, link_by_fd_refused_) ? CopyResult::kCopied : CopyResult::kNameTaken;
@@ -384,6 +386,7 @@ FileSystem::CopyResult PosixFileSystem::CopyDirect(int src, const struct stat& s
   }
   try {
     CopyFileData(src, st, dst.Get(), buffer_, progress, cancel_.get_token(), src_path, dst_path);
+    if (cancel_.stop_requested()) FailOn(ECANCELED, msg::kCopyStopped, dst_path);
     CopyFileMetadata(dst.Get(), st, UmaskKeeps(umask_, mode), dst_path);
     // FUSE file systems report some write errors only when the file is closed.
     if (dst.Close() != 0) FailOn(errno, msg::kCannotWrite, dst_path);
