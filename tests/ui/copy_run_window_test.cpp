@@ -190,6 +190,9 @@ class CopyRunWindowTest : public QObject {
         f.window().close();
       } else {
         ::raise(signal_number);
+        // The signal is seen at the next turn of the event loop: let it come while the large
+        // file is still under way, as a signal from outside would.
+        QCoreApplication::processEvents();
       }
     });
     run.start()->click();
