@@ -58,6 +58,36 @@ std::optional<Enum> ValueOf(const std::pair<Enum, const char*> (&names)[N], cons
 
 std::string Text(const std::u16string& text) { return ToUtf8(text); }
 
+// A path under `key` as UTF-8 text for the reader's eyes and, when its bytes on disk are not
+// UTF-8 (a name from an old archive), those bytes in hex under `key` + "_bytes" for the undo.
+void PutPath(json& line, const char* key, const std::u16string& path) {
+  const std::string bytes = SystemBytes(path);
+  line[key] = bytes;
+  if (IsValidUtf8(bytes)) return;
+  std::string hex;
+  for (const char c : bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    const auto byte = static_cast<unsigned char>(c);
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 15];
+  }
+  line[std::string(key) + "_bytes"] = hex;
+}
+
+std::u16string PathOf(const json& line, const char* key) {
+  const std::string bytes_key = std::string(key) + "_bytes";
+  if (line.contains(bytes_key) && line[bytes_key].is_string()) {
+    const std::string hex = line[bytes_key];
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+      bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+    return TextOfSystemBytes(bytes);
+  }
+  return line.contains(key) && line[key].is_string() ? TextOfSystemBytes(line[key].get<std::string>())
+                                                     : std::u16string();
+}
+
 std::string Dump(const json& line) { return line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n"; }
 
 // Now in UTC, to the millisecond: "2026-12-20T08:30:00.123Z", or without separators for a name.
@@ -145,9 +175,9 @@ RunLogWriter::RunLogWriter(const std::string& folder, std::size_t keep, const Co
   }
   json line = {{"type", "run"},
                {"version", kVersion},
-               {"time", UtcNow(false)},
-               {"source", Text(request.source_folder)},
-               {"destination", Text(request.destination)}};
+               {"time", UtcNow(false)}};
+  PutPath(line, "source", request.source_folder);
+  PutPath(line, "destination", request.destination);
   json& kept = line["settings"] = json::object();
   kept["add_dir_str"] = Text(request.add_dir_str);
   kept["position"] = request.add_before ? "前" : "後";
@@ -167,16 +197,18 @@ void RunLogWriter::WriteLine(const std::string& line) {
 }
 
 void RunLogWriter::FolderCreated(const std::u16string& path) {
-  WriteLine(Dump({{"type", "folder"}, {"path", Text(path)}}));
+  json line = {{"type", "folder"}};
+  PutPath(line, "path", path);
+  WriteLine(Dump(line));
 }
 
 void RunLogWriter::FileDone(const FileResult& file) {
   json line = {{"type", "file"},
                {"slot", file.slot},
-               {"source", Text(file.source)},
-               {"target", Text(file.target)},
                {"result", NameOf(kOutcomeNames, file.outcome)},
                {"number", file.number}};
+  PutPath(line, "source", file.source);
+  PutPath(line, "target", file.target);
   if (file.outcome == FileOutcome::kCopied || file.outcome == FileOutcome::kNumbered) {
     if (const std::optional<std::string> native = SystemPath(file.target)) {
       if (const std::optional<CopyIdentity> id = IdentityAt(*native)) {
@@ -224,18 +256,18 @@ LoggedRun ReadRunLog(const std::string& path) {
     };
     if (type == "run") {
       run.time = text("time");
-      run.source = text("source");
-      run.destination = text("destination");
+      run.source = PathOf(line, "source");
+      run.destination = PathOf(line, "destination");
     } else if (type == "folder") {
-      run.created_folders.push_back(text("path"));
+      run.created_folders.push_back(PathOf(line, "path"));
     } else if (type == "file") {
       const std::optional<FileOutcome> outcome =
           ValueOf(kOutcomeNames, line.value("result", std::string()));
       if (!outcome) continue;
       LoggedFile& file = run.files.emplace_back();
       file.slot = line.value("slot", std::size_t{0});
-      file.source = text("source");
-      file.target = text("target");
+      file.source = PathOf(line, "source");
+      file.target = PathOf(line, "target");
       file.outcome = *outcome;
       file.number = line.value("number", 0);
       if (line.contains("inode")) {

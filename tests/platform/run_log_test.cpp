@@ -13,6 +13,7 @@
 
 #include "core/program_state.h"
 #include "platform/file_system.h"
+#include "platform/system_path.h"
 #include "platform/temp_folder.h"
 #include "platform/undo.h"
 
@@ -221,6 +222,20 @@ TEST_F(RunLogTest, UndoRemovesOnlyTheRunsOwnCopies) {
       EXPECT_EQ(ReadFile(out_ / "existing.txt"), "existing");
     }
   }
+}
+
+TEST_F(RunLogTest, UndoFindsACopyWhoseNameIsNotUtf8) {
+  fs::create_directory(out_);
+  const std::string latin1 = "caf\xe9.txt";  // a name from an old archive
+  WriteFile(src_ / latin1, "old bytes");
+  request_.files.push_back(platform::TextOfSystemBytes(latin1));
+  Capture({"a.txt"});
+  const LoggedRun run = ReadRunLog(LoggedRunOf());
+  ASSERT_EQ(run.files.size(), 2u);
+  EXPECT_EQ(platform::SystemBytes(run.files[0].target), (out_ / ("p_" + latin1)).string());
+  const platform::UndoResult done = platform::Undo(run, platform::PlanUndo(run));
+  EXPECT_EQ(done.removed.size(), 2u);
+  EXPECT_EQ(NamesIn(out_), Names{});
 }
 
 TEST_F(RunLogTest, LogCutByACrashStillServesTheFilesBeforeIt) {
