@@ -35,7 +35,9 @@ std::optional<CopyIdentity> IdentityAt(const std::string& path);
 ///    "size":…,"mtime_ns":…,"device":…,"inode":…}  (the last four for committed copies)
 ///   {"type":"end","time":…,"end":…,"copied":…,"numbered":…,"passed_over":…,"failed":…}
 ///   {"type":"undo","time":…}  appended by each undo of the run
-/// Each line is written whole as soon as its step is done, so a crash leaves every line before.
+/// Paths are UTF-8; a path whose bytes on disk are not UTF-8 also has them in hex under its key
+/// followed by "_bytes" ("target_bytes"). Each line is written whole as soon as its step is done,
+/// so a crash leaves every line before.
 class RunLogWriter {
  public:
   /// Starts the log of a run in `folder` (made when missing), first removing the oldest logs so
