@@ -189,10 +189,10 @@ class CopyRunWindowTest : public QObject {
       if (signal_number == 0) {
         f.window().close();
       } else {
+        // The signal reaches the window at a later turn of the event loop; the copy waits for it
+        // here, or a fast disk would finish the file before the close is seen.
         ::raise(signal_number);
-        // The signal is seen at the next turn of the event loop: let it come while the large
-        // file is still under way, as a signal from outside would.
-        QCoreApplication::processEvents();
+        QTRY_VERIFY(!f.window().isVisible());
       }
     });
     run.start()->click();
