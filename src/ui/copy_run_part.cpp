@@ -90,7 +90,8 @@ class CopyRunPart::Host : public CopyHost {
  private:
   MessageBoxText Box(const std::u16string& text, QMessageBox::Icon icon) const {
     MessageBoxText message;
-    message.text = platform::ToQ(text);
+    // Names that are not UTF-8 are shown decoded, as the lists show them.
+    message.text = platform::ToDisplayQ(text);
     message.title = platform::ApplicationInfo().title;
     message.icon = icon;
     message.buttons = QMessageBox::Ok;

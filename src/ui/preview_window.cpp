@@ -21,8 +21,8 @@ bool SameRequest(const CopyRequest& a, const CopyRequest& b) {
 
 // The name the copy gets in its folder.
 QString TargetName(const FilePlan& plan) {
-  return platform::ToQ(plan.number ? MakeNumberedName(plan.body, plan.ext, plan.number)
-                                   : MakePlainName(plan.body, plan.ext));
+  return platform::ToDisplayQ(plan.number ? MakeNumberedName(plan.body, plan.ext, plan.number)
+                                          : MakePlainName(plan.body, plan.ext));
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ QVariant PreviewModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
   const FilePlan& plan = plans_[static_cast<std::size_t>(index.row())];
   switch (index.column()) {
-    case 0: return platform::ToQ(plan.name);
+    case 0: return platform::ToDisplayQ(plan.name);
     case 1: return TargetName(plan);
     default: return PlanStateText(plan);
   }

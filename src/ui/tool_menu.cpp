@@ -49,7 +49,9 @@ std::size_t Committed(const platform::LoggedRun& run) {
 
 std::u16string Listed(const std::u16string& why, const std::vector<std::u16string>& names) {
   std::u16string text = why + kCrLf + kCrLf;
-  for (std::size_t i = 0; i < names.size() && i < kMaxListedNames; ++i) text += u"    " + names[i] + kCrLf;
+  for (std::size_t i = 0; i < names.size() && i < kMaxListedNames; ++i) {
+    text += u"    " + platform::DisplayText(names[i]) + kCrLf;
+  }
   if (names.size() > kMaxListedNames) {
     text += u"    ほか " + DecimalText(static_cast<long long>(names.size() - kMaxListedNames)) + u" 件" + kCrLf;
   }
@@ -69,7 +71,8 @@ class UndoDialog : public QDialog {
                            QStringLiteral("コピー"), QStringLiteral("状態")});
     for (std::size_t i = runs.size(); i-- > 0;) {
       const platform::LoggedRun& run = runs[i];
-      auto* item = new QTreeWidgetItem(list, {ToQ(run.time), ToQ(run.source), ToQ(run.destination),
+      auto* item = new QTreeWidgetItem(list, {ToQ(run.time), platform::ToDisplayQ(run.source),
+                                              platform::ToDisplayQ(run.destination),
                                               QString::number(Committed(run)), EndText(run)});
       item->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
     }
