@@ -86,7 +86,7 @@ void CopyPlanner::Search(FilePlan& plan, const std::u16string& folder, int first
   TakenNumbers& index = taken_[folder];
   TakenNumbers::Numbers& taken = index.For(plan.body, plan.ext);
   for (int n = first; n <= kLastNumber; ++n) {
-    if (!index.KnownTaken(taken, n, fs_, folder)) {
+    if (!index.KnownTaken(taken, n, fs_, folder, on_taken)) {
       const std::u16string numbered = Join(folder, MakeNumberedName(plan.body, plan.ext, n));
       const bool free = !fs_.NameTaken(numbered);
       taken.Add(n);

@@ -195,6 +195,7 @@ class Run {
       host_.ShowFileProgress(done, total);
       host_.Yield(YieldPoint::kInsideFile);
     };
+    host_.CopyingFile(source);
     return fs_.CopyNewFile(source, target, progress) == FileSystem::CopyResult::kCopied;
   }
 

@@ -14,7 +14,6 @@
 #include "engine/copy_run.h"
 
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class QWidget;
 
@@ -25,14 +24,16 @@ class Shell;
 
 namespace sorvel::ui {
 
+class StepProgressBar;
+
 /// The controls of the copy run; the window owns them.
 struct CopyRunWidgets {
-  QWidget* window = nullptr;      ///< frm_Main, owner of the run's message boxes
-  QPushButton* start = nullptr;   ///< cmd_Start
-  QPushButton* stop = nullptr;    ///< cmd_Stop, shown in Start's place while a run goes on
-  QProgressBar* bar = nullptr;    ///< bar_ProgressBar_01
-  QLabel* summary = nullptr;      ///< status bar panel 1, which says what the last run did
-  std::vector<QWidget*> inputs;   ///< what SetCtrlEnabled locks, in its fixed order
+  QWidget* window = nullptr;       ///< frm_Main, owner of the run's message boxes
+  QPushButton* start = nullptr;    ///< cmd_Start
+  QPushButton* stop = nullptr;     ///< cmd_Stop, shown in Start's place while a run goes on
+  StepProgressBar* bar = nullptr;  ///< bar_ProgressBar_01
+  QLabel* panel1 = nullptr;        ///< status bar panel 1: the large file being copied
+  std::vector<QWidget*> inputs;    ///< what SetCtrlEnabled locks, in its fixed order
 };
 
 /// What the run calls in the window's other parts.
