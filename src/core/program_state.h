@@ -6,6 +6,7 @@
 
 #include "core/file_chg_table.h"
 #include "core/options.h"
+#include "core/run_record.h"
 #include "core/slot_list.h"
 
 namespace sorvel {
@@ -34,6 +35,8 @@ struct ProgramState {
 
   /// The options of the "オプション" menu, kept in the settings file's [Option] section.
   Options options;
+  /// What the program keeps of each copy run, kept in the settings file's [Option] section.
+  RunRecordOptions run_record;
 
   /// Application-wide values outside the module state.
   std::u16string help_file_path;

@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <map>
 #include <optional>
 
 #include "core/failure.h"
 #include "core/program_state.h"
 #include "core/utf.h"
-#include "engine/numbered_name.h"
-#include "engine/same_content.h"
-#include "engine/taken_numbers.h"
-#include "engine/text.h"
+#include "engine/copy_plan.h"
 
 namespace sorvel {
 namespace {
@@ -20,12 +16,6 @@ namespace {
 constexpr char16_t kCrLf[] = u"\r\n";
 // Names listed in the closing message about files that got no free name; the rest are counted.
 constexpr std::size_t kMaxListedNames = 20;
-
-std::u16string JoinPath(const std::u16string& folder, const std::u16string& name,
-                        const std::u16string& delimiter) {
-  if (!folder.empty() && folder.ends_with(delimiter)) return folder + name;
-  return folder + delimiter + name;
-}
 
 std::u16string QuestionText(const std::u16string& dir_to) {
   std::u16string text;
@@ -42,8 +32,9 @@ std::u16string QuestionText(const std::u16string& dir_to) {
   return text;
 }
 
-std::u16string NoFreeNameText(const std::vector<std::u16string>& names) {
-  std::u16string text = u"  空いている番号付きの名前 [001]～[999] がないため、";
+// One paragraph of the closing message: why the files were not copied, then their names.
+std::u16string NotCopiedText(const std::u16string& why, const std::vector<std::u16string>& names) {
+  std::u16string text = why;
   text += kCrLf;
   text += u"  次のファイルはコピーされませんでした  ";
   text += kCrLf;
@@ -58,6 +49,25 @@ std::u16string NoFreeNameText(const std::vector<std::u16string>& names) {
   return text;
 }
 
+// The closing message about the files that got no copy for want of a name; empty when none.
+std::u16string NoNameText(const std::vector<FileResult>& files) {
+  std::vector<std::u16string> no_free_number;
+  std::vector<std::u16string> too_long;
+  for (const FileResult& file : files) {
+    if (file.outcome == FileOutcome::kNoFreeNumber) no_free_number.push_back(file.name);
+    if (file.outcome == FileOutcome::kNameTooLong) too_long.push_back(file.name);
+  }
+  std::u16string text;
+  if (!no_free_number.empty()) {
+    text += NotCopiedText(u"  空いている番号付きの名前 [001]～[999] がないため、", no_free_number);
+  }
+  if (!too_long.empty()) {
+    if (!text.empty()) text += kCrLf;
+    text += NotCopiedText(u"  コピー先の名前がファイルシステムの許す長さを超えるため、", too_long);
+  }
+  return text;
+}
+
 std::u16string MismatchText(const std::u16string& source, const std::u16string& copy) {
   std::u16string text = u"  コピー後の照合で、コピーの内容がコピー元と一致しませんでした  ";
   text += kCrLf;
@@ -67,11 +77,25 @@ std::u16string MismatchText(const std::u16string& source, const std::u16string& 
   return text;
 }
 
+FileOutcome OutcomeOf(PlanState state) {
+  switch (state) {
+    case PlanState::kNew: return FileOutcome::kCopied;
+    case PlanState::kNumbered: return FileOutcome::kNumbered;
+    case PlanState::kNoFreeNumber: return FileOutcome::kNoFreeNumber;
+    case PlanState::kNameTooLong: return FileOutcome::kNameTooLong;
+    case PlanState::kHidden: return FileOutcome::kHidden;
+    case PlanState::kAlreadyThere: return FileOutcome::kAlreadyThere;
+    case PlanState::kNotNormal: break;
+    case PlanState::kDestinationMissing: break;
+  }
+  return FileOutcome::kNotNormal;
+}
+
 // One run's walk over the captured names; a stop request or an early end leaves the loop.
 class Run {
  public:
   Run(const CopyRequest& request, std::int16_t& stop, CopyHost& host, FileSystem& fs)
-      : request_(request), stop_(stop), host_(host), fs_(fs) {}
+      : request_(request), stop_(stop), host_(host), fs_(fs), planner_(request, fs) {}
 
   CopyRunResult& result() { return result_; }
 
@@ -105,21 +129,11 @@ class Run {
       bar_.value += 1;
       host_.SetProgress(bar_);
     }
-    const std::u16string& name = request_.files[slot];
-    if (!name.empty()) {
-      // A name below the source folder ("2003/a.jpg") is named after its own folder.
-      const std::size_t cut = name.rfind(request_.delimiter);
-      const std::u16string leaf =
-          cut == std::u16string::npos ? name : name.substr(cut + request_.delimiter.size());
-      const std::u16string ext = GetFileExt(leaf);
-      const std::size_t dot = leaf.rfind(u'.');
-      const std::u16string base = dot == std::u16string::npos ? leaf : leaf.substr(0, dot);
-      const std::u16string& add_dir_str =
-          AddDirStrFor(cut == std::u16string::npos ? std::u16string() : name.substr(0, cut));
+    if (!request_.files[slot].empty()) {
       FileResult& file = result_.files.emplace_back();
       file.slot = slot;
-      file.name = name;
-      file.source = JoinPath(request_.source_folder, name, request_.delimiter);
+      file.name = request_.files[slot];
+      file.source = planner_.SourcePath(file.name);
       file.outcome = FileOutcome::kFailed;
       const std::optional<std::u16string> dest = ChooseDestination();
       if (!dest) {
@@ -127,28 +141,18 @@ class Run {
         return false;
       }
       PlanFrom(slot, *dest);
-      const std::u16string body = request_.add_before ? add_dir_str + base : base + add_dir_str;
-      file.target = JoinPath(*dest, MakePlainName(body, ext), request_.delimiter);
-      switch (fs_.ExamineSource(file.source)) {
-        case SourceKind::kNormal:
-          break;
-        case SourceKind::kHidden:
-          file.outcome = FileOutcome::kHidden;
-          return EndSlot();
-        case SourceKind::kMissing:
-        case SourceKind::kNotRegular:
-          file.outcome = FileOutcome::kNotNormal;
-          return EndSlot();
+      const auto number_taken = [this] { host_.Yield(YieldPoint::kNumberTaken); };
+      FilePlan plan = planner_.Plan(slot, *dest, number_taken);
+      while (plan.state == PlanState::kNew || plan.state == PlanState::kNumbered) {
+        file.target = plan.target;
+        if (CopyTo(plan.source, plan.target)) break;
+        planner_.Retry(plan, *dest, number_taken);
       }
-      if (!fs_.NameTaken(file.target) && CopyTo(file.source, file.target)) {
-        file.outcome = FileOutcome::kCopied;
-      } else if (request_.skip_same && FindAlreadyThere(file, *dest, body, ext)) {
-        file.outcome = FileOutcome::kAlreadyThere;
-        if (YieldAndStop(YieldPoint::kAfterSearch)) return false;
-      } else {
-        SearchNumbered(file, *dest, body, ext);
-        if (YieldAndStop(YieldPoint::kAfterSearch)) return false;
-      }
+      file.target = plan.target;
+      file.number = plan.number;
+      file.outcome = OutcomeOf(plan.state);
+      host_.FileDone(file);
+      if (plan.plain_taken && YieldAndStop(YieldPoint::kAfterSearch)) return false;
     }
     return EndSlot();
   }
@@ -175,6 +179,9 @@ class Run {
           result_.end = RunEnd::kCreationFailed;
           return std::nullopt;
         }
+        // It was missing a moment ago, so the run made it (or someone at the same moment).
+        result_.created_folder = dir_to;
+        host_.FolderCreated(dir_to);
         return dir_to;
       case Answer::kNo:
         return request_.source_folder;
@@ -192,72 +199,13 @@ class Run {
     std::vector<std::u16string> sources;
     for (std::size_t j = slot; j < request_.files.size(); ++j) {
       const std::u16string& name = request_.files[j];
-      if (!name.empty()) sources.push_back(JoinPath(request_.source_folder, name, request_.delimiter));
+      if (!name.empty()) sources.push_back(planner_.SourcePath(name));
     }
     fs_.PlanCopies(sources, dest);
   }
 
-  // Gives the file a numbered name and its copy, or records that every number is taken.
-  void SearchNumbered(FileResult& file, const std::u16string& dest, const std::u16string& body,
-                      const std::u16string& ext) {
-    TakenNumbers& index = taken_[dest];
-    TakenNumbers::Numbers& taken = index.For(body, ext);
-    // A listing of the folder, when the search comes to one, lets the window run meanwhile.
-    const std::function<void()> pause = [this] { host_.Yield(YieldPoint::kNumberTaken); };
-    for (int n = kFirstNumber; n <= kLastNumber; ++n) {
-      if (!index.KnownTaken(taken, n, fs_, dest, pause)) {
-        const std::u16string numbered = JoinPath(dest, MakeNumberedName(body, ext, n), request_.delimiter);
-        const bool copied = !fs_.NameTaken(numbered) && CopyTo(file.source, numbered);
-        taken.Add(n);
-        if (copied) {
-          file.outcome = FileOutcome::kNumbered;
-          file.target = numbered;
-          file.number = n;
-          return;
-        }
-      }
-      host_.Yield(YieldPoint::kNumberTaken);
-    }
-    file.outcome = FileOutcome::kNoFreeNumber;
-  }
-
-  // The added directory string of the files in `folder`, a path below the source folder.
-  const std::u16string& AddDirStrFor(const std::u16string& folder) {
-    if (!request_.naming_by_folder) return request_.add_dir_str;
-    const auto known = add_dir_strs_.find(folder);
-    if (known != add_dir_strs_.end()) return known->second;
-    AddDirInputs inputs = *request_.naming_by_folder;
-    inputs.path = folder.empty() ? request_.source_folder
-                                 : JoinPath(request_.source_folder, folder, request_.delimiter);
-    return add_dir_strs_.emplace(folder, MakeAddDirStr(inputs)).first->second;
-  }
-
-  // Whether the plain name, or a numbered name of the body and extension, holds the source's
-  // bytes already; the file then names that copy.
-  bool FindAlreadyThere(FileResult& file, const std::u16string& dest, const std::u16string& body,
-                        const std::u16string& ext) {
-    // A stop asked for while a large file is read waits for the search's end, as for a copy.
-    SameContentSearch same(file.source, fs_.Contents(), [this] { host_.Yield(YieldPoint::kInsideFile); });
-    if (same.Matches(file.target)) return true;
-    TakenNumbers& index = taken_[dest];
-    const bool listed = index.ListNow(fs_, dest, [this] { host_.Yield(YieldPoint::kNumberTaken); });
-    const TakenNumbers::Numbers& taken = index.For(body, ext);
-    for (int n = kFirstNumber; n <= kLastNumber; ++n) {
-      if (listed && !taken.Has(n)) continue;
-      const std::u16string numbered = JoinPath(dest, MakeNumberedName(body, ext, n), request_.delimiter);
-      if (!taken.Has(n) && !fs_.NameTaken(numbered)) continue;
-      if (same.Matches(numbered)) {
-        file.target = numbered;
-        file.number = n;
-        return true;
-      }
-      host_.Yield(YieldPoint::kNumberTaken);
-    }
-    return false;
-  }
-
-  // Gives false when another program took the name just before the commit. A copy that its
-  // check finds different is removed, and the run fails on it.
+  // Gives false when another program took the name just before the commit.
+  // A copy that its check finds different is removed, and the run fails on it.
   bool CopyTo(const std::u16string& source, const std::u16string& target) {
     // With the check, the copy is the first half of the file's bytes to go through.
     const std::uint64_t passes = request_.verify ? 2 : 1;
@@ -307,11 +255,8 @@ class Run {
     host_.EnterDestinationHistory();
     host_.SetCtrlEnabled(true);
     if (stop_ == kTrue) stop_ = kFalse;
-    std::vector<std::u16string> no_free_name;
-    for (const FileResult& file : result_.files) {
-      if (file.outcome == FileOutcome::kNoFreeNumber) no_free_name.push_back(file.name);
-    }
-    if (!no_free_name.empty()) host_.ShowInfo(NoFreeNameText(no_free_name));
+    const std::u16string no_name = NoNameText(result_.files);
+    if (!no_name.empty()) host_.ShowInfo(no_name);
   }
 
   const CopyRequest& request_;
@@ -320,9 +265,8 @@ class Run {
   FileSystem& fs_;
   Progress bar_;
   CopyRunResult result_;
-  std::map<std::u16string, TakenNumbers> taken_;  ///< by destination folder
+  CopyPlanner planner_;
   std::optional<std::u16string> plan_folder_;     ///< the folder of the copies last planned
-  std::map<std::u16string, std::u16string> add_dir_strs_;  ///< by folder below the source folder
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/messages.h"
 #include "core/options.h"
+#include "core/run_record.h"
 #include "platform/atomic_file.h"
 #include "platform/ini_file.h"
 
@@ -33,6 +34,7 @@ void IniSettingsStore::Load(ProgramState& state, const YieldFn& yield) {
   }
   LoadIni(state, ini, yield);
   LoadOptions(state.options, ini);
+  LoadRunRecordOptions(state.run_record, ini);
 }
 
 void IniSettingsStore::Save(const ProgramState& state, const YieldFn& yield) {
@@ -44,6 +46,7 @@ void IniSettingsStore::Save(const ProgramState& state, const YieldFn& yield) {
   try {
     SaveIni(state, ini, yield);
     SaveOptions(state.options, ini);
+    SaveRunRecordOptions(state.run_record, ini);
   } catch (...) {
     // The first failure is the one reported; a failing save of the partial document adds nothing.
     try {

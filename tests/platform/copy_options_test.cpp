@@ -9,6 +9,7 @@
 
 #include "core/program_state.h"
 #include "core/utf.h"
+#include "engine/copy_plan.h"
 #include "engine/copy_run.h"
 #include "engine/text.h"
 #include "engine/wildcard.h"
@@ -140,6 +141,35 @@ TEST_P(TreeCopyTest, GathersTheTreeIntoOneFolder) {
 
 INSTANTIATE_TEST_SUITE_P(Trees, TreeCopyTest, ::testing::ValuesIn(kTreeCases),
                          [](const ::testing::TestParamInfo<TreeCase>& row) { return std::string(row.param.name); });
+
+// The preview plans with the options as the run does: each folder's own string, and a file
+// whose bytes stand under its name already planned as already there.
+TEST_F(CopyOptionsTest, ThePreviewSaysWhatTheRunDoes) {
+  for (const std::string name : {"a.jpg", "2003/a.jpg", "2003/summer/a.jpg"}) {
+    fs::create_directories((src_ / name).parent_path());
+    WriteFile(src_ / name, "bytes of " + name);
+  }
+  WriteFile(out_ / "2003_a.jpg", "bytes of 2003/a.jpg");
+  CopyRequest request = Request({u"a.jpg", u"2003/a.jpg", u"2003/summer/a.jpg"});
+  AddDirInputs naming;
+  naming.head_count = DecimalText(ComponentsOf(src_));
+  naming.foot_count = u"0";
+  naming.max_length = u"200";
+  naming.separator = u"-";
+  naming.add_foot = u"_";
+  request.naming_by_folder = naming;
+  request.skip_same = true;
+  const std::vector<FilePlan> plans = PlanCopyRun(request, fs_);
+  ASSERT_EQ(plans.size(), 3u);
+  EXPECT_EQ(plans[0].state, PlanState::kNew);
+  EXPECT_EQ(plans[1].state, PlanState::kAlreadyThere);
+  EXPECT_EQ(plans[2].state, PlanState::kNew);
+  const CopyRunResult result = Run(request);
+  ASSERT_EQ(result.files.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(result.files[i].target, plans[i].target) << i;
+  EXPECT_EQ(result.files[1].outcome, FileOutcome::kAlreadyThere);
+  EXPECT_EQ(NamesIn(out_), (Names{"2003-summer_a.jpg", "2003_a.jpg", "_a.jpg"}));
+}
 
 TEST_F(CopyOptionsTest, WithoutSubfoldersEveryFileTakesTheOneString) {
   WriteFile(src_ / "a.jpg", "a");
