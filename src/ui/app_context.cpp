@@ -59,6 +59,7 @@ void AppContext::ShowMainWindow(ProgramState& state) {
   window_ = std::make_unique<MainWindow>(state, *this);
   errors_.SetParent(window_.get());
   window_->show();
+  if (!options_.initial_paths.isEmpty()) window_->OpenPaths(options_.initial_paths);
 }
 
 void InstallFontSubstitutions() {

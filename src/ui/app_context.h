@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "core/program_state.h"
@@ -21,6 +22,8 @@ struct AppOptions {
   /// Empty: the desktop's opener and folder dialog. Set before the window exists, so every part
   /// of the window holds the same shell for its whole life.
   std::shared_ptr<platform::Shell> shell;
+  /// The paths of the command line, handed to the window once it is shown; empty: none.
+  QStringList initial_paths;
 };
 
 /// What the window shares with start-up: the error report, the shell and the settings file.

@@ -202,6 +202,8 @@ void MainWindow::Load() {
   CheckFontSizeItem(font().pointSize());
 }
 
+void MainWindow::OpenPaths(const QStringList& paths) { browser_->OpenPaths(paths); }
+
 void MainWindow::ExitClick() {
   Trap(context_.Reporter(), u"frm_Main.mnu_File_Exit_Click", [&] { close(); });
 }

@@ -35,6 +35,8 @@ class MainWindow : public QMainWindow {
   void MakeAddDirStr();
   /// Rebuilds the replacement grid from the table.
   void ShowFileChgGrid();
+  /// The paths the program was started with, for the source browser.
+  void OpenPaths(const QStringList& paths);
   /// Locks (false) or unlocks (true) the inputs for a copy run.
   void SetCtrlEnabled(bool enabled);
 

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGenericPlugin>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSaveFile>
@@ -46,6 +47,11 @@ QString Line(const QString& name, const QWidget* w, const QRect& in_window) {
       .arg(ShownText(w));
 }
 
+// A line that tells a state rather than a place: "name#what" with the text in the text field.
+QString StateLine(const QString& name, const char* what, const QString& text) {
+  return QStringLiteral("%1#%2\t0\t0\t0\t0\t1\t1\t%3\n").arg(name, QLatin1String(what), text);
+}
+
 /// Writes "name x y width height visible enabled text" lines, positions in the window's own
 /// pixels, to the file named by SORVEL_PROBE_OUT, replaced whole every 50 ms.
 class WidgetProbe : public QObject {
@@ -62,6 +68,12 @@ class WidgetProbe : public QObject {
     for (QWidget* top : QApplication::topLevelWidgets()) {
       if (!top->isVisible() || top->objectName().isEmpty()) continue;
       text += Line(top->objectName(), top, QRect(QPoint(0, 0), top->size()));
+      // The sizes the window's icon comes in, "16,32,..."; empty when it has none.
+      QStringList sizes;
+      for (const QSize& size : top->windowIcon().availableSizes()) {
+        sizes << QString::number(size.width());
+      }
+      text += StateLine(top->objectName(), "icon", sizes.join(u','));
       for (QWidget* w : top->findChildren<QWidget*>()) {
         if (w->objectName().isEmpty()) continue;
         text += Line(w->objectName(), w, QRect(w->mapTo(top, QPoint(0, 0)), w->size()));
@@ -71,6 +83,21 @@ class WidgetProbe : public QObject {
           const QRect row = view->visualRect(view->model()->index(0, 0));
           text += Line(w->objectName() + QStringLiteral("#0"), w,
                        QRect(view->viewport()->mapTo(top, row.topLeft()), row.size()));
+        }
+        // The rows shown and the rows selected, in list order, separated by "/" (which no file
+        // name holds).
+        if (view != nullptr && view->model() != nullptr) {
+          QStringList rows;
+          QStringList selected;
+          for (int r = 0; r < view->model()->rowCount(); ++r) {
+            const QModelIndex index = view->model()->index(r, 0);
+            rows << index.data().toString();
+            if (view->selectionModel() != nullptr && view->selectionModel()->isSelected(index)) {
+              selected << index.data().toString();
+            }
+          }
+          text += StateLine(w->objectName(), "rows", rows.join(u'/'));
+          text += StateLine(w->objectName(), "selected", selected.join(u'/'));
         }
       }
     }

@@ -27,15 +27,6 @@ bool IsSet(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
-// Only the X11 and Wayland plugins (Qt's default here) need a display server; offscreen,
-// minimal, VNC and the frame-buffer plugins do not.
-bool DisplayMissing(int argc, char** argv) {
-  const std::string_view platform = PlatformName(argc, argv);
-  const bool needs_server = platform.empty() || platform.find("xcb") != std::string_view::npos ||
-                            platform.find("wayland") != std::string_view::npos;
-  return needs_server && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY");
-}
-
 // A display that is named but cannot be reached shows first as Qt's fatal error.
 void FatalEndsQuietly(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg) {
@@ -47,6 +38,15 @@ void FatalEndsQuietly(QtMsgType type, const QMessageLogContext& context, const Q
 }
 
 }  // namespace
+
+bool DisplayMissing(int argc, char** argv) {
+  // Only the X11 and Wayland plugins (Qt's default here) need a display server; offscreen,
+  // minimal, VNC and the frame-buffer plugins do not.
+  const std::string_view platform = PlatformName(argc, argv);
+  const bool needs_server = platform.empty() || platform.find("xcb") != std::string_view::npos ||
+                            platform.find("wayland") != std::string_view::npos;
+  return needs_server && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY");
+}
 
 std::unique_ptr<QApplication> StartGuiApplication(int& argc, char** argv) {
   if (DisplayMissing(argc, argv)) {
