@@ -24,7 +24,7 @@ void MainWindow::HelpClick() {
     }
     try {
       // The same route as the Help button of every message box.
-      OpenHelpFile(path);
+      OpenHelpFile(this, path);
     } catch (const std::exception& e) {
       MessageBoxText message;
       message.text = QString::fromUtf8(e.what());

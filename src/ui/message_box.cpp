@@ -17,7 +17,8 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, const MessageBoxText& m
     // The box's own handler would close it; the help page opens beside it instead.
     QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
     const QString path = message.help_path;
-    QObject::connect(help, &QAbstractButton::clicked, &box, [path] { OpenHelpFile(path); });
+    QObject::connect(help, &QAbstractButton::clicked, &box,
+                     [&box, path] { OpenHelpFile(&box, path); });
   }
   // Without an escape button Esc does nothing, and quitting is refused while the box is open.
   if (message.buttons & QMessageBox::Cancel) {

@@ -41,7 +41,10 @@ namespace sorvel::test {
 /// Records what would have been opened; BrowseFolder gives a scripted answer.
 class RecordingShell : public platform::Shell {
  public:
-  void Open(const QString& path) override { opened << path; }
+  bool Open(const QString& path) override {
+    opened << path;
+    return true;
+  }
   QString BrowseFolder(QWidget*) override {
     ++browsed;
     return browse_answer;
