@@ -9,7 +9,7 @@ build=$1
 probe_plugin=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps file cpack; do
+for tool in desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps file man cpack; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
