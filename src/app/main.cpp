@@ -6,6 +6,7 @@
 
 #include "core/program_state.h"
 #include "core/startup.h"
+#include "platform/qt/app_info.h"
 #include "platform/qt/command_line.h"
 #include "platform/qt/gui_start.h"
 #include "ui/app_context.h"
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
     return *Finish(early);
   }
   // Named so however the program is started: the window class, the configuration folder.
-  QCoreApplication::setApplicationName(QStringLiteral("Sorvel"));
+  QCoreApplication::setApplicationName(sorvel::platform::ApplicationInfo().product_name);
   QGuiApplication::setDesktopFileName(QStringLiteral(SORVEL_APP_ID));
   const std::unique_ptr<QApplication> app = sorvel::platform::StartGuiApplication(argc, argv);
   if (!app) return 1;
