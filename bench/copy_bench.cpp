@@ -2,12 +2,12 @@
 // the engine's real run and file operations, answering nothing and yielding to no window.
 #include <iostream>
 
-#include "platform/headless_copy_host.h"
+#include "support/headless_copy_host.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::cerr << "usage: copy_bench SOURCE_FOLDER DESTINATION_FOLDER\n";
     return 2;
   }
-  return sorvel::platform::CopyFolderHeadless(argv[1], argv[2], std::cerr) ? 0 : 1;
+  return sorvel::support::CopyFolderHeadless(argv[1], argv[2], std::cerr) ? 0 : 1;
 }

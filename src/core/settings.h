@@ -29,12 +29,13 @@ class Profile {
 /// Lets pending window events be processed; may be empty.
 using YieldFn = std::function<void()>;
 
-/// Reads the settings into the state: every history slot and table cell is set, a single value
-/// only when the profile holds a non-empty one.
+/// Reads the settings into the state, walking the keys of the settings schema (settings_schema.h):
+/// every history slot and table cell is set, a single value only when the profile holds a
+/// non-empty one.
 void LoadIni(ProgramState& state, const Profile& profile, const YieldFn& yield);
 
-/// Writes the state into the profile in the order LoadIni reads it; the keys of empty slots and
-/// cells are removed, so that they read back empty.
+/// Writes the state into the profile, walking the same keys in the same order as LoadIni; the keys
+/// of empty slots and cells are removed, so that they read back empty.
 void SaveIni(const ProgramState& state, Profile& profile, const YieldFn& yield);
 
 }  // namespace sorvel

@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <cstdint>
 #include <cstdio>
+#include <future>
+#include <stop_token>
+#include <system_error>
 
 #include "core/failure.h"
 
@@ -20,8 +19,9 @@ namespace {
 
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 constexpr std::uint64_t kProgressStep = std::uint64_t{4} << 20;
-// One in-kernel call per range when nobody waits for progress, as cp does; the kernel caps it.
-constexpr std::uint64_t kWholeCall = std::uint64_t{1} << 30;
+// In-kernel calls when nobody waits for progress: few, as cp makes, and short enough (tens of
+// milliseconds) for a stop request to be seen between them.
+constexpr std::uint64_t kWholeCall = std::uint64_t{64} << 20;
 // Files with this much data are copied on a helper thread in whole calls, while the caller
 // reports progress from the copy's growing size at every poll.
 constexpr std::uint64_t kHelperMin = std::uint64_t{16} << 20;
@@ -36,8 +36,9 @@ bool LooksSparse(const struct stat& st) {
 class DataCopier {
  public:
   DataCopier(int src, int dst, CopyBuffer& buffer, std::uint64_t size, const CopyProgressFn& progress,
-             const std::string& from, const std::string& to)
-      : src_(src), dst_(dst), buffer_(buffer), size_(size), progress_(progress), from_(from), to_(to) {}
+             std::stop_token stop, const std::string& from, const std::string& to)
+      : src_(src), dst_(dst), buffer_(buffer), size_(size), progress_(progress), stop_(std::move(stop)),
+        from_(from), to_(to) {}
 
   void CopyAll(bool sparse) {
     if (size_ > kChunk) ::posix_fadvise(src_, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -67,6 +68,7 @@ class DataCopier {
   void Range(std::uint64_t begin, std::uint64_t end) {
     std::uint64_t offset = begin;
     while (offset < end) {
+      if (stop_.stop_requested()) FailOn(ECANCELED, "copy stopped:", to_);
       const std::uint64_t left = end - offset;
       std::size_t n = 0;
       if (copy_range_) n = KernelCopy(offset, static_cast<std::size_t>(std::min(left, progress_ ? kChunk : kWholeCall)));
@@ -127,6 +129,7 @@ class DataCopier {
   CopyBuffer& buffer_;
   std::uint64_t size_;
   const CopyProgressFn& progress_;
+  const std::stop_token stop_;
   const std::string& from_;
   const std::string& to_;
   std::uint64_t next_report_ = kProgressStep;
@@ -135,34 +138,17 @@ class DataCopier {
 
 }  // namespace
 
-Fd& Fd::operator=(Fd&& other) noexcept {
-  if (this != &other) {
-    Reset(other.fd_);
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-Fd::~Fd() { Reset(); }
-
-void Fd::Reset(int fd) {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = fd;
-}
-
 char* CopyBuffer::Get() {
   if (!data_) data_ = std::make_unique<char[]>(kChunk);
   return data_.get();
 }
 
-void FailOn(int err, const std::string& what, const std::string& path) { ThrowErrno(err, what + " " + path); }
-
 namespace {
 
 void CopyDataHere(int src, const struct stat& st, int dst, CopyBuffer& buffer, const CopyProgressFn& progress,
-                  const std::string& from, const std::string& to) {
+                  const std::stop_token& stop, const std::string& from, const std::string& to) {
   const bool sparse = LooksSparse(st);
-  DataCopier(src, dst, buffer, static_cast<std::uint64_t>(st.st_size), progress, from, to).CopyAll(sparse);
+  DataCopier(src, dst, buffer, static_cast<std::uint64_t>(st.st_size), progress, stop, from, to).CopyAll(sparse);
   if (sparse) {
     // A cut into the data would read as a hole; every other cut already failed a read.
     struct stat after {};
@@ -173,55 +159,39 @@ void CopyDataHere(int src, const struct stat& st, int dst, CopyBuffer& buffer, c
 
 }  // namespace
 
-void CopyFileData(int src, const struct stat& st, int dst, CopyBuffer& buffer,
-                  const CopyProgressFn& progress, const std::string& from, const std::string& to) {
+void CopyFileData(int src, const struct stat& st, int dst, CopyBuffer& buffer, const CopyProgressFn& progress,
+                  const std::stop_token& cancel, const std::string& from, const std::string& to) {
   const auto size = static_cast<std::uint64_t>(st.st_size);
   const std::uint64_t data = std::min(size, static_cast<std::uint64_t>(st.st_blocks) * 512);
   if (!progress || data < kHelperMin) {
-    CopyDataHere(src, st, dst, buffer, progress, from, to);
+    CopyDataHere(src, st, dst, buffer, progress, cancel, from, to);
     return;
   }
-  std::mutex mutex;
-  std::condition_variable finished;
-  bool done = false;
-  std::exception_ptr failure;
-  std::thread helper;
+  // The helper ends when the copy is cancelled or when this thread leaves early (a failing
+  // progress report); the future's end waits for it, so nothing of this frame outlives it.
+  std::stop_source stop;
+  const std::stop_callback forward(cancel, [&stop] { stop.request_stop(); });
+  std::future<void> helper;
   try {
-    helper = std::thread([&] {
-      try {
-        CopyDataHere(src, st, dst, buffer, {}, from, to);
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      {
-        const std::lock_guard lock(mutex);
-        done = true;
-      }
-      finished.notify_all();
+    helper = std::async(std::launch::async, [&, token = stop.get_token()] {
+      CopyBuffer own;  // the caller's buffer may be in use by events handled meanwhile
+      CopyDataHere(src, st, dst, own, {}, token, from, to);
     });
   } catch (const std::system_error&) {
-    CopyDataHere(src, st, dst, buffer, progress, from, to);
+    CopyDataHere(src, st, dst, buffer, progress, cancel, from, to);
     return;
   }
-  std::unique_lock lock(mutex);
   try {
-    while (!finished.wait_for(lock, kProgressPoll, [&] { return done; })) {
-      lock.unlock();
+    while (helper.wait_for(kProgressPoll) != std::future_status::ready) {
       struct stat now {};
       if (::fstat(dst, &now) == 0) progress(std::min(size, static_cast<std::uint64_t>(now.st_size)), size);
-      lock.lock();
     }
   } catch (...) {
-    // The helper works on this frame's state: it must end before the failure goes on.
-    if (!lock.owns_lock()) lock.lock();
-    finished.wait(lock, [&] { return done; });
-    lock.unlock();
-    helper.join();
+    stop.request_stop();
+    helper.wait();
     throw;
   }
-  lock.unlock();
-  helper.join();
-  if (failure) std::rethrow_exception(failure);
+  helper.get();
 }
 
 void CopyFileMetadata(int dst, const struct stat& st, bool mode_exact, const std::string& to) {

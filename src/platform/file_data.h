@@ -5,27 +5,13 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
-#include "engine/copy_run.h"
+#include "engine/file_system.h"
+#include "platform/posix.h"
 
 namespace sorvel::platform {
-
-/// Owns one descriptor.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Fd& operator=(Fd&& other) noexcept;
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd();
-  int Get() const { return fd_; }
-  void Reset(int fd = -1);
-
- private:
-  int fd_;
-};
 
 /// The buffer of copies on file systems without in-kernel copies, made on first use.
 class CopyBuffer {
@@ -37,9 +23,10 @@ class CopyBuffer {
 };
 
 /// Writes every byte of the open source file (`st` its status) to the same offsets of `dst`,
-/// keeping holes. Throws std::system_error on any failure, a source grown shorter included.
-void CopyFileData(int src, const struct stat& st, int dst, CopyBuffer& buffer,
-                  const CopyProgressFn& progress, const std::string& from, const std::string& to);
+/// keeping holes. Throws std::system_error on any failure, a source grown shorter included, and
+/// ECANCELED soon after `cancel` is requested.
+void CopyFileData(int src, const struct stat& st, int dst, CopyBuffer& buffer, const CopyProgressFn& progress,
+                  const std::stop_token& cancel, const std::string& from, const std::string& to);
 
 /// Gives the copy the source's permission bits (never its set-id bits) and modification time.
 /// `mode_exact`: the copy was made with exactly those bits, so they need no change.
@@ -53,8 +40,5 @@ inline bool UmaskKeeps(const std::optional<mode_t>& umask, mode_t mode) { return
 
 /// The process's file mode mask, which Linux shows in /proc; nothing when it cannot be read.
 std::optional<mode_t> ReadUmask();
-
-/// Throws std::system_error for errno `err`, naming what failed and the path.
-[[noreturn]] void FailOn(int err, const std::string& what, const std::string& path);
 
 }  // namespace sorvel::platform

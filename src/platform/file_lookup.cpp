@@ -1,7 +1,5 @@
 #include "platform/file_lookup.h"
 
-#include "platform/system_path.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +12,9 @@
 
 #include "core/failure.h"
 #include "core/utf.h"
+#include "platform/path.h"
+#include "platform/posix.h"
+#include "platform/system_path.h"
 
 namespace sorvel::platform {
 namespace {
@@ -21,10 +22,6 @@ namespace {
 bool IsSpecial(mode_t mode) {
   return S_ISCHR(mode) || S_ISBLK(mode) || S_ISFIFO(mode) || S_ISSOCK(mode);
 }
-
-struct DirCloser {
-  void operator()(DIR* d) const { closedir(d); }
-};
 
 // Whether an entry is a folder, following links; d_type spares a stat for most entries.
 bool EntryIsFolder(int dir_fd, const dirent& e) {
@@ -38,13 +35,6 @@ bool EntryIsFolder(int dir_fd, const dirent& e) {
 
 }  // namespace
 
-std::u16string BaseName(const std::u16string& path) {
-  std::u16string p = path;
-  while (p.size() > 1 && p.back() == u'/') p.pop_back();
-  const auto slash = p.rfind(u'/');
-  return slash == std::u16string::npos ? p : p.substr(slash + 1);
-}
-
 FileFacts ReadFileFacts(const std::u16string& path) {
   const std::string bytes = SystemPathOrThrow(path);
   struct stat st {};
@@ -55,19 +45,15 @@ FileFacts ReadFileFacts(const std::u16string& path) {
   FileFacts facts;
   facts.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
   facts.attr.read_only = access(bytes.c_str(), W_OK) != 0;
-  const std::u16string name = BaseName(path);
-  facts.attr.hidden = !name.empty() && name.front() == u'.';
+  facts.attr.hidden = IsHiddenName(LastComponent(bytes));
   facts.attr.system = IsSpecial(st.st_mode);
   facts.attr.directory = S_ISDIR(st.st_mode);
   return facts;
 }
 
 bool IsPlainFile(const std::u16string& path) {
-  const std::u16string name = BaseName(path);
   const std::optional<std::string> bytes = SystemPath(path);
-  if (name.empty() || name.front() == u'.' || !bytes) return false;
-  struct stat st {};
-  return stat(bytes->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return bytes && IsNormalFileAt(*bytes);
 }
 
 std::u16string FoundFileName(const std::u16string& path) {
@@ -76,7 +62,7 @@ std::u16string FoundFileName(const std::u16string& path) {
   struct stat st {};
   if (stat(bytes->c_str(), &st) != 0 && lstat(bytes->c_str(), &st) != 0) return {};
   if (S_ISDIR(st.st_mode)) return {};
-  return BaseName(path);
+  return LastComponent(path);
 }
 
 bool PathExists(const std::u16string& path) {
@@ -94,7 +80,7 @@ std::vector<std::u16string> ListFolder(const std::u16string& folder, EntryKind k
                                        const std::function<void()>& pause,
                                        std::size_t pause_every) {
   const std::string bytes = SystemPathOrThrow(folder);
-  std::unique_ptr<DIR, DirCloser> dir(opendir(bytes.c_str()));
+  const DirStream dir(opendir(bytes.c_str()));
   if (!dir) ThrowErrno(errno, "opendir " + bytes);
   const int fd = dirfd(dir.get());
   std::vector<std::u16string> names;
@@ -120,15 +106,15 @@ std::vector<std::u16string> ListFolder(const std::u16string& folder, EntryKind k
 bool HoldsPlainFile(const std::u16string& folder) {
   const std::optional<std::string> bytes = SystemPath(folder);
   if (!bytes) return false;
-  std::unique_ptr<DIR, DirCloser> dir(opendir(bytes->c_str()));
+  const DirStream dir(opendir(bytes->c_str()));
   if (!dir) return false;
   const int fd = dirfd(dir.get());
   while (const dirent* e = readdir(dir.get())) {
-    if (e->d_name[0] == '.') continue;
-    if (e->d_type == DT_REG) return true;
+    if (IsHiddenName(e->d_name)) continue;
+    if (e->d_type == DT_REG) return true;  // the folder's own type spares a stat
     if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
     struct stat st {};
-    if (fstatat(fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) return true;
+    if (fstatat(fd, e->d_name, &st, 0) == 0 && IsNormalFile(e->d_name, st)) return true;
   }
   return false;
 }

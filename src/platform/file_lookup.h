@@ -45,7 +45,4 @@ bool HoldsPlainFile(const std::u16string& folder);
 /// Throws std::system_error unless a folder stands at `path`.
 void CheckIsFolder(const std::u16string& path);
 
-/// The last path component ("" for a root).
-std::u16string BaseName(const std::u16string& path);
-
 }  // namespace sorvel::platform

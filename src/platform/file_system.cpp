@@ -6,10 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -18,12 +15,15 @@
 
 #include "core/utf.h"
 #include "platform/file_data.h"
+#include "platform/path.h"
+#include "platform/posix.h"
 #include "platform/system_path.h"
 
 namespace sorvel::platform {
 namespace {
 
 constexpr int kTempNameTries = 64;
+constexpr std::string_view kTempStem = "sorvel";
 
 // The temporary copy; a named one is removed unless it was committed.
 struct TempFile {
@@ -37,32 +37,6 @@ struct TempFile {
   std::string named_path;  ///< empty for an unnamed O_TMPFILE inode
 };
 
-std::string ParentOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// The folder as ParentOf gives it for the names in it: without separators at its end.
-std::string WithoutTrailingSlashes(std::string folder) {
-  while (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
-  return folder;
-}
-
-std::string LastComponent(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string RandomHex() {
-  std::random_device device;
-  std::uniform_int_distribution<std::uint64_t> pick;
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(pick(device)));
-  return text;
-}
-
 void OpenTemp(const std::string& folder, mode_t mode, TempFile& temp) {
   const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (fd >= 0) {
@@ -74,7 +48,7 @@ void OpenTemp(const std::string& folder, mode_t mode, TempFile& temp) {
     FailOn(errno, "cannot create a file in", folder);
   }
   for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
-    const std::string path = folder + "/.sorvel-" + RandomHex() + ".tmp";
+    const std::string path = JoinPath(folder, TempFileName(kTempStem));
     const int named = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (named >= 0) {
       temp.fd.Reset(named);
@@ -144,10 +118,6 @@ bool WidenAscii(std::string_view bytes, std::u16string& out) {
   return true;
 }
 
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
 }  // namespace
 
 PosixFileSystem::PosixFileSystem() : umask_(ReadUmask()), read_ahead_(umask_) {}
@@ -160,11 +130,13 @@ bool PosixFileSystem::FolderExists(const std::u16string& path) {
   return ::stat(native->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool PosixFileSystem::IsNormalFile(const std::u16string& path) {
+SourceKind PosixFileSystem::ExamineSource(const std::u16string& path) {
   const std::string native = SystemPath(path).value_or(std::string());
-  if (native.empty() || LastComponent(native).starts_with('.')) return false;
+  if (native.empty()) return SourceKind::kMissing;
+  if (IsHiddenName(LastComponent(native))) return SourceKind::kHidden;
   struct stat st {};
-  return ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (::stat(native.c_str(), &st) != 0) return SourceKind::kMissing;
+  return S_ISREG(st.st_mode) ? SourceKind::kNormal : SourceKind::kNotRegular;
 }
 
 bool PosixFileSystem::NameTaken(const std::u16string& path) {
@@ -176,7 +148,7 @@ bool PosixFileSystem::NameTaken(const std::u16string& path) {
 }
 
 bool PosixFileSystem::ListNames(const std::u16string& folder, const NameFn& each) {
-  const std::unique_ptr<DIR, DirCloser> dir(::opendir(SystemPathOrThrow(folder).c_str()));
+  const DirStream dir(::opendir(SystemPathOrThrow(folder).c_str()));
   if (!dir) return false;
   std::u16string name;
   for (;;) {
@@ -215,7 +187,7 @@ void PosixFileSystem::PlanCopies(const std::vector<std::u16string>& sources, con
   for (const std::u16string& source : sources) {
     if (std::optional<std::string> path = SystemPath(source)) native.push_back(std::move(*path));
   }
-  read_ahead_.Plan(std::move(native), WithoutTrailingSlashes(*native_folder));
+  read_ahead_.Plan(std::move(native), WithoutTrailingSeparators(*native_folder));
 }
 
 void PosixFileSystem::EndPlan() {
@@ -228,7 +200,7 @@ FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
                                                     const CopyProgressFn& progress) {
   const std::string src_path = SystemPathOrThrow(from);
   const std::string dst_path = SystemPathOrThrow(to);
-  const std::string folder = ParentOf(dst_path);
+  const std::string folder = ParentFolder(dst_path);
   // A copy whose name was taken at its commit serves the next numbered name.
   if (held_ && (held_->source_path != src_path || held_->folder != folder)) held_.reset();
   if (!held_) {
@@ -263,8 +235,8 @@ FileSystem::CopyResult PosixFileSystem::CopyNow(const std::string& src_path, con
 
   const mode_t mode = CopyMode(st);
   TempFile temp;
-  OpenTemp(ParentOf(dst_path), mode, temp);
-  CopyFileData(src.Get(), st, temp.fd.Get(), buffer_, progress, src_path, dst_path);
+  OpenTemp(ParentFolder(dst_path), mode, temp);
+  CopyFileData(src.Get(), st, temp.fd.Get(), buffer_, progress, {}, src_path, dst_path);
   const bool mode_exact = temp.named_path.empty() && UmaskKeeps(umask_, mode);
   CopyFileMetadata(temp.fd.Get(), st, mode_exact, dst_path);
   return Commit(temp, dst_path, link_by_fd_refused_) ? CopyResult::kCopied : CopyResult::kNameTaken;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/copy_run.h"
+#include "engine/file_system.h"
 #include "platform/file_data.h"
 #include "platform/read_ahead.h"
 
@@ -20,7 +20,10 @@ class PosixFileSystem : public FileSystem {
   ~PosixFileSystem() override;
 
   bool FolderExists(const std::u16string& path) override;
-  bool IsNormalFile(const std::u16string& path) override;
+  /// Hidden is a name beginning with "."; a lookup that fails counts as kMissing.
+  SourceKind ExamineSource(const std::u16string& path) override;
+  /// ExamineSource gives kNormal.
+  bool IsNormalFile(const std::u16string& path) { return ExamineSource(path) == SourceKind::kNormal; }
   bool NameTaken(const std::u16string& path) override;
   /// One readdir pass; names that are not UTF-8 are left out, as no text of the run names them.
   bool ListNames(const std::u16string& folder, const NameFn& each) override;

@@ -1,26 +1,17 @@
 #include "platform/ini_file.h"
 
-#include <fcntl.h>
-#include <iconv.h>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
 #include <stdexcept>
-#include <system_error>
 
-#include "core/failure.h"
 #include "core/utf.h"
+#include "platform/atomic_file.h"
+#include "platform/text_encoding.h"
 
 namespace sorvel::platform {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+constexpr char kWhat[] = "the settings file";
 
 // A CR left before the line ending (a file converted to CRLF twice) is trimmed like a blank, or
 // the value read could not be written back.
@@ -84,13 +75,6 @@ std::string QuoteIfNeeded(std::string value) {
   return changes ? "\"" + value + "\"" : value;
 }
 
-// Most settings files are plain ASCII: one pass that the compiler vectorises settles them.
-bool IsUtf8(std::string_view bytes) {
-  unsigned char high = 0;
-  for (char c : bytes) high |= static_cast<unsigned char>(c);
-  return high < 0x80 || IsValidUtf8(bytes);
-}
-
 bool HasLineBreakOrNul(std::string_view s) {
   return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
@@ -110,104 +94,7 @@ void CheckKeyName(std::string_view name) {
   }
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now so that a failure of close (a delayed write error) is seen.
-  int Close() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc;
-  }
-
- private:
-  int fd_;
-};
-
-void WriteAll(int fd, std::string_view bytes, const std::string& what) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowErrno(errno, what);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-std::string ReadAll(int fd, std::size_t size_hint, const std::string& what) {
-  std::string bytes;
-  bytes.resize(size_hint + 1);
-  std::size_t used = 0;
-  for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowErrno(errno, what);
-    }
-    if (n == 0) break;
-    used += static_cast<std::size_t>(n);
-  }
-  bytes.resize(used);
-  return bytes;
-}
-
-std::string Hex(std::uint64_t v) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out(16, '0');
-  for (int i = 15; i >= 0; --i, v >>= 4) out[static_cast<std::size_t>(i)] = kDigits[v & 0xF];
-  return out;
-}
-
-std::uint64_t TempSuffix(int attempt) {
-  std::uint64_t v = 0;
-  if (getrandom(&v, sizeof v, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof v)) {
-    v = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  }
-  return v ^ static_cast<std::uint64_t>(attempt);
-}
-
 }  // namespace
-
-std::string Cp932ToUtf8(std::string_view bytes) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) ThrowErrno(errno, "cannot decode code page 932");
-  struct Closer {
-    iconv_t cd;
-    ~Closer() { iconv_close(cd); }
-  } closer{cd};
-  // One byte of code page 932 gives at most three bytes of UTF-8.
-  std::string out(bytes.size() * 3 + 16, '\0');
-  char* in = const_cast<char*>(bytes.data());
-  std::size_t in_left = bytes.size();
-  std::size_t used = 0;
-  while (in_left > 0) {
-    char* o = out.data() + used;
-    std::size_t o_left = out.size() - used;
-    const std::size_t rc = iconv(cd, &in, &in_left, &o, &o_left);
-    const int err = errno;
-    used = static_cast<std::size_t>(o - out.data());
-    if (rc != static_cast<std::size_t>(-1)) break;
-    if (out.size() - used < 16 || err == E2BIG) {
-      out.resize(out.size() * 2);
-      if (err == E2BIG) continue;
-    }
-    // An invalid or truncated sequence: the lead byte becomes U+FFFD and decoding goes on after it.
-    out.replace(used, kReplacementUtf8.size(), kReplacementUtf8);
-    used += kReplacementUtf8.size();
-    ++in;
-    --in_left;
-  }
-  out.resize(used);
-  return out;
-}
 
 IniFile::IniFile() { sections_.emplace_back(); }
 
@@ -415,94 +302,10 @@ std::string IniFile::Serialize() const {
 }
 
 IniFile IniFile::Load(const std::string& path) {
-  const int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (raw < 0) {
-    // A path through something that is not a folder names no file either.
-    if (errno == ENOENT || errno == ENOTDIR) return IniFile();
-    ThrowErrno(errno, "cannot open the settings file " + path);
-  }
-  Fd fd(raw);
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) ThrowErrno(errno, "cannot read the settings file " + path);
-  if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR, "the settings file is a folder: " + path);
-  if (!S_ISREG(st.st_mode)) ThrowErrno(EINVAL, "the settings file is not a regular file: " + path);
-  return Parse(ReadAll(fd.get(), static_cast<std::size_t>(st.st_size),
-                       "cannot read the settings file " + path));
+  const std::optional<std::string> bytes = ReadWholeFile(path, kWhat);
+  return bytes ? Parse(*bytes) : IniFile();
 }
 
-void IniFile::Save(const std::string& path) const {
-  // A settings file that is a link keeps its link: the file it points to is replaced.
-  std::string target = path;
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
-  }
-  bool exists = ::stat(target.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) ThrowErrno(errno, "cannot write the settings file " + target);
-  if (exists) {
-    if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR, "the settings file is a folder: " + target);
-    if (!S_ISREG(st.st_mode)) ThrowErrno(EINVAL, "the settings file is not a regular file: " + target);
-    // A file that may not be written stays as it is, as it would with an in-place write.
-    const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-    if (probe < 0) ThrowErrno(errno, "cannot write the settings file " + target);
-    ::close(probe);
-  }
-
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  const std::string bytes = Serialize();
-
-  std::string temp;
-  int raw = -1;
-  for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-    temp = folder + "/." + base + "." + std::to_string(::getpid()) + "." + Hex(TempSuffix(attempt)) +
-           ".tmp";
-    raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (raw < 0 && errno != EEXIST) ThrowErrno(errno, "cannot create a temporary file in " + folder);
-  }
-  if (raw < 0) ThrowErrno(EEXIST, "cannot create a temporary file in " + folder);
-
-  Fd fd(raw);
-  try {
-    // The replacement keeps the old file's permissions; failing to copy them does not stop the save.
-    if (exists) static_cast<void>(::fchmod(fd.get(), st.st_mode & 07777));
-    WriteAll(fd.get(), bytes, "cannot write the settings file " + target);
-    if (::fsync(fd.get()) != 0) ThrowErrno(errno, "cannot write the settings file " + target);
-    if (fd.Close() != 0) ThrowErrno(errno, "cannot write the settings file " + target);
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-      ThrowErrno(errno, "cannot replace the settings file " + target);
-    }
-  } catch (...) {
-    const int saved = errno;
-    ::unlink(temp.c_str());
-    errno = saved;
-    throw;
-  }
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) ThrowErrno(errno, "cannot sync the folder of the settings file " + target);
-  Fd dir_fd(dir);
-  if (::fsync(dir_fd.get()) != 0) {
-    ThrowErrno(errno, "cannot sync the folder of the settings file " + target);
-  }
-}
-
-void SaveSettingsFile(const ProgramState& state, const std::string& path, const YieldFn& yield) {
-  IniFile ini = IniFile::Load(path);
-  try {
-    SaveIni(state, ini, yield);
-  } catch (...) {
-    // The first failure is the one reported; a failing save of the partial document adds nothing.
-    try {
-      ini.Save(path);
-    } catch (...) {
-    }
-    throw;
-  }
-  ini.Save(path);
-}
+void IniFile::Save(const std::string& path) const { SaveFileAtomically(path, Serialize(), kWhat); }
 
 }  // namespace sorvel::platform

@@ -12,7 +12,8 @@
 
 namespace sorvel::platform {
 
-/// An INI document, parsed once and written once. Section and key names match regardless of
+/// An INI document, parsed once and written once; reading and saving the file itself is
+/// atomic_file.h's, the decoding text_encoding.h's. Section and key names match regardless of
 /// ASCII letter case; blanks around names and values are trimmed; one pair of matching quotes
 /// around a value is dropped on reading; the first of duplicate keys wins. Every line the program
 /// does not change is written back as it was read, with its line ending and the byte-order mark.
@@ -31,9 +32,8 @@ class IniFile final : public Profile {
   /// The document as UTF-8 bytes.
   std::string Serialize() const;
 
-  /// Replaces the file atomically with Serialize(): a temporary file in the same folder, fsync,
-  /// rename, fsync of the folder. On failure the old file is intact, no temporary file is left,
-  /// and std::system_error is thrown.
+  /// Replaces the file atomically with Serialize() (SaveFileAtomically). On failure the old file
+  /// is intact, no temporary file is left, and std::system_error is thrown.
   void Save(const std::string& path) const;
 
   std::optional<std::u16string> Find(const std::u16string& section, const std::u16string& key) const;
@@ -86,13 +86,5 @@ class IniFile final : public Profile {
   bool bom_ = false;
   bool crlf_ = false;
 };
-
-/// Writes the state into the settings file at `path` with SaveIni, keeping what the file holds
-/// beyond the program's keys. A failure part way still saves the keys written before it, as one
-/// write per key would have, and then goes on to the caller.
-void SaveSettingsFile(const ProgramState& state, const std::string& path, const YieldFn& yield);
-
-/// Decodes code page 932 bytes to UTF-8 through iconv; a byte that does not decode becomes U+FFFD.
-std::string Cp932ToUtf8(std::string_view bytes);
 
 }  // namespace sorvel::platform

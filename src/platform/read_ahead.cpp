@@ -5,8 +5,12 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <string_view>
 #include <system_error>
 #include <utility>
+
+#include "platform/path.h"
+#include "platform/posix.h"
 
 namespace sorvel::platform {
 namespace {
@@ -14,7 +18,9 @@ namespace {
 // Larger files take long enough that one at a time costs little, and they report progress.
 constexpr off_t kMaxSize = off_t{256} << 10;
 
-bool NotToMakeAhead(const struct stat& st) { return !S_ISREG(st.st_mode) || st.st_size > kMaxSize; }
+bool NotToMakeAhead(std::string_view name, const struct stat& st) {
+  return !IsNormalFile(name, st) || st.st_size > kMaxSize;
+}
 
 }  // namespace
 
@@ -66,17 +72,28 @@ std::optional<ReadAhead::Copy> ReadAhead::Take(const std::string& source, const 
       passed.state = State::kNone;
     }
   }
-  cursor_ = k + 1;  // the worker now passes over k if it has not begun it
   Slot& slot = ring_[k % kWindow];
-  if (slot.index != k || slot.state == State::kNone) return std::nullopt;
-  slot.wanted = slot.state == State::kMaking;
+  if (slot.index != k || slot.state == State::kNone) {
+    cursor_ = k + 1;  // the worker passes over k if it has not begun it
+    lock.unlock();
+    changed_.notify_all();
+    return std::nullopt;
+  }
+  // The cursor stays at k while the copy is being made, so the worker cannot come round to its
+  // slot for the file kWindow places later.
+  cursor_ = k;
   lock.unlock();
   changed_.notify_all();  // the window has moved on
   lock.lock();
   changed_.wait(lock, [&slot] { return slot.state != State::kMaking; });
-  if (slot.state != State::kReady) return std::nullopt;
+  cursor_ = k + 1;
+  std::optional<Copy> taken;
+  if (slot.state == State::kReady) taken = std::move(slot.copy);
+  slot.copy = Copy();
   slot.state = State::kNone;
-  return std::move(slot.copy);
+  lock.unlock();
+  changed_.notify_all();
+  return taken;
 }
 
 void ReadAhead::Work() {
@@ -98,7 +115,7 @@ void ReadAhead::Work() {
       const std::lock_guard lock(mutex_);
       Slot& slot = ring_[k % kWindow];
       // A copy passed over while it was being made is not wanted.
-      if (made && (k >= cursor_ || slot.wanted)) {
+      if (made && k >= cursor_) {
         slot.copy = std::move(*made);
         slot.state = State::kReady;
       } else {
@@ -111,14 +128,13 @@ void ReadAhead::Work() {
 }
 
 std::optional<ReadAhead::Copy> ReadAhead::Make(const std::string& source, bool& stop) {
-  const std::size_t slash = source.rfind('/');
-  if (source.compare(slash == std::string::npos ? 0 : slash + 1, 1, ".") == 0) return std::nullopt;
+  const std::string name = LastComponent(source);
   struct stat st {};
-  // The run passes over what is not a regular file, and never opens a pipe: test before opening.
-  if (::stat(source.c_str(), &st) != 0 || NotToMakeAhead(st)) return std::nullopt;
+  // The run passes over what is not a normal file, and never opens a pipe: test before opening.
+  if (IsHiddenName(name) || ::stat(source.c_str(), &st) != 0 || NotToMakeAhead(name, st)) return std::nullopt;
   const Fd src(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   Copy copy;
-  if (src.Get() < 0 || ::fstat(src.Get(), &copy.source) != 0 || NotToMakeAhead(copy.source)) {
+  if (src.Get() < 0 || ::fstat(src.Get(), &copy.source) != 0 || NotToMakeAhead(name, copy.source)) {
     return std::nullopt;
   }
   const mode_t mode = CopyMode(copy.source);
@@ -127,7 +143,7 @@ std::optional<ReadAhead::Copy> ReadAhead::Make(const std::string& source, bool& 
   stop = true;
   if (copy.fd.Get() < 0) return std::nullopt;
   try {
-    CopyFileData(src.Get(), copy.source, copy.fd.Get(), buffer_, {}, source, folder_);
+    CopyFileData(src.Get(), copy.source, copy.fd.Get(), buffer_, {}, {}, source, folder_);
     CopyFileMetadata(copy.fd.Get(), copy.source, UmaskKeeps(umask_, mode), folder_);
   } catch (...) {
     return std::nullopt;

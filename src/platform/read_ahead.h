@@ -55,7 +55,6 @@ class ReadAhead {
   struct Slot {
     std::size_t index = 0;
     State state = State::kNone;
-    bool wanted = false;  ///< taken while being made: the taker waits for it
     Copy copy;
   };
 
@@ -68,7 +67,9 @@ class ReadAhead {
   std::vector<std::string> sources_;  ///< fixed while the worker runs
   std::string folder_;
   std::unordered_map<std::string_view, std::size_t> first_index_;  ///< views into sources_
-  std::array<Slot, kWindow> ring_;  ///< the worker never runs further than kWindow ahead
+  /// The worker makes index k only while k < cursor_ + kWindow, and the cursor passes an index
+  /// only once its copy is taken or dropped: a slot is reused only when nobody can want it.
+  std::array<Slot, kWindow> ring_;
   std::size_t cursor_ = 0;  ///< plan indexes before it were taken or passed over
   bool ending_ = false;
   std::mutex mutex_;

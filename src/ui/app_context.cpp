@@ -4,21 +4,28 @@
 #include <QFont>
 
 #include "core/failure.h"
-#include "core/settings.h"
-#include "platform/ini_file.h"
+#include "platform/file_system.h"
+#include "platform/ini_settings_store.h"
 #include "platform/qt/app_info.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/settings_location.h"
 #include "ui/main_window.h"
 
 namespace sorvel::ui {
+namespace {
+
+void ProcessEvents() { QCoreApplication::processEvents(); }
+
+}  // namespace
 
 AppContext::AppContext() : AppContext(AppOptions{}) {}
 
 AppContext::AppContext(const AppOptions& options)
     : options_(options),
-      errors_(options.help_path.isEmpty() ? platform::HelpFilePath() : options.help_path),
       shell_(options.shell ? options.shell : std::make_shared<platform::Shell>()),
+      file_system_(options.file_system ? options.file_system
+                                       : std::make_shared<platform::PosixFileSystem>()),
+      errors_(options.help_path.isEmpty() ? platform::HelpFilePath() : options.help_path, *shell_),
       settings_path_(options.settings_path) {}
 
 AppContext::~AppContext() = default;
@@ -36,27 +43,34 @@ std::u16string AppContext::HelpFilePath() {
 }
 
 void AppContext::LoadIni(ProgramState& state) {
-  Trap(Reporter(), u"Sorvel.LoadIni", [&] {
-    const platform::IniFile ini = platform::IniFile::Load(platform::LocalPath(SettingsPath()));
-    sorvel::LoadIni(state, ini, [] { QCoreApplication::processEvents(); });
-  });
+  Trap(Reporter(), u"Sorvel.LoadIni", [&] { settings_store().Load(state, ProcessEvents); });
 }
 
 void AppContext::SaveIni(const ProgramState& state) {
-  Trap(Reporter(), u"Sorvel.SaveIni", [&] {
-    const QString path = SettingsPath();
-    platform::MakeSettingsFolder(path);
-    // The file is read again so that what it holds beyond the program's keys is kept as it is now.
-    platform::SaveSettingsFile(state, platform::LocalPath(path), [] { QCoreApplication::processEvents(); });
-  });
+  Trap(Reporter(), u"Sorvel.SaveIni", [&] { settings_store().Save(state, ProcessEvents); });
+}
+
+void AppContext::SetSettingsPath(const QString& path) {
+  settings_path_ = path;
+  store_.reset();
 }
 
 QString AppContext::SettingsPath() const {
   return settings_path_.isEmpty() ? platform::SettingsFilePath() : settings_path_;
 }
 
+SettingsStore& AppContext::settings_store() {
+  // Made on first use: the settings file's place is known only once the application runs.
+  if (!store_) store_ = std::make_unique<platform::IniSettingsStore>(platform::LocalPath(SettingsPath()));
+  return *store_;
+}
+
 void AppContext::ShowMainWindow(ProgramState& state) {
-  window_ = std::make_unique<MainWindow>(state, *this);
+  const WindowServices services{.reporter = errors_,
+                                .shell = *shell_,
+                                .file_system = *file_system_,
+                                .settings = settings_store()};
+  window_ = std::make_unique<MainWindow>(state, services);
   errors_.SetParent(window_.get());
   window_->show();
   if (!options_.initial_paths.isEmpty()) window_->OpenPaths(options_.initial_paths);

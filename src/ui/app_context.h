@@ -5,10 +5,15 @@
 #include <memory>
 
 #include "core/program_state.h"
+#include "core/settings_store.h"
 #include "core/startup.h"
 #include "platform/qt/shell.h"
 #include "platform/qt/single_instance.h"
 #include "ui/error_box.h"
+
+namespace sorvel {
+class FileSystem;
+}
 
 namespace sorvel::ui {
 
@@ -22,11 +27,14 @@ struct AppOptions {
   /// Empty: the desktop's opener and folder dialog. Set before the window exists, so every part
   /// of the window holds the same shell for its whole life.
   std::shared_ptr<platform::Shell> shell;
+  /// Empty: the system's own file system, which the copy run reads and writes.
+  std::shared_ptr<FileSystem> file_system;
   /// The paths of the command line, handed to the window once it is shown; empty: none.
   QStringList initial_paths;
 };
 
-/// What the window shares with start-up: the error report, the shell and the settings file.
+/// The start-up host: it owns the services and the window, and hands the window the services it
+/// uses. The window never calls back into it.
 class AppContext : public StartupHost {
  public:
   AppContext();
@@ -41,22 +49,23 @@ class AppContext : public StartupHost {
 
   void SaveIni(const ProgramState& state);
   /// The settings file; empty means the one beside the executable (or its fallback).
-  void SetSettingsPath(const QString& path) { settings_path_ = path; }
+  void SetSettingsPath(const QString& path);
   QString SettingsPath() const;
-  const AppOptions& options() const { return options_; }
+  /// The store the settings are read from at start and written to at close.
+  SettingsStore& settings_store();
 
-  /// The desktop's opener and folder browser of the source and destination controls.
-  platform::Shell& shell() { return *shell_; }
   MainWindow* window() const { return window_.get(); }
-  ErrorBox& error_box() { return errors_; }
 
  private:
   AppOptions options_;
   std::unique_ptr<platform::SingleInstance> instance_;
-  ErrorBox errors_;
   std::shared_ptr<platform::Shell> shell_;
-  std::unique_ptr<MainWindow> window_;
+  std::shared_ptr<FileSystem> file_system_;
+  ErrorBox errors_;
   QString settings_path_;
+  std::unique_ptr<SettingsStore> store_;
+  // Last, so that it goes first: the window holds the services above.
+  std::unique_ptr<MainWindow> window_;
 };
 
 /// Maps the Windows font names the window asks for onto the Japanese fonts installed here.

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <system_error>
 
 #include "core/failure.h"
 #include "engine/history.h"
@@ -73,7 +74,18 @@ void DestinationRow::OpenDestination() {
 
 void DestinationRow::SelectDestination() {
   Trap(reporter_, u"frm_Main.cmd_DirTo_Select_Click", [&] {
-    const std::u16string chosen = FromQ(shell_.BrowseFolder(w_.window));
+    // The dialog opens where the user is likely to pick: the destination, else the source.
+    const bool destination_exists = [&] {
+      if (state_.va_str_DirTo.empty()) return false;
+      try {
+        platform::CheckIsFolder(state_.va_str_DirTo);
+        return true;
+      } catch (const std::system_error&) {
+        return false;
+      }
+    }();
+    const QString start = ToQ(destination_exists ? state_.va_str_DirTo : state_.va_str_Path);
+    const std::u16string chosen = FromQ(shell_.BrowseFolder(w_.window, start));
     if (!chosen.empty() && platform::PathExists(chosen)) state_.va_str_DirTo = chosen;
     ShowDestination();
   });

@@ -26,7 +26,7 @@ int VolumeIndexFor(const QComboBox& box, const QString& path) {
 
 }  // namespace
 
-DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
+DriveList::DriveList(QWidget* parent) : RowComboBox(parent) {
   Reload();
   connect(this, &QComboBox::currentIndexChanged, this, [this] { emit driveChanged(); });
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QComboBox>
+#include "ui/row_combo_box.h"
 #include <QString>
 
 namespace sorvel::ui {
 
 /// The drive list: the mounted volumes, each shown by its root (and label).
-class DriveList : public QComboBox {
+class DriveList : public RowComboBox {
   Q_OBJECT
 
  public:

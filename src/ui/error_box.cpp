@@ -19,6 +19,7 @@ void ErrorBox::ShowErrMsg(std::int32_t number, const std::u16string& source,
     message.icon = QMessageBox::Critical;
     message.buttons = QMessageBox::Ok;
     message.help_path = help_path_;
+    message.help_shell = &shell_;
     ShowMessage(parent_, message);
   } catch (...) {
     const FailureInfo f = DescribeCurrentException(u"Sorvel.ShowErrMsg", errno);

@@ -6,6 +6,10 @@
 
 class QWidget;
 
+namespace sorvel::platform {
+class Shell;
+}
+
 namespace sorvel::ui {
 
 /// The error report as a message box: "Sorvel Error", the error icon, OK and Help.
@@ -14,8 +18,9 @@ class ErrorBox : public ErrorReporter {
   /// Nested reports stop at this depth, so a box that keeps failing cannot recurse without end.
   static constexpr int kMaxNesting = 4;
 
-  explicit ErrorBox(const QString& help_path, QWidget* parent = nullptr)
-      : help_path_(help_path), parent_(parent) {}
+  /// `shell` opens the help page from the box's Help button.
+  ErrorBox(const QString& help_path, platform::Shell& shell, QWidget* parent = nullptr)
+      : help_path_(help_path), shell_(shell), parent_(parent) {}
   void SetParent(QWidget* parent) { parent_ = parent; }
   void SetHelpPath(const QString& path) { help_path_ = path; }
 
@@ -28,6 +33,7 @@ class ErrorBox : public ErrorReporter {
 
  private:
   QString help_path_;
+  platform::Shell& shell_;
   QWidget* parent_;
   int depth_ = 0;
   int shown_ = 0;

@@ -1,12 +1,14 @@
 #include "ui/file_list.h"
 
 #include <QAbstractListModel>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 #include <unordered_set>
 
@@ -81,6 +83,16 @@ void FileList::Refresh() {
 
 void FileList::Load(const QString& folder) {
   const quint64 load = ++load_serial_;
+  // Counts the reads on the stack; the last one to end hands the waiting input back.
+  struct Running {
+    FileList* list;
+    explicit Running(FileList* l) : list(l) { ++list->reads_running_; }
+    ~Running() {
+      if (--list->reads_running_ == 0 && !list->deferred_.empty()) {
+        QTimer::singleShot(0, list, [l = list] { l->ReplayDeferred(); });
+      }
+    }
+  } running(this);
   const QString target = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(folder));
   std::vector<std::u16string> names = platform::ListFolder(
       platform::FromQ(target), platform::EntryKind::kFiles, yield_, kReadInStepsAbove);
@@ -182,30 +194,63 @@ void FileList::SelectAllItems() {
 
 void FileList::SetDropEnabled(bool enabled) { EnableFileDrops(this, enabled); }
 
+bool FileList::DeferDuringRead(const QEvent& event) {
+  if (reads_running_ == 0) return false;
+  deferred_.emplace_back(event.clone());
+  return true;
+}
+
+void FileList::ReplayDeferred() {
+  std::vector<std::unique_ptr<QEvent>> events = std::move(deferred_);
+  deferred_.clear();
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (reads_running_ > 0) {
+      // A replayed event started another read: the rest wait for that one.
+      for (std::size_t j = i; j < events.size(); ++j) deferred_.push_back(std::move(events[j]));
+      return;
+    }
+    QEvent* event = events[i].get();
+    QWidget* target = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
+                          ? static_cast<QWidget*>(this)
+                          : viewport();
+    QCoreApplication::sendEvent(target, event);
+  }
+}
+
 void FileList::keyPressEvent(QKeyEvent* event) {
+  if (DeferDuringRead(*event)) return event->accept();
   emit keyDown(event->key(), event->modifiers());
   if (event->matches(QKeySequence::SelectAll)) return event->accept();
   QListView::keyPressEvent(event);
 }
 
+void FileList::keyReleaseEvent(QKeyEvent* event) {
+  if (DeferDuringRead(*event)) return event->accept();
+  QListView::keyReleaseEvent(event);
+}
+
 void FileList::mousePressEvent(QMouseEvent* event) {
+  if (DeferDuringRead(*event)) return event->accept();
   emit mouseDown(event->button(), event->modifiers(), event->position().toPoint());
   if (event->button() == Qt::RightButton) return event->accept();
   QListView::mousePressEvent(event);
 }
 
 void FileList::mouseReleaseEvent(QMouseEvent* event) {
+  if (DeferDuringRead(*event)) return event->accept();
   emit mouseUp();
   if (event->button() == Qt::RightButton) return event->accept();
   QListView::mouseReleaseEvent(event);
 }
 
 void FileList::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (DeferDuringRead(*event)) return event->accept();
   if (event->button() == Qt::RightButton) return event->accept();
   QListView::mouseDoubleClickEvent(event);
 }
 
 void FileList::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() != Qt::NoButton && DeferDuringRead(*event)) return event->accept();
   // Dragging with the right button held must not select rows either.
   if (event->buttons() & Qt::RightButton) return event->accept();
   QListView::mouseMoveEvent(event);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QEvent>
 #include <QListView>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +77,7 @@ class FileList : public QListView {
  protected:
   /// Select-all (Ctrl+A) belongs to the keyDown handler, so the list does not select all itself.
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   /// A right press shows the pop-up and leaves the current item and the selection alone.
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -86,6 +89,10 @@ class FileList : public QListView {
 
  private:
   void Load(const QString& folder);
+  /// While a read yields, the user's keys and clicks wait for it to end: they act on the list
+  /// that the read leaves, not on the one it replaces. True when `event` was kept for later.
+  bool DeferDuringRead(const QEvent& event);
+  void ReplayDeferred();
   /// Yields; false when another read started meanwhile.
   bool Pause(quint64 load);
 
@@ -94,6 +101,8 @@ class FileList : public QListView {
   QString pattern_ = QStringLiteral("*.*");
   quint64 generation_ = 0;
   quint64 load_serial_ = 0;
+  int reads_running_ = 0;
+  std::vector<std::unique_ptr<QEvent>> deferred_;
   std::function<void()> yield_;
 };
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <system_error>
 
@@ -14,7 +15,37 @@
 
 namespace sorvel::ui {
 
+namespace {
+
+// Draws each item indented by its depth, two blanks of the list's font per level.
+class IndentDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem indented = option;
+    indented.rect.setLeft(option.rect.left() + Indent(option, index));
+    QStyledItemDelegate::paint(painter, indented, index);
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.rwidth() += Indent(option, index);
+    return size;
+  }
+
+ private:
+  static int Indent(const QStyleOptionViewItem& option, const QModelIndex& index) {
+    return index.data(FolderList::kDepthRole).toInt() * 2 *
+           option.fontMetrics.horizontalAdvance(QLatin1Char(' '));
+  }
+};
+
+}  // namespace
+
 FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
+  setItemDelegate(new IndentDelegate(this));
   setSelectionMode(QAbstractItemView::SingleSelection);
   connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
     if (item != nullptr) emit folderOpened(item->data(kPathRole).toString());
@@ -31,6 +62,22 @@ QString FolderList::path() const { return path_; }
 
 void FolderList::setPath(const QString& path) {
   const QString target = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path));
+  Fill(target);
+  path_ = target;
+  emit pathChanged();
+}
+
+void FolderList::ShowCurrent() {
+  try {
+    Fill(path_);
+  } catch (const std::system_error&) {
+    for (int row = 0; row < count(); ++row) {
+      if (item(row)->data(kPathRole).toString() == path_) setCurrentRow(row);
+    }
+  }
+}
+
+void FolderList::Fill(const QString& target) {
   platform::CheckIsFolder(platform::FromQ(target));
   std::vector<std::u16string> subfolders;
   try {
@@ -52,20 +99,20 @@ void FolderList::setPath(const QString& path) {
   int depth = 0;
   for (const QString& p : chain) {
     const QString name = QDir(p).isRoot() ? p : QFileInfo(p).fileName();
-    auto* item = new QListWidgetItem(open_icon, QString(depth * 2, u' ') + name, this);
+    auto* item = new QListWidgetItem(open_icon, name, this);
     item->setData(kPathRole, p);
+    item->setData(kDepthRole, depth);
     ++depth;
   }
   const int current_row = count() - 1;
   const QString base = target.endsWith(u'/') ? target : target + u'/';
   for (const auto& s : subfolders) {
     const QString name = platform::ToQ(s);
-    auto* item = new QListWidgetItem(closed_icon, QString(depth * 2, u' ') + name, this);
+    auto* item = new QListWidgetItem(closed_icon, name, this);
     item->setData(kPathRole, base + name);
+    item->setData(kDepthRole, depth);
   }
   setCurrentRow(current_row);
-  path_ = target;
-  emit pathChanged();
 }
 
 void FolderList::SetDropEnabled(bool enabled) { EnableFileDrops(this, enabled); }

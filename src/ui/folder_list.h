@@ -19,11 +19,18 @@ class FolderList : public QListWidget {
   /// `path` is not a folder. A folder whose contents cannot be read still becomes current, with
   /// no subfolders shown, so that the change handling meets the failure and moves back.
   void setPath(const QString& path);
+  /// Lists the current folder again, without a change notification, so that the list shows
+  /// the folder it is on (after a move that failed). A current folder that has gone meanwhile
+  /// keeps its items; its row is made current again.
+  void ShowCurrent();
   /// Accepts files dropped from a file manager.
   void SetDropEnabled(bool enabled);
 
   /// The full path an item stands for.
   static constexpr int kPathRole = Qt::UserRole + 1;
+  /// How deep an item is indented: the root 0, each folder below one more. The indent is drawn,
+  /// so that an item's text is the folder's name alone and type-ahead finds it.
+  static constexpr int kDepthRole = Qt::UserRole + 2;
 
  signals:
   /// The current folder changed (a double-click or setPath).
@@ -39,6 +46,10 @@ class FolderList : public QListWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  /// Fills the list with the chain down to `target` and its subfolders; throws when `target` is
+  /// not a folder.
+  void Fill(const QString& target);
+
   QString path_;
 };
 

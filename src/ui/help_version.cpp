@@ -1,41 +1,54 @@
+#include "ui/help_version.h"
+
+#include <QAction>
+#include <QWidget>
 #include <exception>
 
 #include "core/failure.h"
 #include "platform/qt/app_info.h"
 #include "platform/qt/qt_text.h"
-#include "ui/app_context.h"
-#include "ui/help.h"
-#include "ui/main_window.h"
+#include "platform/qt/shell.h"
 #include "ui/message_box.h"
 
 namespace sorvel::ui {
 
-void MainWindow::HelpClick() {
-  Trap(context_.Reporter(), u"frm_Main.mnu_Help_Help_Click", [&] {
+HelpVersion::HelpVersion(const ProgramState& state, const HelpVersionWidgets& widgets,
+                         ErrorReporter& reporter, platform::Shell& shell, QObject* parent)
+    : QObject(parent), state_(state), w_(widgets), reporter_(reporter), shell_(shell) {
+  ConnectSignals();
+}
+
+void HelpVersion::ConnectSignals() {
+  connect(w_.help, &QAction::triggered, this, [this] { HelpClick(); });
+  connect(w_.version, &QAction::triggered, this, [this] { VersionClick(); });
+}
+
+void HelpVersion::HelpClick() {
+  Trap(reporter_, u"frm_Main.mnu_Help_Help_Click", [&] {
     const QString path = platform::ToQ(state_.help_file_path);
     if (path.isEmpty()) {
       MessageBoxText message;
       message.text = QStringLiteral(
           "ﾍﾙﾌﾟの目次を表示できません。 このﾌﾟﾛｼﾞｪｸﾄに関連付けられたﾍﾙﾌﾟが存在しません。");
-      message.title = windowTitle();
+      message.title = w_.window->windowTitle();
       message.icon = QMessageBox::Information;
-      ShowMessage(this, message);
+      ShowMessage(w_.window, message);
       return;
     }
     try {
       // The same route as the Help button of every message box.
-      OpenHelpFile(this, path);
+      OpenHelpFile(w_.window, shell_, path);
     } catch (const std::exception& e) {
       MessageBoxText message;
       message.text = QString::fromUtf8(e.what());
       message.title = platform::ApplicationInfo().title;
-      ShowMessage(this, message);
+      ShowMessage(w_.window, message);
     }
   });
 }
 
-void MainWindow::VersionClick() {
-  Trap(context_.Reporter(), u"frm_Main.mnu_Help_Version_Click", [&] {
+void HelpVersion::VersionClick() {
+  Trap(reporter_, u"frm_Main.mnu_Help_Version_Click", [&] {
     const platform::AppInfo info = platform::ApplicationInfo();
     const QString crlf = QStringLiteral("\r\n");
     MessageBoxText message;
@@ -44,7 +57,7 @@ void MainWindow::VersionClick() {
                 crlf + crlf + QStringLiteral("CompanyName : ") + info.company_name + crlf +
                 QStringLiteral("Copyright : ") + info.legal_copyright + crlf;
     message.title = info.title;
-    ShowMessage(this, message);
+    ShowMessage(w_.window, message);
   });
 }
 

@@ -5,25 +5,26 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStatusBar>
 #include <QTableWidget>
 
 #include "core/failure.h"
-#include "platform/file_system.h"
 #include "platform/qt/app_info.h"
 #include "platform/qt/qt_text.h"
-#include "ui/app_context.h"
-#include "ui/copy_host.h"
+#include "ui/copy_run_part.h"
 #include "ui/destination_row.h"
-#include "ui/folder_list.h"
-#include "ui/history_box.h"
-#include "ui/key_filters.h"
+#include "ui/drive_list.h"
 #include "ui/file_list.h"
+#include "ui/folder_list.h"
+#include "ui/font_size.h"
+#include "ui/help_version.h"
+#include "ui/naming_inputs.h"
+#include "ui/replace_grid.h"
 #include "ui/source_browser.h"
+#include "ui/up_down.h"
+#include "ui/window_layout.h"
 
 namespace sorvel::ui {
 
@@ -32,8 +33,9 @@ constexpr int kStartWidth = 9600;
 constexpr int kStartHeight = 7200;
 }  // namespace
 
-MainWindow::MainWindow(ProgramState& state, AppContext& context)
-    : state_(state), context_(context), file_system_(std::make_unique<platform::PosixFileSystem>()) {
+MainWindow::MainWindow(ProgramState& state, const WindowServices& services)
+    : state_(state), reporter_(services.reporter), shell_(services.shell),
+      file_system_(services.file_system), settings_(services.settings) {
   setObjectName(QStringLiteral("frm_Main"));
   CreateControls();
   CreateMenus();
@@ -45,6 +47,23 @@ MainWindow::MainWindow(ProgramState& state, AppContext& context)
 MainWindow::~MainWindow() = default;
 
 void MainWindow::CreateParts() {
+  const NamingInputsWidgets naming{.org_dir_str = c_.txt_OrgDirStr,
+                                   .add_dir_str = c_.txt_AddDirStr,
+                                   .dir_sep = c_.cmb_DirSep,
+                                   .add_head = c_.cmb_AddHead,
+                                   .add_foot = c_.cmb_AddFoot,
+                                   .head_count = c_.txt_DirName_Head,
+                                   .foot_count = c_.txt_DirName_Foot,
+                                   .max_length = c_.txt_FileNameLength};
+  naming_ = new NamingInputs(state_, naming, reporter_, this);
+
+  const ReplaceGridWidgets grid{.grid = c_.grd_MSFlex_FileChg,
+                                .before = c_.txt_grd_Befor,
+                                .after = c_.txt_grd_After,
+                                .number = c_.txt_grd_Number,
+                                .commands = c_.cmd_grd_FileChg};
+  grid_ = new ReplaceGrid(state_, grid, *naming_, reporter_, twips_, this);
+
   const SourceBrowserWidgets source{.window = this,
                                     .drive = c_.drv_Drive_01,
                                     .folder = c_.dir_Dir_01,
@@ -54,9 +73,9 @@ void MainWindow::CreateParts() {
                                     .panel3 = c_.bar_StatusBar_01_Panel[2],
                                     .info = c_.txt_Info_File,
                                     .info_label = c_.lbl_Info_File};
-  const SourceBrowserHooks hooks{.make_add_dir_str = [this] { MakeAddDirStr(); },
+  const SourceBrowserHooks hooks{.make_add_dir_str = [this] { naming_->MakeAddDirStr(); },
                                  .yield = [] { QCoreApplication::processEvents(); }};
-  browser_ = new SourceBrowser(state_, source, hooks, context_.Reporter(), context_.shell(), this);
+  browser_ = new SourceBrowser(state_, source, hooks, reporter_, shell_, this);
 
   const DestinationRowWidgets row{.window = this,
                                   .dir_to = c_.cmb_DirTo,
@@ -64,47 +83,64 @@ void MainWindow::CreateParts() {
                                   .open = c_.cmd_DirTo_Open,
                                   .select = c_.cmd_DirTo_Select,
                                   .folder = c_.dir_Dir_01};
-  destination_ = new DestinationRow(state_, row, *browser_, context_.Reporter(), context_.shell(), this);
+  destination_ = new DestinationRow(state_, row, *browser_, reporter_, shell_, this);
 
-  copy_host_ = std::make_unique<WindowCopyHost>(state_, *this, c_, *browser_, *destination_,
-                                                context_.Reporter(),
-                                                platform::ToQ(state_.help_file_path));
+  const WindowLayoutWidgets layout{.window = this,
+                                   .status_bar = c_.bar_StatusBar_01,
+                                   .panels = c_.bar_StatusBar_01_Panel,
+                                   .fra_Main = c_.pic_fra_Main,
+                                   .fra_Command = c_.pic_fra_Command,
+                                   .org_dir_str = c_.txt_OrgDirStr,
+                                   .add_dir_str = c_.txt_AddDirStr,
+                                   .fra_FileChg = c_.pic_fra_FileChg,
+                                   .fra_FileChg_Sub = c_.pic_fra_FileChg_Sub,
+                                   .grid = c_.grd_MSFlex_FileChg,
+                                   .fra_DirTo = c_.pic_fra_DirTo,
+                                   .dir_to = c_.cmb_DirTo,
+                                   .fra_Select = c_.pic_fra_Select,
+                                   .fra_File = c_.pic_fra_File,
+                                   .drive = c_.drv_Drive_01,
+                                   .folder = c_.dir_Dir_01,
+                                   .pattern = c_.cmb_File_01,
+                                   .files = c_.fil_File_01};
+  layout_ = new WindowLayout(layout, reporter_, twips_, this);
+
+  font_size_ = new FontSize(FontSizeWidgets{.window = this, .items = c_.mnu_FontSize_Size}, this);
+
+  const HelpVersionWidgets help{
+      .window = this, .help = c_.mnu_Help_Help, .version = c_.mnu_Help_Version};
+  help_ = new HelpVersion(state_, help, reporter_, shell_, this);
+
+  const CopyRunWidgets run{
+      .window = this,
+      .start = c_.cmd_Start,
+      .stop = c_.cmd_Stop,
+      .bar = c_.bar_ProgressBar_01,
+      .inputs = {c_.cmb_DirSep,         c_.txt_DirName_Head,   c_.updn_DirName_Head,   c_.txt_DirName_Foot,
+                 c_.updn_DirName_Foot,  c_.txt_FileNameLength, c_.updn_FileNameLength, c_.cmb_AddHead,
+                 c_.cmb_AddFoot,        c_.opt_AddPosition[0], c_.opt_AddPosition[1],  c_.cmd_grd_FileChg[0],
+                 c_.cmd_grd_FileChg[1], c_.cmd_grd_FileChg[2], c_.cmd_grd_FileChg[3],  c_.cmd_grd_FileChg[4],
+                 c_.cmd_CopyDir[0],     c_.cmd_CopyDir[1],     c_.cmd_DirTo_Open,      c_.cmd_DirTo_Select,
+                 c_.cmb_DirTo,          c_.drv_Drive_01,       c_.dir_Dir_01,          c_.cmb_File_01,
+                 c_.fil_File_01}};
+  const CopyRunHooks run_hooks{.add_before = [this] { return c_.opt_AddPosition[0]->isChecked(); },
+                               .focus_select =
+                                   [this] {
+                                     c_.cmb_DirTo->setFocus(Qt::OtherFocusReason);
+                                     c_.cmd_DirTo_Select->setFocus(Qt::OtherFocusReason);
+                                   },
+                               .refresh_file_list = [this] { browser_->RefreshFileList(); },
+                               .show_file_count = [this] { browser_->ShowFileCount(); },
+                               .enter_destination_history = [this] { destination_->LostFocus(); }};
+  copy_run_ = new CopyRunPart(state_, run, run_hooks, reporter_, shell_, file_system_,
+                              platform::ToQ(state_.help_file_path), this);
 }
 
+bool MainWindow::copy_running() const { return copy_run_->running(); }
+
 void MainWindow::ConnectSignals() {
-  for (NamingBox which : {NamingBox::kDirSep, NamingBox::kAddHead, NamingBox::kAddFoot}) {
-    QComboBox* box = Box(which);
-    connect(box, &QComboBox::editTextChanged, this, [this, which] { NamingBoxChange(which); });
-    connect(box, &QComboBox::activated, this, [this, which] { NamingBoxChange(which); });
-    InstallNameCharFilter(box, &state_.va_str_NgChar);
-    OnFocusOut(box, [this, which] { NamingBoxLostFocus(which); });
-  }
-  for (QLineEdit* number : {c_.txt_DirName_Head, c_.txt_DirName_Foot, c_.txt_FileNameLength}) {
-    connect(number, &QLineEdit::textChanged, this, [this] { NumberBoxChange(); });
-    InstallDigitFilter(number);
-  }
-  for (QRadioButton* option : c_.opt_AddPosition) {
-    // The copy run reads the position when it starts; a click only arms the trap.
-    connect(option, &QRadioButton::clicked, this, [] {});
-  }
-  connect(c_.cmd_Start, &QPushButton::clicked, this, [this] { StartClick(); });
-  connect(c_.cmd_Stop, &QPushButton::clicked, this, [this] { StopClick(); });
-
-  for (int i = 0; i < static_cast<int>(c_.cmd_grd_FileChg.size()); ++i) {
-    connect(c_.cmd_grd_FileChg[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
-            [this, i] { FileChgCommand(i); });
-  }
-  connect(c_.grd_MSFlex_FileChg, &QTableWidget::currentCellChanged, this,
-          [this] { GridRowColChange(); });
-  // The after box refuses the name characters; the before box takes anything.
-  InstallNameCharFilter(c_.txt_grd_After, &state_.va_str_NgChar);
-
+  // Each part connects the controls it drives; what is left here is the window's own.
   connect(c_.mnu_File_Exit, &QAction::triggered, this, [this] { ExitClick(); });
-  for (const auto& [size, item] : c_.mnu_FontSize_Size) {
-    connect(item, &QAction::triggered, this, [this, n = size] { FontSizeClick(n); });
-  }
-  connect(c_.mnu_Help_Help, &QAction::triggered, this, [this] { HelpClick(); });
-  connect(c_.mnu_Help_Version, &QAction::triggered, this, [this] { VersionClick(); });
 
   // The desktop session ending closes the window like the close box; a quit from elsewhere
   // still writes the settings.
@@ -158,7 +194,7 @@ void MainWindow::FillHistoriesAtLoad() {
 }
 
 void MainWindow::Load() {
-  const bool ok = Trap(context_.Reporter(), u"frm_Main.Load", [&] {
+  const bool ok = Trap(reporter_, u"frm_Main.Load", [&] {
     // 1-5.
     setWindowTitle(platform::ApplicationInfo().product_name);
     state_.va_int_Stop = kFalse;
@@ -169,7 +205,7 @@ void MainWindow::Load() {
     // 6.
     FillHistoriesAtLoad();
     // 7.
-    ShowFileChgGrid();
+    grid_->ShowFileChgGrid();
     c_.grd_MSFlex_FileChg->setCurrentCell(-1, -1);
     // 8.
     c_.opt_AddPosition[0]->setChecked(true);
@@ -192,36 +228,50 @@ void MainWindow::Load() {
   } catch (...) {
   }
   // 11.
-  if (!Trap(context_.Reporter(), u"frm_Main.Load", [&] {
+  if (!Trap(reporter_, u"frm_Main.Load", [&] {
         state_.va_str_Path = platform::FromQ(c_.dir_Dir_01->path());
-        MakeAddDirStr();
+        naming_->MakeAddDirStr();
       })) {
     return;
   }
   // 12.
-  CheckFontSizeItem(font().pointSize());
+  font_size_->CheckItem(font().pointSize());
 }
 
 void MainWindow::OpenPaths(const QStringList& paths) { browser_->OpenPaths(paths); }
 
 void MainWindow::ExitClick() {
-  Trap(context_.Reporter(), u"frm_Main.mnu_File_Exit_Click", [&] { close(); });
+  Trap(reporter_, u"frm_Main.mnu_File_Exit_Click", [&] { close(); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (copy_running_) {
-    // The run finishes the file it is copying, then leaves its loop without touching a widget.
-    state_.va_int_Stop = kTrue;
-    copy_host_->WindowClosed();
-  }
   Unload();
   event->accept();
 }
 
 void MainWindow::Unload() {
+  // A run going on finishes the file in hand and ends without touching a widget.
+  copy_run_->WindowClosed();
   if (unloaded_) return;
   unloaded_ = true;
-  Trap(context_.Reporter(), u"frm_Main.Unload", [&] { context_.SaveIni(state_); });
+  Trap(reporter_, u"frm_Main.Unload", [&] {
+    // Saving reports its own failures, as every procedure does; the window closes all the same.
+    Trap(reporter_, u"Sorvel.SaveIni",
+         [&] { settings_.Save(state_, [] { QCoreApplication::processEvents(); }); });
+  });
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (layout_ != nullptr) layout_->Apply();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // Restoring a minimised window lays it out again.
+  if (event->type() == QEvent::WindowStateChange && !isMinimized() && layout_ != nullptr) {
+    layout_->Apply();
+  }
 }
 
 }  // namespace sorvel::ui

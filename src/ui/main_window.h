@@ -3,20 +3,38 @@
 #include <QMainWindow>
 #include <memory>
 
+#include "core/error_report.h"
 #include "core/program_state.h"
-#include "engine/copy_run.h"
-#include "ui/layout.h"
+#include "core/settings_store.h"
+#include "engine/file_system.h"
 #include "ui/main_controls.h"
 #include "ui/twips.h"
 
+namespace sorvel::platform {
+class Shell;
+}
+
 namespace sorvel::ui {
 
-class AppContext;
+class CopyRunPart;
 class DestinationRow;
+class FontSize;
+class HelpVersion;
+class NamingInputs;
+class ReplaceGrid;
 class SourceBrowser;
-class WindowCopyHost;
+class WindowLayout;
 
-/// The program's one window, frm_Main.
+/// What the window uses from outside; each part is handed the ones it needs.
+struct WindowServices {
+  ErrorReporter& reporter;
+  platform::Shell& shell;      ///< the desktop's opener and folder dialog
+  FileSystem& file_system;     ///< read and written by the copy run
+  SettingsStore& settings;     ///< written when the window closes
+};
+
+/// The program's one window, frm_Main: it builds the controls and the parts that handle them,
+/// wires the parts together, and runs the window's own Load and Unload.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -24,21 +42,13 @@ class MainWindow : public QMainWindow {
   /// The window's own font size; the FontSize item of this size is checked at start.
   static constexpr int kDesignFontSize = 9;
 
-  MainWindow(ProgramState& state, AppContext& context);
+  MainWindow(ProgramState& state, const WindowServices& services);
   ~MainWindow() override;
 
-  const MainControls& controls() const { return c_; }
   const Twips& twips() const { return twips_; }
-  bool copy_running() const { return copy_running_; }
-
-  /// Builds the added directory string from the controls and shows it.
-  void MakeAddDirStr();
-  /// Rebuilds the replacement grid from the table.
-  void ShowFileChgGrid();
+  bool copy_running() const;
   /// The paths the program was started with, for the source browser.
   void OpenPaths(const QStringList& paths);
-  /// Locks (false) or unlocks (true) the inputs for a copy run.
-  void SetCtrlEnabled(bool enabled);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -46,8 +56,6 @@ class MainWindow : public QMainWindow {
   void changeEvent(QEvent* event) override;
 
  private:
-  enum class NamingBox { kDirSep, kAddHead, kAddFoot };
-
   // Set-up and tear-down.
   void CreateControls();
   void CreateMenus();
@@ -58,44 +66,25 @@ class MainWindow : public QMainWindow {
   void FillHistoriesAtLoad();
   void ExitClick();
 
-  // Layout and font size.
-  void ApplyLayout();
-  /// Puts a control at a place in twips, inside its container's border.
-  void Place(QWidget* w, const TwipRect& r) const;
-  void FontSizeClick(int size);
-  void CheckFontSizeItem(int size);
-
-  // Naming inputs.
-  void NamingBoxChange(NamingBox which);
-  void NamingBoxLostFocus(NamingBox which);
-  void NumberBoxChange();
-  QComboBox* Box(NamingBox which) const;
-
-  // Replacement grid.
-  void GridRowColChange();
-  void FileChgCommand(int index);
-  void ChooseGridPair(int number);
-  void YieldTableEditor();
-
-  // Copy run.
-  void StartClick();
-  void StopClick();
-
-  // Help and version.
-  void HelpClick();
-  void VersionClick();
-
   ProgramState& state_;
-  AppContext& context_;
+  ErrorReporter& reporter_;
+  platform::Shell& shell_;
+  FileSystem& file_system_;
+  SettingsStore& settings_;
   MainControls c_;
   Twips twips_;
-  std::unique_ptr<FileSystem> file_system_;
+
+  // The parts, children of the window.
   SourceBrowser* browser_ = nullptr;
   DestinationRow* destination_ = nullptr;
-  std::unique_ptr<WindowCopyHost> copy_host_;
+  NamingInputs* naming_ = nullptr;
+  ReplaceGrid* grid_ = nullptr;
+  WindowLayout* layout_ = nullptr;
+  FontSize* font_size_ = nullptr;
+  HelpVersion* help_ = nullptr;
+  CopyRunPart* copy_run_ = nullptr;
+
   bool unloaded_ = false;
-  bool copy_running_ = false;
-  bool table_edit_running_ = false;
 };
 
 }  // namespace sorvel::ui

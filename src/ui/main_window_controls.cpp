@@ -21,8 +21,10 @@
 #include "ui/file_list.h"
 #include "ui/folder_list.h"
 #include "ui/layout.h"
+#include "ui/row_combo_box.h"
 #include "ui/main_window.h"
 #include "ui/up_down.h"
+#include "ui/window_layout.h"
 
 namespace sorvel::ui {
 
@@ -45,8 +47,8 @@ QFrame* MakeFrame(QWidget* parent, const QString& name, bool bordered) {
   return frame;
 }
 
-QComboBox* MakeHistoryBox(QWidget* parent, const QString& name) {
-  auto* box = Named(new QComboBox(parent), name);
+RowComboBox* MakeHistoryBox(QWidget* parent, const QString& name) {
+  auto* box = Named(new RowComboBox(parent), name);
   box->setEditable(true);
   // Items come from the history only; Enter adds nothing.
   box->setInsertPolicy(QComboBox::NoInsert);
@@ -97,12 +99,13 @@ void MainWindow::CreateControls() {
 
   // Places a control at its design geometry, inside its container's border.
   auto place = [this](QWidget* w, int left, int top, int width, int height) {
-    Place(w, {left, top, width, height});
+    Place(w, {left, top, width, height}, twips_);
   };
-  // Combo boxes keep the height their font gives them.
-  auto place_combo = [&](QComboBox* w, int left, int top, int width) {
+  // Combo boxes fit the design's rows at the design font, and follow their font from there.
+  auto place_combo = [&](RowComboBox* w, int left, int top, int width) {
     place(w, left, top, width, 300);
-    w->resize(w->width(), w->sizeHint().height());
+    w->FitHeight(twips_.ToPxY(300));
+    return w;
   };
 
   auto* client = new QWidget(this);
@@ -153,8 +156,7 @@ void MainWindow::CreateControls() {
     place(label, 105, 105 + 315 * (11 - index), 2220, 225);
     c_.lbl_Label_01[index] = label;
   }
-  c_.cmb_DirSep = MakeHistoryBox(config, QStringLiteral("cmb_DirSep"));
-  place_combo(c_.cmb_DirSep, 2310, 105, 1695);
+  c_.cmb_DirSep = place_combo(MakeHistoryBox(config, QStringLiteral("cmb_DirSep")), 2310, 105, 1695);
   c_.txt_DirName_Head = MakeNumberBox(config, QStringLiteral("txt_DirName_Head"), QStringLiteral("0"));
   place(c_.txt_DirName_Head, 2310, 420, 585, 270);
   c_.updn_DirName_Head = Named(new UpDown(c_.txt_DirName_Head, 0, 99, config),
@@ -171,10 +173,8 @@ void MainWindow::CreateControls() {
   c_.updn_FileNameLength = Named(new UpDown(c_.txt_FileNameLength, 0, 999, config),
                                  QStringLiteral("updn_FileNameLength"));
   place(c_.updn_FileNameLength, 3765, 735, 240, 270);
-  c_.cmb_AddHead = MakeHistoryBox(config, QStringLiteral("cmb_AddHead"));
-  place_combo(c_.cmb_AddHead, 2310, 1050, 1695);
-  c_.cmb_AddFoot = MakeHistoryBox(config, QStringLiteral("cmb_AddFoot"));
-  place_combo(c_.cmb_AddFoot, 2310, 1365, 1695);
+  c_.cmb_AddHead = place_combo(MakeHistoryBox(config, QStringLiteral("cmb_AddHead")), 2310, 1050, 1695);
+  c_.cmb_AddFoot = place_combo(MakeHistoryBox(config, QStringLiteral("cmb_AddFoot")), 2310, 1365, 1695);
   c_.opt_AddPosition[0] = Named(new QRadioButton(QStringLiteral("前"), config), Indexed("opt_AddPosition", 0));
   place(c_.opt_AddPosition[0], 2310, 1680, 645, 225);
   c_.opt_AddPosition[1] = Named(new QRadioButton(QStringLiteral("後"), config), Indexed("opt_AddPosition", 1));
@@ -242,6 +242,8 @@ void MainWindow::CreateControls() {
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Tab goes on to the next control, as the grid control of the design does; arrows walk cells.
+  grid->setTabKeyNavigation(false);
   grid->verticalHeader()->hide();
   grid->verticalHeader()->setDefaultSectionSize(twips_.ToPxY(270));
   grid->horizontalHeader()->setHighlightSections(false);
@@ -259,9 +261,8 @@ void MainWindow::CreateControls() {
   c_.cmd_DirTo_Select =
       Named(new QPushButton(QStringLiteral("Select"), dir_to), QStringLiteral("cmd_DirTo_Select"));
   place(c_.cmd_DirTo_Select, 1890, 105, 855, 330);
-  c_.cmb_DirTo = MakeHistoryBox(dir_to, QStringLiteral("cmb_DirTo"));
+  c_.cmb_DirTo = place_combo(MakeHistoryBox(dir_to, QStringLiteral("cmb_DirTo")), 2835, 105, 2220);
   KeepItemsSorted(c_.cmb_DirTo);
-  place_combo(c_.cmb_DirTo, 2835, 105, 2220);
 
   c_.pic_fra_Select = MakeFrame(c_.pic_fra_Main, QStringLiteral("pic_fra_Select"), false);
   place(c_.pic_fra_Select, 105, 4620, 9150, 1485);
@@ -273,9 +274,8 @@ void MainWindow::CreateControls() {
   place_combo(c_.drv_Drive_01, 105, 105, 3585);
   c_.dir_Dir_01 = Named(new FolderList(c_.pic_fra_File[0]), QStringLiteral("dir_Dir_01"));
   place(c_.dir_Dir_01, 105, 525, 3900, 510);
-  c_.cmb_File_01 = MakeHistoryBox(c_.pic_fra_File[1], QStringLiteral("cmb_File_01"));
+  c_.cmb_File_01 = place_combo(MakeHistoryBox(c_.pic_fra_File[1], QStringLiteral("cmb_File_01")), 105, 105, 3585);
   c_.cmb_File_01->setEditText(QStringLiteral("*.*"));
-  place_combo(c_.cmb_File_01, 105, 105, 3585);
   c_.fil_File_01 = Named(new FileList(c_.pic_fra_File[1]), QStringLiteral("fil_File_01"));
   place(c_.fil_File_01, 105, 525, 3585, 450);
 

@@ -3,7 +3,8 @@
 #include <QAbstractButton>
 #include <QPushButton>
 
-#include "ui/help.h"
+#include "platform/qt/app_info.h"
+#include "platform/qt/shell.h"
 
 namespace sorvel::ui {
 
@@ -12,13 +13,14 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, const MessageBoxText& m
   box.setObjectName(QStringLiteral("msg_Box"));
   box.setTextFormat(Qt::PlainText);
   if (message.default_button != QMessageBox::NoButton) box.setDefaultButton(message.default_button);
-  if (!message.help_path.isEmpty()) {
+  if (!message.help_path.isEmpty() && message.help_shell != nullptr) {
     QPushButton* help = box.addButton(QMessageBox::Help);
     // The box's own handler would close it; the help page opens beside it instead.
     QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
-    const QString path = message.help_path;
     QObject::connect(help, &QAbstractButton::clicked, &box,
-                     [&box, path] { OpenHelpFile(&box, path); });
+                     [&box, path = message.help_path, shell = message.help_shell] {
+                       OpenHelpFile(&box, *shell, path);
+                     });
   }
   // Without an escape button Esc does nothing, and quitting is refused while the box is open.
   if (message.buttons & QMessageBox::Cancel) {
@@ -32,6 +34,18 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, const MessageBoxText& m
   QAbstractButton* clicked = box.clickedButton();
   if (clicked == nullptr) return QMessageBox::Cancel;
   return box.standardButton(clicked);
+}
+
+void OpenHelpFile(QWidget* parent, platform::Shell& shell, const QString& path) {
+  if (shell.Open(path)) return;
+  // Without an opener (no xdg-open, no browser) the page would otherwise fail to show silently.
+  MessageBoxText message;
+  message.text = QStringLiteral("ﾍﾙﾌﾟを表示できません。 ﾍﾙﾌﾟのﾍﾟｰｼﾞを開くﾌﾟﾛｸﾞﾗﾑが見つかりません。\r\n"
+                                "ﾍﾙﾌﾟのﾍﾟｰｼﾞ : ") +
+                 path;
+  message.title = platform::ApplicationInfo().title;
+  message.icon = QMessageBox::Information;
+  ShowMessage(parent, message);
 }
 
 }  // namespace sorvel::ui

@@ -1,3 +1,5 @@
+#include "ui/naming_inputs.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -7,68 +9,87 @@
 #include "engine/history.h"
 #include "platform/path.h"
 #include "platform/qt/qt_text.h"
-#include "ui/app_context.h"
 #include "ui/history_box.h"
-#include "ui/main_window.h"
+#include "ui/key_filters.h"
 
 namespace sorvel::ui {
 
 using platform::FromQ;
 using platform::ToQ;
 
-void MainWindow::MakeAddDirStr() {
-  Trap(context_.Reporter(), u"frm_Main.MakeAddDirStr", [&] {
-    c_.txt_OrgDirStr->setPlainText(ToQ(state_.va_str_Path));
+NamingInputs::NamingInputs(ProgramState& state, const NamingInputsWidgets& widgets,
+                           ErrorReporter& reporter, QObject* parent)
+    : QObject(parent), state_(state), w_(widgets), reporter_(reporter) {
+  ConnectSignals();
+}
+
+void NamingInputs::ConnectSignals() {
+  for (Box which : {Box::kDirSep, Box::kAddHead, Box::kAddFoot}) {
+    QComboBox* box = Widget(which);
+    connect(box, &QComboBox::editTextChanged, this, [this, which] { BoxChange(which); });
+    connect(box, &QComboBox::activated, this, [this, which] { BoxChange(which); });
+    InstallNameCharFilter(box, &state_.va_str_NgChar);
+    OnFocusOut(box, [this, which] { BoxLostFocus(which); });
+  }
+  for (QLineEdit* number : {w_.head_count, w_.foot_count, w_.max_length}) {
+    connect(number, &QLineEdit::textChanged, this, [this] { NumberBoxChange(); });
+    InstallDigitFilter(number);
+  }
+}
+
+void NamingInputs::MakeAddDirStr() {
+  Trap(reporter_, u"frm_Main.MakeAddDirStr", [&] {
+    w_.org_dir_str->setPlainText(ToQ(state_.va_str_Path));
     state_.va_str_AddDirStr.clear();
     AddDirInputs in;
     in.path = state_.va_str_Path;
     in.table = state_.va_ary_FileChg;
-    in.head_count = FromQ(c_.txt_DirName_Head->text());
-    in.foot_count = FromQ(c_.txt_DirName_Foot->text());
-    in.max_length = FromQ(c_.txt_FileNameLength->text());
-    in.separator = FromQ(c_.cmb_DirSep->currentText());
-    in.add_head = FromQ(c_.cmb_AddHead->currentText());
-    in.add_foot = FromQ(c_.cmb_AddFoot->currentText());
+    in.head_count = FromQ(w_.head_count->text());
+    in.foot_count = FromQ(w_.foot_count->text());
+    in.max_length = FromQ(w_.max_length->text());
+    in.separator = FromQ(w_.dir_sep->currentText());
+    in.add_head = FromQ(w_.add_head->currentText());
+    in.add_foot = FromQ(w_.add_foot->currentText());
     in.delimiter = platform::PathSeparator();
     state_.va_str_AddDirStr = ::sorvel::MakeAddDirStr(in);
-    c_.txt_AddDirStr->setPlainText(ToQ(state_.va_str_AddDirStr));
+    w_.add_dir_str->setPlainText(ToQ(state_.va_str_AddDirStr));
   });
 }
 
-QComboBox* MainWindow::Box(NamingBox which) const {
+QComboBox* NamingInputs::Widget(Box which) const {
   switch (which) {
-    case NamingBox::kDirSep: return c_.cmb_DirSep;
-    case NamingBox::kAddHead: return c_.cmb_AddHead;
-    case NamingBox::kAddFoot: return c_.cmb_AddFoot;
+    case Box::kDirSep: return w_.dir_sep;
+    case Box::kAddHead: return w_.add_head;
+    case Box::kAddFoot: return w_.add_foot;
   }
   return nullptr;
 }
 
-void MainWindow::NamingBoxChange(NamingBox which) {
-  Trap(context_.Reporter(), u"frm_Main.NamingBox_Change", [&] {
+void NamingInputs::BoxChange(Box which) {
+  Trap(reporter_, u"frm_Main.NamingBox_Change", [&] {
     MakeAddDirStr();
-    const std::u16string text = FromQ(Box(which)->currentText());
+    const std::u16string text = FromQ(Widget(which)->currentText());
     switch (which) {
-      case NamingBox::kDirSep: state_.va_str_DirSep = text; break;
-      case NamingBox::kAddHead: state_.va_str_AddHead = text; break;
-      case NamingBox::kAddFoot: state_.va_str_AddFoot = text; break;
+      case Box::kDirSep: state_.va_str_DirSep = text; break;
+      case Box::kAddHead: state_.va_str_AddHead = text; break;
+      case Box::kAddFoot: state_.va_str_AddFoot = text; break;
     }
   });
 }
 
-void MainWindow::NamingBoxLostFocus(NamingBox which) {
-  Trap(context_.Reporter(), u"frm_Main.NamingBox_LostFocus", [&] {
-    QComboBox* box = Box(which);
+void NamingInputs::BoxLostFocus(Box which) {
+  Trap(reporter_, u"frm_Main.NamingBox_LostFocus", [&] {
+    QComboBox* box = Widget(which);
     const QString text = box->currentText();
-    SlotList<1, 32>& list = which == NamingBox::kDirSep    ? state_.va_ary_DirSep
-                            : which == NamingBox::kAddHead ? state_.va_ary_AddHead
-                                                           : state_.va_ary_AddFoot;
+    SlotList<1, 32>& list = which == Box::kDirSep    ? state_.va_ary_DirSep
+                            : which == Box::kAddHead ? state_.va_ary_AddHead
+                                                     : state_.va_ary_AddFoot;
     if (AddHistoryList(list, FromQ(text), true)) FillHistoryBox(box, list.Span(), text);
   });
 }
 
-void MainWindow::NumberBoxChange() {
-  Trap(context_.Reporter(), u"frm_Main.NumberBox_Change", [&] { MakeAddDirStr(); });
+void NamingInputs::NumberBoxChange() {
+  Trap(reporter_, u"frm_Main.NumberBox_Change", [&] { MakeAddDirStr(); });
 }
 
 }  // namespace sorvel::ui

@@ -1,4 +1,7 @@
+#include "ui/replace_grid.h"
+
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -7,8 +10,8 @@
 #include "engine/replace_table.h"
 #include "engine/text.h"
 #include "platform/qt/qt_text.h"
-#include "ui/app_context.h"
-#include "ui/main_window.h"
+#include "ui/key_filters.h"
+#include "ui/naming_inputs.h"
 
 namespace sorvel::ui {
 
@@ -35,14 +38,32 @@ std::optional<double> RowNumber(const QTableWidget* grid, int row) {
 
 }  // namespace
 
-void MainWindow::YieldTableEditor() {
+ReplaceGrid::ReplaceGrid(ProgramState& state, const ReplaceGridWidgets& widgets,
+                         NamingInputs& naming, ErrorReporter& reporter, const Twips& twips,
+                         QObject* parent)
+    : QObject(parent), state_(state), w_(widgets), naming_(naming), reporter_(reporter),
+      twips_(twips) {
+  ConnectSignals();
+}
+
+void ReplaceGrid::ConnectSignals() {
+  for (int i = 0; i < static_cast<int>(w_.commands.size()); ++i) {
+    connect(w_.commands[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
+            [this, i] { Command(i); });
+  }
+  connect(w_.grid, &QTableWidget::currentCellChanged, this, [this] { RowColChange(); });
+  // The after box refuses the name characters; the before box takes anything.
+  InstallNameCharFilter(w_.after, &state_.va_str_NgChar);
+}
+
+void ReplaceGrid::Yield() {
   // Repaints only: a click waits until the edit has written the table and chosen its pair.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void MainWindow::ShowFileChgGrid() {
-  QTableWidget* grid = c_.grd_MSFlex_FileChg;
-  Trap(context_.Reporter(), u"frm_Main.ShowFileChgGrid", [&] {
+void ReplaceGrid::ShowFileChgGrid() {
+  QTableWidget* grid = w_.grid;
+  Trap(reporter_, u"frm_Main.ShowFileChgGrid", [&] {
     // Drawing stays off for the whole rebuild and comes back on even when it fails.
     struct RedrawOff {
       QTableWidget* grid;
@@ -65,48 +86,48 @@ void MainWindow::ShowFileChgGrid() {
       SetCell(grid, r, 1, ToQ(row.before));
       SetCell(grid, r, 2, ToQ(row.after));
     }
-    YieldTableEditor();
+    Yield();
   });
 }
 
-void MainWindow::GridRowColChange() {
-  Trap(context_.Reporter(), u"frm_Main.grd_MSFlex_FileChg_RowColChange", [&] {
-    const auto value = RowNumber(c_.grd_MSFlex_FileChg, c_.grd_MSFlex_FileChg->currentRow());
+void ReplaceGrid::RowColChange() {
+  Trap(reporter_, u"frm_Main.grd_MSFlex_FileChg_RowColChange", [&] {
+    const auto value = RowNumber(w_.grid, w_.grid->currentRow());
     if (!value) return;
     const auto m = static_cast<long long>(*value);
     if (m < 1 || m > FileChgTable::kPairs) return;
     const FileChgPair& pair = state_.va_ary_FileChg(static_cast<int>(m));
-    c_.txt_grd_Number->setText(QString::number(m));
-    c_.txt_grd_Befor->setText(ToQ(pair.before));
-    c_.txt_grd_After->setText(ToQ(pair.after));
+    w_.number->setText(QString::number(m));
+    w_.before->setText(ToQ(pair.before));
+    w_.after->setText(ToQ(pair.after));
   });
 }
 
-void MainWindow::ChooseGridPair(int number) {
-  QTableWidget* grid = c_.grd_MSFlex_FileChg;
+void ReplaceGrid::ChoosePair(int number) {
+  QTableWidget* grid = w_.grid;
   for (int row = 0; row < grid->rowCount(); ++row) {
     const auto value = RowNumber(grid, row);
     if (!value || *value != number) continue;
     grid->setCurrentCell(row, 0);
     grid->selectRow(row);
     const FileChgPair& pair = state_.va_ary_FileChg(number);
-    c_.txt_grd_Number->setText(QString::number(number));
-    c_.txt_grd_Befor->setText(ToQ(pair.before));
-    c_.txt_grd_After->setText(ToQ(pair.after));
+    w_.number->setText(QString::number(number));
+    w_.before->setText(ToQ(pair.before));
+    w_.after->setText(ToQ(pair.after));
     return;
   }
 }
 
-void MainWindow::FileChgCommand(int index) {
+void ReplaceGrid::Command(int index) {
   // Each edit completes before another acts: one that arrives meanwhile is dropped.
-  if (table_edit_running_) return;
-  table_edit_running_ = true;
-  Trap(context_.Reporter(), u"frm_Main.cmd_grd_FileChg_Click", [&] {
+  if (edit_running_) return;
+  edit_running_ = true;
+  Trap(reporter_, u"frm_Main.cmd_grd_FileChg_Click", [&] {
     const FileChgTable table = state_.va_ary_FileChg;
-    YieldTableEditor();
-    const std::optional<int> chosen = ChosenPair(FromQ(c_.txt_grd_Number->text()));
-    const std::u16string before = FromQ(c_.txt_grd_Befor->text());
-    const std::u16string after = FromQ(c_.txt_grd_After->text());
+    Yield();
+    const std::optional<int> chosen = ChosenPair(FromQ(w_.number->text()));
+    const std::u16string before = FromQ(w_.before->text());
+    const std::u16string after = FromQ(w_.after->text());
     std::optional<FileChgEdit> edit;
     switch (index) {
       case 0: edit = ChangeFileChg(table, chosen, before, after); break;
@@ -118,16 +139,16 @@ void MainWindow::FileChgCommand(int index) {
     }
     if (!edit) return;
     state_.va_ary_FileChg = edit->table;
-    YieldTableEditor();
+    Yield();
     ShowFileChgGrid();
-    c_.grd_MSFlex_FileChg->setCurrentCell(-1, -1);
-    c_.txt_grd_Number->clear();
-    c_.txt_grd_Befor->clear();
-    c_.txt_grd_After->clear();
-    if (edit->choose > 0) ChooseGridPair(edit->choose);
-    MakeAddDirStr();
+    w_.grid->setCurrentCell(-1, -1);
+    w_.number->clear();
+    w_.before->clear();
+    w_.after->clear();
+    if (edit->choose > 0) ChoosePair(edit->choose);
+    naming_.MakeAddDirStr();
   });
-  table_edit_running_ = false;
+  edit_running_ = false;
 }
 
 }  // namespace sorvel::ui

@@ -148,7 +148,15 @@ void SourceBrowser::FolderChange() {
 }
 
 void SourceBrowser::FolderOpened(const QString& path) {
-  Trap(reporter_, u"frm_Main.dir_Dir_01_DblClick", [&] { w_.folder->setPath(path); });
+  Trap(reporter_, u"frm_Main.dir_Dir_01_DblClick", [&] {
+    try {
+      w_.folder->setPath(path);
+    } catch (...) {
+      // The list stays on its folder; it shows that folder again, without the one that failed.
+      w_.folder->ShowCurrent();
+      throw;
+    }
+  });
 }
 
 void SourceBrowser::PatternChange() {

@@ -3,12 +3,12 @@
 // Exit status: 0 when the run ended normally, 3 when it took the failure path.
 #include <iostream>
 
-#include "platform/headless_copy_host.h"
+#include "support/headless_copy_host.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::cerr << "usage: copy_fault_driver SOURCE_FOLDER DESTINATION_FOLDER\n";
     return 2;
   }
-  return sorvel::platform::CopyFolderHeadless(argv[1], argv[2], std::cout) ? 0 : 3;
+  return sorvel::support::CopyFolderHeadless(argv[1], argv[2], std::cout) ? 0 : 3;
 }

@@ -252,7 +252,7 @@ case $case_name in
     [ "$status" -eq 0 ] || fail "status $status"
     grep -Eq '^pwrite64\(' "$work/trace.txt" || fail "fallback data not written with pwrite64"
     grep -Eq '^pread64\([0-9]+, .*, 1048576, 0\) = 1048576' "$work/trace.txt" || fail "fallback data not read with pread64"
-    grep -q 'renameat2(AT_FDCWD, ".*/dst/.sorvel-[0-9a-f]*.tmp", AT_FDCWD, ".*/dst/1.bin", RENAME_NOREPLACE) = 0' \
+    grep -q 'renameat2(AT_FDCWD, ".*/dst/.sorvel-[0-9a-f-]*.tmp", AT_FDCWD, ".*/dst/1.bin", RENAME_NOREPLACE) = 0' \
       "$work/trace.txt" || fail "no renameat2 commit of a hidden temporary file"
     expect_destination 1.bin=1.bin "2[001].bin=2.bin" 3.bin=3.bin
     ;;

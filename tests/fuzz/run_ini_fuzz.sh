@@ -14,13 +14,16 @@ if [ -z "$clang" ]; then
   exit 77
 fi
 
-sources=("$here/ini_fuzz.cpp" "$root/src/platform/ini_file.cpp" "$root/src/core/settings.cpp"
+sources=("$here/ini_fuzz.cpp" "$root/src/platform/ini_file.cpp" "$root/src/platform/text_encoding.cpp"
+         "$root/src/platform/atomic_file.cpp" "$root/src/platform/posix.cpp" "$root/src/core/settings.cpp"
          "$root/src/core/program_state.cpp" "$root/src/core/utf.cpp" "$root/src/core/failure.cpp")
 mkdir -p "$work/corpus"
 bin="$work/ini_fuzz"
 stale=0
 [ -x "$bin" ] || stale=1
-for f in "${sources[@]}" "$root"/src/core/*.h "$root"/src/platform/ini_file.h; do
+for f in "${sources[@]}" "$root"/src/core/*.h "$root"/src/platform/ini_file.h \
+         "$root"/src/platform/text_encoding.h "$root"/src/platform/atomic_file.h \
+         "$root"/src/platform/posix.h "$root"/src/platform/path.h; do
   [ "$f" -nt "$bin" ] && stale=1
 done
 if [ "$stale" -eq 1 ]; then

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "core/failure.h"
+#include "core/program_state.h"
 #include "platform/file_system.h"
 #include "platform/temp_folder.h"
 
@@ -122,13 +123,25 @@ class CopyRunTest : public ::testing::Test {
     }
   }
 
-  void Run() { CopyRun(state_, options_, host_, fs_); }
+  // The request as the window takes it from the state when Start is pressed.
+  CopyRequest Request() const {
+    return CopyRequest{.source_folder = state_.va_str_Path,
+                       .files = state_.va_ary_Files,
+                       .destination = state_.va_str_DirTo,
+                       .add_dir_str = state_.va_str_AddDirStr,
+                       .add_before = add_before_,
+                       .delimiter = u"/",
+                       .failure_source = u"frm_Main.cmd_Start_Click"};
+  }
+
+  CopyRunResult Run(FileSystem& fs) { return CopyRun(Request(), state_.va_int_Stop, host_, fs); }
+  CopyRunResult Run() { return Run(fs_); }
 
   TempFolder tmp_;
   fs::path src_ = tmp_ / "Photos";
   fs::path out_ = tmp_ / "Out";
   ProgramState state_;
-  CopyRunOptions options_;
+  bool add_before_ = true;
   ScriptedHost host_{state_};
   platform::PosixFileSystem fs_;
 };
@@ -178,7 +191,7 @@ TEST_F(CopyRunTest, TargetAndNumberedNames) {
     state_.va_ary_Files = {u""};
     Capture({c.source});
     state_.va_str_AddDirStr = c.add;
-    options_.add_before = c.add_before;
+    add_before_ = c.add_before;
     host_.Reset();
 
     Run();
@@ -314,7 +327,7 @@ TEST_F(CopyRunTest, FolderStillMissingAfterCreationIsTold) {
   Capture({"a.txt", "b.txt"});
   HookedFileSystem hooked;
   hooked.create_does_nothing = true;
-  CopyRun(state_, options_, host_, hooked);
+  Run(hooked);
   EXPECT_EQ(host_.infos, std::vector<std::u16string>{u"  フォルダの作成に失敗しました  \r\n"});
   EXPECT_EQ(host_.questions.size(), 1u);
   EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
@@ -341,7 +354,7 @@ TEST_F(CopyRunTest, DestinationEndingInTheSeparatorTakesNoSecondOne) {
     host_.Reset();
     HookedFileSystem hooked;
     hooked.copy_does_nothing = true;  // nothing is written into the root
-    CopyRun(state_, options_, host_, hooked);
+    Run(hooked);
     EXPECT_TRUE(host_.questions.empty()) << "an existing folder is not questioned";
     EXPECT_TRUE(host_.errors.empty());
     EXPECT_EQ(hooked.copied_to, std::vector<std::u16string>{c.expected});
@@ -360,7 +373,7 @@ TEST_F(CopyRunTest, NameTakenAtTheCommitGoesOnToTheNextNumber) {
       WriteFile(fs::path(ToUtf8(to)), "intruder");
     }
   };
-  CopyRun(state_, options_, host_, hooked);
+  Run(hooked);
   EXPECT_TRUE(host_.errors.empty());
   EXPECT_EQ(NamesIn(out_), (Names{"Data-Photos_a.txt", "Data-Photos_a[001].txt", "Data-Photos_b.txt",
                                     "Data-Photos_b[001].txt", "Data-Photos_b[002].txt"}));
@@ -381,7 +394,7 @@ TEST_F(CopyRunTest, CopyFailureStopsTheRunAndKeepsEarlierCopies) {
       state_.va_int_Stop = kTrue;  // Stop pressed while the failing file is under way
     }
   };
-  CopyRun(state_, options_, host_, hooked);
+  Run(hooked);
   // The failure path runs no end sequence and leaves the stop request as it stands.
   for (const char* step : {"refresh", "count", "history"}) {
     EXPECT_EQ(std::count(host_.log.begin(), host_.log.end(), step), 0) << step;
@@ -406,17 +419,17 @@ TEST_F(CopyRunTest, StopLeftByAFailedRunDoesNotEndTheNextOne) {
   EXPECT_EQ(state_.va_int_Stop, kFalse);
 }
 
-TEST_F(CopyRunTest, CaptureShrunkDuringAYieldTakesTheFailurePath) {
+TEST_F(CopyRunTest, CaptureChangedDuringAYieldDoesNotReachTheRun) {
   Capture({"a.txt", "b.txt"});
-  // A new capture during the yield at the start of slot 1 leaves only slot 0.
+  // A new capture during the yield at the start of slot 1 leaves only slot 0; the run keeps the
+  // names it took when Start was pressed.
   host_.during_yield = [&](YieldPoint where, int count) {
     if (where == YieldPoint::kSlotStart && count == 2) state_.va_ary_Files.assign(1, {});
   };
   Run();
-  ASSERT_EQ(host_.errors.size(), 1u);
-  EXPECT_EQ(host_.errors[0].number, kErrOutOfRange);
-  EXPECT_EQ(NamesIn(out_), Names{});
-  EXPECT_TRUE(EndsWith(host_.log, {"unlock", "error"}));
+  EXPECT_TRUE(host_.errors.empty());
+  EXPECT_EQ(NamesIn(out_), (Names{"Data-Photos_a.txt", "Data-Photos_b.txt"}));
+  EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
 }
 
 // Small files are copied ahead of the run; one changed since is copied as it stands when the run
@@ -552,7 +565,7 @@ TEST_F(CopyRunTest, LongSearchesFindTheFirstFreeNumber) {
     host_.Reset();
     HookedFileSystem hooked;
 
-    CopyRun(state_, options_, host_, hooked);
+    Run(hooked);
 
     EXPECT_TRUE(host_.errors.empty());
     EXPECT_EQ(ReadFile(out_ / c.expected), "content of " + c.source);
@@ -568,7 +581,7 @@ TEST_F(CopyRunTest, OneListingServesEveryFileOfTheRun) {
   state_.va_str_AddDirStr = u"p_";
   Capture({"a.txt", "b.txt", "c.txt", "a.txt"});
   HookedFileSystem hooked;
-  CopyRun(state_, options_, host_, hooked);
+  Run(hooked);
   EXPECT_TRUE(host_.errors.empty());
   for (const char* name : {"p_a[101].txt", "p_b[101].txt", "p_c[101].txt", "p_a[102].txt"}) {
     EXPECT_EQ(ReadFile(out_ / name).substr(0, 10), "content of") << name;
@@ -602,7 +615,7 @@ TEST_F(CopyRunTest, LongSearchStaysRightWhenTheListingFailsOrIsOutdated) {
       for (const auto& name : c.taken_after_listing) WriteFile(out_ / name, "intruder");
     };
 
-    CopyRun(state_, options_, host_, hooked);
+    Run(hooked);
 
     EXPECT_TRUE(host_.errors.empty());
     EXPECT_EQ(hooked.listings, 1) << "a failed listing is not tried again for every number";
@@ -702,6 +715,75 @@ TEST_F(CopyRunTest, ProgressValues) {
     EXPECT_EQ(host_.progress, c.expected);
     EXPECT_EQ(host_.log.front(), "lock");
     EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
+  }
+}
+
+TEST_F(CopyRunTest, ResultSaysWhatBecameOfEachFile) {
+  WriteFile(out_ / "p_taken.txt", "existing");
+  MakeTaken(out_, "p_full", ".txt", 1, 999);
+  WriteFile(src_ / ".hidden", "hidden");
+  fs::create_directory(src_ / "sub");
+  state_.va_str_AddDirStr = u"p_";
+  state_.va_ary_Files = {u"", u".hidden", u"sub", u"gone.txt"};
+  Capture({"new.txt", "taken.txt", "full.txt"});
+  const std::u16string out = U16(out_) + u"/";
+  const std::u16string src = U16(src_) + u"/";
+
+  const CopyRunResult result = Run();
+
+  EXPECT_EQ(result.end, RunEnd::kCompleted);
+  EXPECT_FALSE(result.failure);
+  const std::vector<FileResult> expected = {
+      {1, u".hidden", src + u".hidden", out + u"p_.hidden", FileOutcome::kHidden, 0},
+      {2, u"sub", src + u"sub", out + u"p_sub", FileOutcome::kNotNormal, 0},
+      {3, u"gone.txt", src + u"gone.txt", out + u"p_gone.txt", FileOutcome::kNotNormal, 0},
+      {4, u"new.txt", src + u"new.txt", out + u"p_new.txt", FileOutcome::kCopied, 0},
+      {5, u"taken.txt", src + u"taken.txt", out + u"p_taken[001].txt", FileOutcome::kNumbered, 1},
+      {6, u"full.txt", src + u"full.txt", out + u"p_full.txt", FileOutcome::kNoFreeNumber, 0},
+  };
+  EXPECT_EQ(result.files, expected);
+  EXPECT_EQ(result.Count(FileOutcome::kNotNormal), 2u);
+  EXPECT_EQ(result.Count(FileOutcome::kFailed), 0u);
+}
+
+TEST_F(CopyRunTest, ResultSaysHowTheRunEnded) {
+  struct Case {
+    const char* name;
+    std::u16string dir_to;
+    std::deque<Answer> answers;
+    std::optional<std::pair<YieldPoint, int>> stop_at;
+    RunEnd end;
+    std::size_t files;  ///< entries in the result
+  };
+  const std::u16string missing = U16(tmp_ / "Missing");
+  const Case cases[] = {
+      {"completed", U16(out_), {}, {}, RunEnd::kCompleted, 2},
+      {"no_destination", u"", {}, {}, RunEnd::kNoDestination, 0},
+      {"stopped_after_a", U16(out_), {}, std::pair{YieldPoint::kSlotEnd, 2}, RunEnd::kStopped, 1},
+      {"stopped_in_the_end_sequence", U16(out_), {}, std::pair{YieldPoint::kEndSequence, 1}, RunEnd::kCompleted, 2},
+      {"cancelled", missing, {Answer::kCancel}, {}, RunEnd::kCancelled, 0},
+      {"failed", U16(tmp_ / "no" / "deeper"), {Answer::kYes}, {}, RunEnd::kFailed, 1},
+  };
+  Capture({"a.txt", "b.txt"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(out_);
+    fs::create_directory(out_);
+    state_.va_str_DirTo = c.dir_to;
+    host_.Reset();
+    host_.answers = c.answers;
+    host_.stop_at = c.stop_at;
+
+    const CopyRunResult result = Run();
+
+    EXPECT_EQ(result.end, c.end);
+    EXPECT_EQ(result.files.size(), c.files);
+    EXPECT_EQ(result.failure.has_value(), c.end == RunEnd::kFailed);
+    if (c.end == RunEnd::kFailed) {
+      EXPECT_EQ(result.files.back().outcome, FileOutcome::kFailed);
+      EXPECT_EQ(result.failure->number, ENOENT);
+      EXPECT_EQ(result.failure->source, u"frm_Main.cmd_Start_Click");
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/read_ahead.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,24 @@ using sorvel::testing::WriteFile;
 std::string Content(const ReadAhead::Copy& copy) {
   return sorvel::testing::ReadFile("/proc/self/fd/" + std::to_string(copy.fd.Get()));
 }
+
+// Keeps this process on one CPU, so that the worker runs on after waking a taker, as it does
+// on a busy machine.
+class OneCpu {
+ public:
+  OneCpu() {
+    ::sched_getaffinity(0, sizeof all_, &all_);
+    cpu_set_t one {};
+    CPU_SET(static_cast<std::size_t>(::sched_getcpu()), &one);
+    ::sched_setaffinity(0, sizeof one, &one);
+  }
+  OneCpu(const OneCpu&) = delete;
+  OneCpu& operator=(const OneCpu&) = delete;
+  ~OneCpu() { ::sched_setaffinity(0, sizeof all_, &all_); }
+
+ private:
+  cpu_set_t all_ {};
+};
 
 class ReadAheadTest : public ::testing::Test {
  protected:
@@ -96,6 +115,37 @@ TEST_F(ReadAheadTest, EndDropsEveryCopyNotTaken) {
   EXPECT_EQ(UnnamedFilesIn(dst_), 0);
   EXPECT_FALSE(ahead_.Take(Src("f0"), dst_.string()));
   EXPECT_EQ(NamesIn(dst_), std::vector<std::string>{});
+}
+
+// The worker runs up to kWindow files ahead; a take waiting for a copy still being made must get
+// that file's copy even when the worker has since come round to the same ring slot again.
+TEST_F(ReadAheadTest, EveryCopyTakenIsOfTheFileAskedFor) {
+  constexpr std::size_t kFiles = 40;
+  std::vector<std::string> plan;
+  std::vector<ino_t> inodes;
+  for (std::size_t i = 0; i < kFiles; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    WriteFile(src_ / name, i == 0 ? PatternBytes(250000) : "small " + name);
+    plan.push_back(Src(name));
+    struct stat st {};
+    ASSERT_EQ(::stat(plan.back().c_str(), &st), 0);
+    inodes.push_back(st.st_ino);
+  }
+  const OneCpu one_cpu;
+  int taken = 0;
+  for (int round = 0; round < 100; ++round) {
+    ahead_.Plan(plan, dst_.string());
+    ASSERT_TRUE(WaitForUnnamedFiles(dst_, 1)) << "the first copy is under way";
+    for (std::size_t i = 0; i < kFiles; ++i) {
+      const std::optional<ReadAhead::Copy> copy = ahead_.Take(plan[i], dst_.string());
+      if (!copy) continue;
+      ++taken;
+      ASSERT_EQ(copy->source.st_ino, inodes[i]) << "round " << round << ": the copy taken for f" << i
+                                                << " is another file's";
+    }
+    ahead_.End();
+  }
+  EXPECT_GT(taken, 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/utf.h"
 #include "platform/ini_file.h"
+#include "platform/ini_settings_store.h"
 #include "platform/temp_folder.h"
 
 namespace sorvel {
@@ -23,13 +24,13 @@ using sorvel::testing::WriteFile;
 // What the program does at start and at close, on a real file.
 ProgramState LoadFrom(const std::string& path) {
   ProgramState state;
-  LoadIni(state, IniFile::Load(path), {});
+  platform::IniSettingsStore(path).Load(state, {});
   InitValues(state);
   return state;
 }
 
 void SaveTo(const ProgramState& state, const std::string& path) {
-  platform::SaveSettingsFile(state, path, {});
+  platform::IniSettingsStore(path).Save(state, {});
 }
 
 std::u16string N(const char16_t* prefix, int i) { return prefix + DecimalText(i); }
@@ -246,7 +247,7 @@ TEST(SettingsFile, ASaveFailingPartWayKeepsTheKeysWrittenBeforeIt) {
   const auto failing = [&] {
     if (++yields == 32) throw std::runtime_error("failure part way");
   };
-  EXPECT_THROW(platform::SaveSettingsFile(state, path, failing), std::runtime_error);
+  EXPECT_THROW(platform::IniSettingsStore(path).Save(state, failing), std::runtime_error);
   const IniFile written = IniFile::Load(path);
   EXPECT_EQ(written.Get(u"Sorvel", u"Path"), u"/new");
   EXPECT_EQ(written.Get(u"DirectlySeparater", u"DirectlySeparater32"), u"sep");

@@ -27,7 +27,7 @@
 #include <unistd.h>
 
 #include "core/program_state.h"
-#include "platform/qt/shell.h"
+#include "recording_shell.h"
 #include "ui/app_context.h"
 #include "ui/destination_row.h"
 #include "ui/drive_list.h"
@@ -37,22 +37,6 @@
 #include "ui/source_browser.h"
 
 namespace sorvel::test {
-
-/// Records what would have been opened; BrowseFolder gives a scripted answer.
-class RecordingShell : public platform::Shell {
- public:
-  bool Open(const QString& path) override {
-    opened << path;
-    return true;
-  }
-  QString BrowseFolder(QWidget*) override {
-    ++browsed;
-    return browse_answer;
-  }
-  QStringList opened;
-  QString browse_answer;
-  int browsed = 0;
-};
 
 /// Reads every error report the window shows and closes it with OK, so that a test goes on.
 class ErrorReports : public QObject {

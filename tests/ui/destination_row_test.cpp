@@ -169,6 +169,27 @@ class DestinationRowTest : public QObject, public test::BrowserCase {
     QCOMPARE(w_->dir_to->count(), 0);  // the history waits for the box to be left
     QCOMPARE(w_->reporter.shown, 0);
   }
+
+  void selectStartsAtTheDestinationElseTheSource_data() {
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("existing_destination") << QStringLiteral("dest") << QStringLiteral("dest");
+    QTest::newRow("missing_destination") << QStringLiteral("gone") << QStringLiteral("src");
+    QTest::newRow("destination_is_a_file") << QStringLiteral("src/x.txt") << QStringLiteral("src");
+    QTest::newRow("no_destination") << QString() << QStringLiteral("src");
+  }
+  void selectStartsAtTheDestinationElseTheSource() {
+    QFETCH(QString, destination);
+    QFETCH(QString, start);
+    QDir().mkpath(Dir(QStringLiteral("dest")));
+    test::MakeFile(Dir(QStringLiteral("src")), QStringLiteral("x.txt"));
+    w_->folder->setPath(Dir(QStringLiteral("src")));
+    w_->dir_to->setEditText(destination.isEmpty() ? QString() : Dir(destination));
+    QTest::mouseClick(w_->select, Qt::LeftButton);
+    QCOMPARE(w_->shell->browsed, 1);
+    QCOMPARE(w_->shell->browse_start, Dir(start));
+    QCOMPARE(w_->reporter.shown, 0);
+  }
 };
 
 int main(int argc, char** argv) {

@@ -1,22 +1,20 @@
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <QUrl>
 #include <QtTest>
 
 #include "ui/error_box.h"
-#include "window_fixture.h"
+#include "recording_shell.h"
 
-using sorvel::ui::test::UrlRecorder;
+using sorvel::test::RecordingShell;
 
 class ErrorBoxTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
   void showsTheReportWithHelpThatKeepsTheBoxOpen() {
-    sorvel::ui::ErrorBox box(QStringLiteral("/opt/sorvel/Sorvel.html"));
+    sorvel::ui::ErrorBox box(QStringLiteral("/opt/sorvel/Sorvel.html"), shell_);
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -38,11 +36,11 @@ class ErrorBoxTest : public QObject {
     QCOMPARE(text, QStringLiteral("Error\r\n\r\nNumber : -5\r\nSource : frm_Main.cmd_Start\r\n"
                                   "Description : \r\nディスクがいっぱいです\r\nLastDllError : \r\n28\r\n"));
     QVERIFY(open_after_help);
-    QCOMPARE(recorder_.opened, QStringList{QStringLiteral("/opt/sorvel/Sorvel.html")});
+    QCOMPARE(shell_.opened, QStringList{QStringLiteral("/opt/sorvel/Sorvel.html")});
   }
 
   void escapeClosesTheBox() {
-    sorvel::ui::ErrorBox box(QStringLiteral("/opt/sorvel/Sorvel.html"));
+    sorvel::ui::ErrorBox box(QStringLiteral("/opt/sorvel/Sorvel.html"), shell_);
     QTimer::singleShot(0, [] {
       QWidget* shown = QApplication::activeModalWidget();
       QVERIFY(shown != nullptr);
@@ -53,7 +51,7 @@ class ErrorBoxTest : public QObject {
   }
 
  private:
-  UrlRecorder recorder_;
+  RecordingShell shell_;
 };
 
 QTEST_MAIN(ErrorBoxTest)

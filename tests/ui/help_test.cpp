@@ -1,6 +1,5 @@
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -9,6 +8,7 @@
 #include <QtTest>
 
 #include "platform/qt/app_info.h"
+#include "platform/qt/shell.h"
 #include "window_fixture.h"
 
 using sorvel::platform::HelpFilePathFor;
@@ -82,7 +82,15 @@ class HelpTest : public QObject {
              root.filePath(expected));
   }
 
-  // The offscreen platform, like a desktop without xdg-open, has nothing to open a page with.
+  // The offscreen platform, like a desktop without xdg-open, has nothing to open a page with, and
+  // the desktop's opener says so.
+  void desktopOpenerReportsAPageItCannotOpen() {
+    QTemporaryDir dir;
+    QFile page(dir.filePath(QStringLiteral("Sorvel.html")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    QVERIFY(!sorvel::platform::Shell().Open(page.fileName()));
+  }
+
   void pageThatCannotBeOpenedSaysSoAndWhereItLies_data() {
     QTest::addColumn<bool>("from_error_report");
     QTest::newRow("Help menu") << false;
@@ -91,7 +99,7 @@ class HelpTest : public QObject {
   void pageThatCannotBeOpenedSaysSoAndWhereItLies() {
     QFETCH(bool, from_error_report);
     WindowFixture f;
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    f.shell().open_succeeds = false;
     SeenBox seen;
     AnswerBoxTitled(QStringLiteral("Sorvel"), &seen);
     if (from_error_report) {
@@ -108,6 +116,7 @@ class HelpTest : public QObject {
                             f.folder() + QStringLiteral("/Sorvel.html"));
     QCOMPARE(seen.icon, QMessageBox::Information);
     QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(f.opened(), QStringList{f.folder() + QStringLiteral("/Sorvel.html")});
   }
 };
 

@@ -263,6 +263,32 @@ class MainWindowTest : public QObject {
     }
   }
 
+  void comboBoxesFitTheirRowsAtTheDesignFont_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("below");
+    QTest::newRow("separator over the counts") << "cmb_DirSep" << "txt_DirName_Head";
+    QTest::newRow("separator over the spinner") << "cmb_DirSep" << "updn_DirName_Foot";
+    QTest::newRow("head over foot") << "cmb_AddHead" << "cmb_AddFoot";
+    QTest::newRow("foot over the position") << "cmb_AddFoot" << "opt_AddPosition(1)";
+    QTest::newRow("drive over folders") << "drv_Drive_01" << "dir_Dir_01";
+    QTest::newRow("pattern over files") << "cmb_File_01" << "fil_File_01";
+    QTest::newRow("destination") << "cmb_DirTo" << QString();
+  }
+  void comboBoxesFitTheirRowsAtTheDesignFont() {
+    QFETCH(QString, box);
+    QFETCH(QString, below);
+    WindowFixture f;
+    auto* combo = f.Find<QComboBox>(box);
+    QCOMPARE(combo->height(), f.window().twips().ToPxY(300));
+    if (!below.isEmpty()) {
+      QVERIFY(combo->geometry().bottom() < f.Find<QWidget>(below)->y());
+    }
+    // A larger font still makes the box taller.
+    const int design = combo->height();
+    f.window().findChild<QAction*>(QStringLiteral("mnu_FontSize_Size(18)"))->trigger();
+    QVERIFY(combo->height() > design);
+  }
+
   void startsAtDesignSizeCentred() {
     WindowFixture f;
     MainWindow& w = f.window();

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "platform/qt/qt_text.h"
 #include "ui/up_down.h"
@@ -164,6 +165,61 @@ class NamingInputsTest : public QObject {
     QCOMPARE(in.head->text(), QStringLiteral("0"));
     f.Find<UpDown>(QStringLiteral("updn_FileNameLength"))->Step(1);
     QCOMPARE(in.max->text(), QStringLiteral("201"));
+  }
+
+  void keysAndWheelStepLikeTheSpinner_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("spinner");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    const QString head = QStringLiteral("txt_DirName_Head");
+    const QString head_spin = QStringLiteral("updn_DirName_Head");
+    const QString length = QStringLiteral("txt_FileNameLength");
+    const QString length_spin = QStringLiteral("updn_FileNameLength");
+    QTest::newRow("up_key") << head << head_spin << "1" << "key_up" << "2";
+    QTest::newRow("down_key") << head << head_spin << "1" << "key_down" << "0";
+    QTest::newRow("down_key_at_the_minimum") << head << head_spin << "0" << "key_down" << "0";
+    QTest::newRow("up_key_at_the_maximum") << length << length_spin << "999" << "key_up" << "999";
+    QTest::newRow("up_key_on_no_number") << head << head_spin << "x" << "key_up" << "0";
+    QTest::newRow("wheel_up_over_the_box") << head << head_spin << "1" << "wheel_box_120" << "2";
+    QTest::newRow("wheel_down_over_the_box") << length << length_spin << "200" << "wheel_box_-120" << "199";
+    QTest::newRow("wheel_up_over_the_spinner") << head << head_spin << "3" << "wheel_spinner_120" << "4";
+    QTest::newRow("two_notches_at_once") << head << head_spin << "3" << "wheel_spinner_-240" << "1";
+    QTest::newRow("half_a_notch_does_nothing") << head << head_spin << "3" << "wheel_box_60" << "3";
+  }
+  void keysAndWheelStepLikeTheSpinner() {
+    QFETCH(QString, box);
+    QFETCH(QString, spinner);
+    QFETCH(QString, start);
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    WindowFixture f;
+    f.state().va_str_Path = kPath;
+    Inputs in = Controls(f);
+    in.sep->setEditText(QStringLiteral("-"));
+    auto* number = f.Find<QLineEdit>(box);
+    auto* updown = f.Find<UpDown>(spinner);
+    number->setText(start);
+    if (input.startsWith(QStringLiteral("key_"))) {
+      number->setFocus();
+      QTest::keyClick(number, input == QStringLiteral("key_up") ? Qt::Key_Up : Qt::Key_Down);
+    } else {
+      const QStringList parts = input.split(u'_');
+      QWidget* target = parts[1] == QStringLiteral("box")
+                            ? static_cast<QWidget*>(number)
+                            : updown->findChild<QToolButton*>(QStringLiteral("up"));
+      const QPointF at(target->width() / 2.0, target->height() / 2.0);
+      QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, parts[2].toInt()),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(target, &wheel);
+    }
+    QCOMPARE(number->text(), expected);
+    // The string was rebuilt from the new text, as the box's change handling does.
+    const QString shown = in.shown->toPlainText();
+    number->setText(QStringLiteral("5"));
+    number->setText(expected);
+    QCOMPARE(in.shown->toPlainText(), shown);
   }
 
   void historyInsertOnFocusOut() {

@@ -166,6 +166,23 @@ class ReplaceGridTest : public QObject {
     TypeText(e.before, QStringLiteral("a:b"));
     QCOMPARE(e.before->text(), QStringLiteral("a:b"));
   }
+
+  void tabLeavesTheGridAndArrowsWalkIt() {
+    WindowFixture f(Pairs({1, 2, 3}));
+    Editor e(f);
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    e.grid->setFocus();
+    e.Choose(0);
+    QCOMPARE(e.Boxes(), QStringLiteral("1|b1|a1"));
+    QTest::keyClick(e.grid, Qt::Key_Down);
+    QCOMPARE(e.grid->currentRow(), 1);
+    QCOMPARE(e.Boxes(), QStringLiteral("2|b2|a2"));
+    QTest::keyClick(e.grid, Qt::Key_Tab);
+    QVERIFY(f.window().focusWidget() != e.grid);
+    QCOMPARE(e.grid->currentRow(), 1);
+    QCOMPARE(e.Boxes(), QStringLiteral("2|b2|a2"));
+  }
 };
 
 QTEST_MAIN(ReplaceGridTest)

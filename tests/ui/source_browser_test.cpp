@@ -95,6 +95,41 @@ class SourceBrowserTest : public QObject, public test::BrowserCase {
     QCOMPARE(Panel3(), QStringLiteral("Files : 0 / 1"));
   }
 
+  void doubleClickOnAVanishedFolderShowsTheFolderItStaysOn() {
+    QDir().mkpath(Dir(QStringLiteral("top/gone")));
+    QDir().mkpath(Dir(QStringLiteral("top/kept")));
+    Open(Dir(QStringLiteral("top")));
+    const int top = w_->folder->currentRow();
+    QListWidgetItem* gone = w_->folder->item(top + 1);
+    QCOMPARE(gone->data(ui::FolderList::kPathRole).toString(), Dir(QStringLiteral("top/gone")));
+    QVERIFY(QDir().rmdir(Dir(QStringLiteral("top/gone"))));  // removed from outside
+    test::DoubleClick(w_->folder, w_->folder->visualItemRect(gone).center());
+    QCOMPARE(w_->reporter.shown, 1);
+    QCOMPARE(w_->reporter.last_source, std::u16string(u"frm_Main.dir_Dir_01_DblClick"));
+    QCOMPARE(w_->folder->path(), Dir(QStringLiteral("top")));
+    QStringList paths;
+    for (int i = top; i < w_->folder->count(); ++i) {
+      paths << w_->folder->item(i)->data(ui::FolderList::kPathRole).toString();
+    }
+    QCOMPARE(paths, (QStringList{Dir(QStringLiteral("top")), Dir(QStringLiteral("top/kept"))}));
+    QCOMPARE(w_->folder->currentRow(), top);
+    QCOMPARE(state_->va_str_Path, FromQ(Dir(QStringLiteral("top"))));
+  }
+
+  void typingInTheFolderListGoesToTheFolderOfThatName() {
+    for (const char* sub : {"temp", "tmp", "tools"}) QDir().mkpath(Dir(QStringLiteral("top/") + sub));
+    Open(Dir(QStringLiteral("top")));
+    const int top = w_->folder->currentRow();
+    QCOMPARE(w_->folder->item(top + 2)->text(), QStringLiteral("tmp"));
+    QCOMPARE(w_->folder->item(top + 2)->data(ui::FolderList::kDepthRole).toInt(),
+             w_->folder->item(top)->data(ui::FolderList::kDepthRole).toInt() + 1);
+    w_->folder->setFocus();
+    QTest::keyClicks(w_->folder, QStringLiteral("tm"));
+    QCOMPARE(w_->folder->currentItem()->data(ui::FolderList::kPathRole).toString(),
+             Dir(QStringLiteral("top/tmp")));
+    QCOMPARE(w_->folder->path(), Dir(QStringLiteral("top")));  // chosen, not opened
+  }
+
   void captureSecondAndFifthInListOrder() {
     MakeTwelve(Dir());
     Open(Dir());
@@ -367,6 +402,53 @@ class SourceBrowserTest : public QObject, public test::BrowserCase {
     QCOMPARE(list.count(), many);
     QCOMPARE(list.name(0), QStringLiteral("0"));
     QCOMPARE(list.name(many - 1), QString::number(many - 1));
+  }
+
+  // A select-all or a click that comes while a large folder is being read again acts on the
+  // list that the read leaves.
+  void inputDuringAReloadActsOnTheNewList_data() {
+    QTest::addColumn<bool>("select_all");
+    QTest::newRow("ctrl_a") << true;
+    QTest::newRow("click") << false;
+  }
+  void inputDuringAReloadActsOnTheNewList() {
+    QFETCH(bool, select_all);
+    const int many = static_cast<int>(ui::FileList::kReadInStepsAbove) + 10;
+    QDir().mkpath(Dir(QStringLiteral("many")));
+    for (int i = 0; i < many; ++i) {
+      QFile(Dir(QStringLiteral("many/f%1").arg(i, 5, 10, QLatin1Char('0')))).open(QIODevice::WriteOnly);
+    }
+    Open(Dir(QStringLiteral("many")));
+    const QPoint first_row = RowPoint(0);
+    w_->files->setFocus();
+    // Queued as the user's keys and clicks are: they arrive while the read yields.
+    if (select_all) {
+      QCoreApplication::postEvent(
+          w_->files, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier));
+      QCoreApplication::postEvent(
+          w_->files, new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier));
+    } else {
+      for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QCoreApplication::postEvent(
+            w_->files->viewport(),
+            new QMouseEvent(type, first_row, w_->files->viewport()->mapToGlobal(first_row),
+                            Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                            Qt::NoModifier));
+      }
+    }
+    w_->pattern->setEditText(QStringLiteral("f1*"));
+    QTRY_VERIFY(w_->files->SelectionCounts().first > 0);
+    QCOMPARE(w_->files->count(), 10000);
+    QCOMPARE(w_->files->name(0), QStringLiteral("f10000"));
+    if (select_all) {
+      QCOMPARE(Panel3(), QStringLiteral("Files : 10000 / 10000"));
+      QCOMPARE(state_->va_ary_Files.size(), std::size_t{10001});
+    } else {
+      QCOMPARE(w_->files->selectedNames(), QStringList{QStringLiteral("f10000")});
+      QCOMPARE(state_->va_ary_Files, (Files{u"", u"f10000"}));
+      QCOMPARE(Panel3(), QStringLiteral("Files : 1 / 10000"));
+    }
+    QCOMPARE(w_->reporter.shown, 0);
   }
 
   // The same road in the program's own window: start-up moves there, the counts reach the status

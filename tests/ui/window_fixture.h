@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
@@ -13,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QUrl>
 #include <functional>
 #include <memory>
 
@@ -24,6 +22,7 @@
 #include "platform/qt/settings_location.h"
 #include "ui/app_context.h"
 #include "ui/main_window.h"
+#include "recording_shell.h"
 
 namespace sorvel::ui::test {
 
@@ -33,22 +32,9 @@ inline void InitWindowTests() {
   InstallFontSubstitutions();
 }
 
-/// Records what the desktop would have opened, in place of starting a program, while it lives.
-class UrlRecorder : public QObject {
-  Q_OBJECT
-
- public:
-  UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
-  ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-
-  QStringList opened;  ///< local paths, in the order they were opened
-
- public Q_SLOTS:
-  void Open(const QUrl& url) { opened << url.toLocalFile(); }
-};
-
 /// A real window started as the program starts it (`Main`), without the single-instance lock,
-/// from a settings file and with a help page in a temporary folder.
+/// from a settings file and with a help page in a temporary folder, and with a shell that records
+/// what it is asked to open.
 class WindowFixture {
  public:
   /// `ini` is what the settings file holds at the start; empty: there is no settings file.
@@ -72,7 +58,9 @@ class WindowFixture {
   QString folder() const { return dir_.path(); }
   QString settings_path() const { return dir_.filePath(QStringLiteral("Sorvel.ini")); }
   /// What the desktop was asked to open (help pages, files, folders).
-  const QStringList& opened() const { return urls_.opened; }
+  const QStringList& opened() const { return shell_->opened; }
+  /// The shell the window was given, to script its answers.
+  sorvel::test::RecordingShell& shell() { return *shell_; }
 
   /// The settings file as it stands on disk now.
   platform::IniFile Settings() const {
@@ -97,6 +85,7 @@ class WindowFixture {
     options.single_instance = false;
     options.settings_path = settings_path();
     options.help_path = dir_.filePath(QStringLiteral("Sorvel.html"));
+    options.shell = shell_;
     return options;
   }
 
@@ -113,7 +102,7 @@ class WindowFixture {
   }
 
   QTemporaryDir dir_;
-  UrlRecorder urls_;
+  std::shared_ptr<sorvel::test::RecordingShell> shell_ = std::make_shared<sorvel::test::RecordingShell>();
   ProgramState state_;
   std::unique_ptr<AppContext> context_;
 };

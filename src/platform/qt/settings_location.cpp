@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <filesystem>
-#include <system_error>
 
 namespace sorvel::platform {
 
@@ -25,12 +23,6 @@ QString SettingsFilePathFor(const QString& executable_path, const QString& confi
 QString SettingsFilePath() {
   return SettingsFilePathFor(QCoreApplication::applicationFilePath(),
                              QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
-}
-
-void MakeSettingsFolder(const QString& settings_file) {
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(LocalPath(settings_file)).parent_path(), ec);
-  if (ec) throw std::system_error(ec, "cannot create the folder of the settings file " + LocalPath(settings_file));
 }
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }

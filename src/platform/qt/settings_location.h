@@ -12,9 +12,6 @@ QString SettingsFilePathFor(const QString& executable_path, const QString& confi
 /// The running program's settings file, with the user's configuration folder as the fallback.
 QString SettingsFilePath();
 
-/// Creates the folders above the settings file; throws std::system_error when it cannot.
-void MakeSettingsFolder(const QString& settings_file);
-
 /// The path as the file system functions take it.
 std::string LocalPath(const QString& path);
 

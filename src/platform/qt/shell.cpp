@@ -12,10 +12,9 @@ bool Shell::Open(const QString& path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
-QString Shell::BrowseFolder(QWidget* owner) {
+QString Shell::BrowseFolder(QWidget* owner, const QString& start) {
   try {
-    return QFileDialog::getExistingDirectory(owner, QString(), QString(),
-                                             QFileDialog::ShowDirsOnly);
+    return QFileDialog::getExistingDirectory(owner, QString(), start, QFileDialog::ShowDirsOnly);
   } catch (...) {
     return QString();
   }

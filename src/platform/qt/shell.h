@@ -13,8 +13,9 @@ class Shell {
   /// Opens a file or folder with the program the desktop associates with it; false when no
   /// program could be started for it.
   virtual bool Open(const QString& path);
-  /// The folder the user picks (folders only), or empty when cancelled. Never shows a message.
-  virtual QString BrowseFolder(QWidget* owner);
+  /// The folder the user picks (folders only), or empty when cancelled. The dialog opens at
+  /// `start` (empty: the desktop's choice). Never shows a message.
+  virtual QString BrowseFolder(QWidget* owner, const QString& start);
 };
 
 }  // namespace sorvel::platform

@@ -3,9 +3,9 @@
 #include <ostream>
 #include <string>
 
-#include "engine/copy_run.h"
+#include "engine/copy_host.h"
 
-namespace sorvel::platform {
+namespace sorvel::support {
 
 /// A copy host without a window: it yields to nothing, answers the question with Cancel and
 /// writes each message ("info TEXT") and failure ("error NUMBER DESCRIPTION") as lines to `out`.
@@ -36,4 +36,4 @@ class HeadlessCopyHost : public CopyHost {
 /// destination with the real copy run. Gives false when the run took the failure path.
 bool CopyFolderHeadless(const std::string& source, const std::string& destination, std::ostream& out);
 
-}  // namespace sorvel::platform
+}  // namespace sorvel::support

@@ -1,4 +1,4 @@
-#include "platform/headless_copy_host.h"
+#include "support/headless_copy_host.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,9 +6,10 @@
 
 #include "core/program_state.h"
 #include "core/utf.h"
+#include "engine/copy_run.h"
 #include "platform/file_system.h"
 
-namespace sorvel::platform {
+namespace sorvel::support {
 
 void HeadlessCopyHost::ShowInfo(const std::u16string& text) { out_ << "info " << ToUtf8(text) << "\n"; }
 
@@ -24,17 +25,19 @@ bool CopyFolderHeadless(const std::string& source, const std::string& destinatio
   }
   std::sort(names.begin(), names.end());
 
-  ProgramState state;
-  state.va_str_Path = FromUtf8(source);
-  state.va_str_DirTo = FromUtf8(destination);
-  state.va_ary_Files = {u""};
-  for (const auto& name : names) state.va_ary_Files.push_back(FromUtf8(name));
+  CopyRequest request;
+  request.source_folder = FromUtf8(source);
+  request.destination = FromUtf8(destination);
+  request.files = {u""};
+  for (const auto& name : names) request.files.push_back(FromUtf8(name));
+  request.failure_source = u"CopyFolderHeadless";
 
   HeadlessCopyHost host(out);
-  PosixFileSystem fs;
-  CopyRun(state, CopyRunOptions{}, host, fs);
+  platform::PosixFileSystem fs;
+  std::int16_t stop = kFalse;
+  CopyRun(request, stop, host, fs);
   out.flush();
   return !host.failed();
 }
 
-}  // namespace sorvel::platform
+}  // namespace sorvel::support

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvel {
+
+/// Bytes done of the file being copied, and its size.
+using CopyProgressFn = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
+/// Takes one name of a folder listing.
+using NameFn = std::function<void(std::u16string_view name)>;
+
+/// What a source file is to the copy run.
+enum class SourceKind {
+  kNormal,      ///< a regular file (links followed), not hidden
+  kHidden,      ///< hidden by its name, whatever it is
+  kMissing,     ///< nothing stands under the name (a dangling link included)
+  kNotRegular,  ///< a folder, a device, a pipe or a socket
+};
+
+/// The file operations of the run; the platform layer implements them on the real file system.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  /// True when the folder exists (a root and a trailing separator included).
+  virtual bool FolderExists(const std::u16string& path) = 0;
+  /// The normal-file test of a source, with the reason when it fails.
+  virtual SourceKind ExamineSource(const std::u16string& path) = 0;
+  /// True when anything at all stands under the name (a dangling link included).
+  virtual bool NameTaken(const std::u16string& path) = 0;
+  /// Calls `each` with every name in the folder, hidden ones included, in no set order.
+  /// Gives false when the folder could not be listed to its end.
+  virtual bool ListNames(const std::u16string& folder, const NameFn& each) = 0;
+  /// Creates one folder level; an existing folder counts as success. Throws on failure.
+  virtual void CreateFolder(const std::u16string& path) = 0;
+  enum class CopyResult { kCopied, kNameTaken };
+  /// Copies a file to a new name, never replacing anything and never leaving a partial file.
+  /// Gives kNameTaken when the name was taken at the commit. Throws on any other failure.
+  virtual CopyResult CopyNewFile(const std::u16string& from, const std::u16string& to,
+                                 const CopyProgressFn& progress) = 0;
+  /// The sources the run will copy next into `folder`, in order, so that their copies may be
+  /// prepared ahead; each copy still happens only through CopyNewFile. Replaces the last plan.
+  virtual void PlanCopies(const std::vector<std::u16string>& /*sources*/, const std::u16string& /*folder*/) {}
+  /// The run needs nothing of its plan any more.
+  virtual void EndPlan() {}
+};
+
+}  // namespace sorvel

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace sorvel::platform {
+
+/// Owns one descriptor.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  Fd& operator=(Fd&& other) noexcept;
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd();
+  int Get() const { return fd_; }
+  void Reset(int fd = -1);
+  /// Closes now and gives close's result, so that a delayed write error is seen.
+  int Close();
+
+ private:
+  int fd_;
+};
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+/// Owns one open folder stream.
+using DirStream = std::unique_ptr<DIR, DirCloser>;
+
+/// Throws std::system_error for errno `err`, naming what failed and the path.
+[[noreturn]] void FailOn(int err, const std::string& what, const std::string& path);
+
+/// A name that begins with "." is hidden.
+inline bool IsHiddenName(std::string_view name) { return name.starts_with('.'); }
+
+/// The normal-file rule: a regular file (links followed) whose name is not hidden.
+inline bool IsNormalFile(std::string_view name, const struct stat& st) {
+  return !name.empty() && !IsHiddenName(name) && S_ISREG(st.st_mode);
+}
+
+/// The normal-file rule for the file at `path`; false when nothing can be found there.
+bool IsNormalFileAt(const std::string& path);
+
+/// A fresh hidden name for a temporary file of `stem` (".stem-OWNER-RANDOM.tmp"); OWNER says which
+/// process on which machine and boot made it, so that a later process can tell it was left.
+std::string TempFileName(std::string_view stem);
+
+/// True when `name` is a temporary name of `stem` whose process no longer runs: made on this
+/// machine in an earlier boot, or in this boot by a process that has ended.
+bool IsLeftTempFile(std::string_view name, std::string_view stem);
+
+}  // namespace sorvel::platform

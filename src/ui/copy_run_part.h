@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/error_report.h"
+#include "core/program_state.h"
+#include "engine/copy_run.h"
+
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace sorvel::platform {
+class Shell;
+}
+
+namespace sorvel::ui {
+
+/// The controls of the copy run; the window owns them.
+struct CopyRunWidgets {
+  QWidget* window = nullptr;      ///< frm_Main, owner of the run's message boxes
+  QPushButton* start = nullptr;   ///< cmd_Start
+  QPushButton* stop = nullptr;    ///< cmd_Stop, shown in Start's place while a run goes on
+  QProgressBar* bar = nullptr;    ///< bar_ProgressBar_01
+  std::vector<QWidget*> inputs;   ///< what SetCtrlEnabled locks, in its fixed order
+};
+
+/// What the run calls in the window's other parts.
+struct CopyRunHooks {
+  std::function<bool()> add_before;                  ///< opt_AddPosition(0) "前" is selected
+  std::function<void()> focus_select;                ///< cmb_DirTo, then cmd_DirTo_Select
+  std::function<void()> refresh_file_list;           ///< fil_File_01 reads its folder again
+  std::function<void()> show_file_count;             ///< the status bar counts
+  std::function<void()> enter_destination_history;   ///< cmb_DirTo's LostFocus handling
+};
+
+/// Start, Stop and the progress bar: takes the request when Start is pressed and runs it.
+/// Once the window has closed it touches no widget and lets the run end at its next checkpoint.
+class CopyRunPart : public QObject {
+  Q_OBJECT
+
+ public:
+  CopyRunPart(ProgramState& state, const CopyRunWidgets& widgets, const CopyRunHooks& hooks,
+              ErrorReporter& reporter, platform::Shell& shell, FileSystem& fs, QString help_path,
+              QObject* parent = nullptr);
+  ~CopyRunPart() override;
+
+  /// Locks (false) or unlocks (true) the inputs in their fixed order; Stop takes Start's place.
+  void SetCtrlEnabled(bool enabled);
+  bool running() const { return running_; }
+  /// The window closes: a run going on stops after the file in hand, and none starts after.
+  void WindowClosed();
+  /// What the last run did; nothing before the first.
+  const std::optional<CopyRunResult>& last_result() const { return last_result_; }
+
+ private:
+  class Host;
+
+  void ConnectSignals();
+  void StartClick();
+  void StopClick();
+  CopyRequest TakeRequest() const;
+
+  ProgramState& state_;
+  CopyRunWidgets w_;
+  CopyRunHooks hooks_;
+  ErrorReporter& reporter_;
+  FileSystem& fs_;
+  std::unique_ptr<Host> host_;
+  std::optional<CopyRunResult> last_result_;
+  bool running_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace sorvel::ui
