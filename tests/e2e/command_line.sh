@@ -7,7 +7,8 @@
 # --help and --version answer without a display; so does a wrong option; without a display the
 # program says so in one line and ends with status 1. On the offscreen platform: files given are
 # selected as a drop selects them, a folder given first is opened, and with no argument the
-# program starts from its settings file, "Sorvel.ini" although started as "sorvel".
+# program starts from its settings file, "Sorvel.ini" although started as "sorvel"; Help, which
+# has nothing to open the page with there, names the page it found.
 set -euo pipefail
 program=$1
 probe_plugin=$2
@@ -23,13 +24,17 @@ fail() {
 export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config HOME=$work/home LANG=C.UTF-8
 mkdir -m 700 "$XDG_RUNTIME_DIR" && mkdir -p "$work/home"
 
+# Where Help finds the page: in the installation's data folder, or beside a portable copy.
 if [ -d "$program" ]; then
   bin=$program
+  help_page=$(cd "$bin/../share/sorvel" && pwd)/Sorvel.html
 else
   bin=$work/app
   mkdir -p "$bin"
   cp "$program" "$bin/Sorvel"
   ln -s Sorvel "$bin/sorvel"
+  cp "$(dirname "$program")/Sorvel.html" "$bin/"
+  help_page=$bin/Sorvel.html
 fi
 [ -x "$bin/sorvel" ] || fail "no sorvel command in $bin"
 
@@ -104,4 +109,21 @@ run_case "files from another folder" "x.txt/y.txt" "y.txt" "$other/y.txt"
 run_case "a folder, then a file" "x.txt/y.txt" "x.txt" "$other" "$other/x.txt"
 run_case "a folder alone" "x.txt/y.txt" "" "$other/"
 run_case "a missing file: nothing moves, nothing selected" "saved.txt" "" "$work/none.txt"
+
+# Help, chosen by the probe: offscreen nothing can open the page, so the message names it.
+rm -f "$probe"
+QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH=$(dirname "$(dirname "$probe_plugin")") \
+  QT_QPA_GENERIC_PLUGINS=sorvel_probe SORVEL_PROBE_OUT=$probe SORVEL_PROBE_TRIGGER=mnu_Help_Help \
+  "$bin/sorvel" & pid=$!
+for _ in $(seq 300); do
+  field qt_msgbox_label | grep -qF "$help_page" && break
+  kill -0 "$pid" 2>/dev/null || fail "Help: the program ended"
+  sleep 0.1
+done
+field qt_msgbox_label | grep -qF "$help_page" ||
+  fail "Help: the message does not name $help_page: '$(field qt_msgbox_label)'"
+kill -9 "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+echo "ok: Help names the page it could not open, $help_page"
 echo "command line: all cases passed"

@@ -4,6 +4,7 @@
 // instead of at positions worked out from the layout. The program is not changed by it.
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -53,17 +54,21 @@ QString StateLine(const QString& name, const char* what, const QString& text) {
 }
 
 /// Writes "name x y width height visible enabled text" lines, positions in the window's own
-/// pixels, to the file named by SORVEL_PROBE_OUT, replaced whole every 50 ms.
+/// pixels, to the file named by SORVEL_PROBE_OUT, replaced whole every 50 ms. When
+/// SORVEL_PROBE_TRIGGER names a menu command (`mnu_Help_Help`), it is chosen once, as soon as a
+/// window holds it, for a test that has no input device (the offscreen platform).
 class WidgetProbe : public QObject {
  public:
-  explicit WidgetProbe(QString out) : out_(std::move(out)) {
+  explicit WidgetProbe(QString out)
+      : out_(std::move(out)), trigger_(qEnvironmentVariable("SORVEL_PROBE_TRIGGER")) {
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, [this] { Dump(); });
     timer->start(50);
   }
 
  private:
-  void Dump() const {
+  void Dump() {
+    if (!trigger_.isEmpty()) Trigger();
     QString text;
     for (QWidget* top : QApplication::topLevelWidgets()) {
       if (!top->isVisible() || top->objectName().isEmpty()) continue;
@@ -107,7 +112,19 @@ class WidgetProbe : public QObject {
     file.commit();
   }
 
+  void Trigger() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* action = top->findChild<QAction*>(trigger_)) {
+        trigger_.clear();
+        // Later, so that a command that opens a modal box does not hold up this dump.
+        QTimer::singleShot(0, action, &QAction::trigger);
+        return;
+      }
+    }
+  }
+
   QString out_;
+  QString trigger_;
 };
 
 class WidgetProbePlugin : public QGenericPlugin {
