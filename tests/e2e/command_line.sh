@@ -62,6 +62,12 @@ expect_status 1 "no display" "$bin/sorvel"
 [ "$(wc -l <"$work/err")" -eq 1 ] || fail "no display: not one line but: $(cat "$work/err")"
 grep -q DISPLAY "$work/err" || fail "no display: the line does not say why: $(cat "$work/err")"
 expect_status 1 "no display, with a file" "$bin/sorvel" "$work/out"
+# A display named but not there: Qt says why, the program ends with 1 instead of aborting.
+unreachable=:$((4000 + RANDOM % 1000))
+[ ! -e "/tmp/.X11-unix/X${unreachable#:}" ] || unreachable=:3999
+expect_status 1 "a display that is not there" env DISPLAY=$unreachable "$bin/sorvel"
+[ "$(tail -n1 "$work/err" | cut -c1-7)" = "Sorvel:" ] ||
+  fail "a display that is not there: no line of the program's own: $(cat "$work/err")"
 
 # A source folder with a file whose name begins with "-", and another folder.
 src=$work/写真

@@ -9,8 +9,11 @@ namespace sorvel::platform {
 namespace {
 
 constexpr const char* kNoDisplay =
-    "Sorvel: ウィンドウを表示する画面がありません (DISPLAY / WAYLAND_DISPLAY)。"
+    "Sorvel: ウィンドウを表示する画面がありません (DISPLAY も WAYLAND_DISPLAY もありません)。"
     "デスクトップから起動するか、xvfb-run などの仮想画面で起動してください。\n";
+// Qt has said above why (a display that cannot be reached, a library missing).
+constexpr const char* kNoWindowSystem =
+    "Sorvel: ウィンドウシステムに接続できません。理由は上の Qt のメッセージにあります。\n";
 
 // The platform plugin Qt will load: the -platform argument, else QT_QPA_PLATFORM.
 std::string_view PlatformName(int argc, char** argv) {
@@ -27,10 +30,11 @@ bool IsSet(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
-// A display that is named but cannot be reached shows first as Qt's fatal error.
+// A platform plugin that cannot start (a display named but not reached) is Qt's fatal error,
+// which would abort; its reasons come before it as warnings and are kept.
 void FatalEndsQuietly(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg) {
-    std::fputs(kNoDisplay, stderr);
+    std::fputs(kNoWindowSystem, stderr);
     std::fflush(stderr);
     std::_Exit(1);
   }

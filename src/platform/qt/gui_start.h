@@ -10,8 +10,9 @@ namespace sorvel::platform {
 bool DisplayMissing(int argc, char** argv);
 
 /// The application object of the window. When there is no display to show it on, prints one
-/// line saying so on standard error and gives null (or, when the display cannot be reached,
-/// ends the process with status 1), where Qt alone would abort.
+/// line saying so on standard error and gives null; when the window system cannot be started
+/// (a display that cannot be reached), ends the process with status 1 after Qt's reasons, where
+/// Qt alone would abort.
 std::unique_ptr<QApplication> StartGuiApplication(int& argc, char** argv);
 
 }  // namespace sorvel::platform
