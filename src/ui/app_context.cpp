@@ -1,5 +1,6 @@
 #include "ui/app_context.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
 
@@ -33,7 +34,10 @@ AppContext::~AppContext() = default;
 bool AppContext::AnotherInstanceRuns() {
   if (!options_.single_instance) return false;
   if (!instance_) instance_ = std::make_unique<platform::SingleInstance>();
-  return instance_->AnotherInstanceRuns();
+  if (!instance_->AnotherInstanceRuns()) return false;
+  // A second start with paths hands them to the window that runs, as a drop on it would.
+  if (!options_.initial_paths.isEmpty()) platform::InstanceMailbox::Send(options_.initial_paths);
+  return true;
 }
 
 std::u16string AppContext::HelpFilePath() {
@@ -74,6 +78,15 @@ void AppContext::ShowMainWindow(ProgramState& state) {
   errors_.SetParent(window_.get());
   window_->show();
   if (!options_.initial_paths.isEmpty()) window_->OpenPaths(options_.initial_paths);
+  if (instance_) {
+    mailbox_ = std::make_unique<platform::InstanceMailbox>([this](const QStringList& paths) {
+      // Taken when a drop could be: not while a copy run locks the lists or a box is open.
+      if (!window_ || window_->copy_running() || QApplication::activeModalWidget() != nullptr) return;
+      window_->OpenPaths(paths);
+      window_->raise();
+      window_->activateWindow();
+    });
+  }
 }
 
 void InstallFontSubstitutions() {

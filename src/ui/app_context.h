@@ -8,6 +8,7 @@
 #include "core/settings_store.h"
 #include "core/startup.h"
 #include "platform/qt/shell.h"
+#include "platform/qt/instance_mailbox.h"
 #include "platform/qt/single_instance.h"
 #include "ui/error_box.h"
 
@@ -29,7 +30,8 @@ struct AppOptions {
   std::shared_ptr<platform::Shell> shell;
   /// Empty: the system's own file system, which the copy run reads and writes.
   std::shared_ptr<FileSystem> file_system;
-  /// The paths of the command line, handed to the window once it is shown; empty: none.
+  /// The paths of the command line, handed to the window once it is shown, or to the window of
+  /// the instance that runs; empty: none.
   QStringList initial_paths;
 };
 
@@ -59,6 +61,7 @@ class AppContext : public StartupHost {
  private:
   AppOptions options_;
   std::unique_ptr<platform::SingleInstance> instance_;
+  std::unique_ptr<platform::InstanceMailbox> mailbox_;
   std::shared_ptr<platform::Shell> shell_;
   std::shared_ptr<FileSystem> file_system_;
   ErrorBox errors_;

@@ -7,8 +7,9 @@
 # --help and --version answer without a display; so does a wrong option; without a display the
 # program says so in one line and ends with status 1. On the offscreen platform: files given are
 # selected as a drop selects them, a folder given first is opened, and with no argument the
-# program starts from its settings file, "Sorvel.ini" although started as "sorvel"; Help, which
-# has nothing to open the page with there, names the page it found.
+# program starts from its settings file, "Sorvel.ini" although started as "sorvel"; a second
+# start hands its files to the running instance; Help, which has nothing to open the page with
+# there, names the page it found.
 set -euo pipefail
 program=$1
 probe_plugin=$2
@@ -82,15 +83,21 @@ printf '[Sorvel]\nPath=%s\n' "$saved" >"$bin/Sorvel.ini"
 
 probe=$work/controls.tsv
 field() { awk -F'\t' -v n="$1" '$1 == n { print $8; exit }' "$probe" 2>/dev/null; }
-# Starts the program offscreen with the arguments, from the source folder, and checks what the
-# file list shows and selects.
-run_case() {
-  local what=$1 rows=$2 selected=$3
-  shift 3
+# The program offscreen with the probe, started from the source folder with the arguments.
+start() {
   rm -f "$probe"
   (cd "$src" && QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH=$(dirname "$(dirname "$probe_plugin")") \
     QT_QPA_GENERIC_PLUGINS=sorvel_probe SORVEL_PROBE_OUT=$probe exec "$bin/sorvel" "$@") &
   pid=$!
+}
+stop() {
+  kill -9 "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=
+}
+# Waits until the file list shows and selects what it should.
+expect_list() {
+  local what=$1 rows=$2 selected=$3
   for _ in $(seq 300); do
     [ "$(field 'fil_File_01#rows')" = "$rows" ] && [ "$(field 'fil_File_01#selected')" = "$selected" ] &&
       break
@@ -101,20 +108,34 @@ run_case() {
     fail "$what: the file list shows '$(field 'fil_File_01#rows')', not '$rows'"
   [ "$(field 'fil_File_01#selected')" = "$selected" ] ||
     fail "$what: the file list selects '$(field 'fil_File_01#selected')', not '$selected'"
+}
+run_case() {
+  local what=$1 rows=$2 selected=$3
+  shift 3
+  start "$@"
+  expect_list "$what" "$rows" "$selected"
   [ "$(field 'frm_Main#icon')" = "16,22,24,32,48,64,128,256" ] ||
     fail "$what: the window's icon comes in '$(field 'frm_Main#icon')'"
-  kill -9 "$pid"
-  wait "$pid" 2>/dev/null || true
-  pid=
+  stop
   echo "ok: $what"
 }
 
-run_case "no argument: the saved source folder" "saved.txt" "" 
+run_case "no argument: the saved source folder" "saved.txt" ""
 run_case "files, relative, one after --" "-n.txt/a.jpg/b.jpg/メモ.txt" "-n.txt/メモ.txt" -- -n.txt メモ.txt
 run_case "files from another folder" "x.txt/y.txt" "y.txt" "$other/y.txt"
 run_case "a folder, then a file" "x.txt/y.txt" "x.txt" "$other" "$other/x.txt"
 run_case "a folder alone" "x.txt/y.txt" "" "$other/"
 run_case "a missing file: nothing moves, nothing selected" "saved.txt" "" "$work/none.txt"
+
+# A second start with a file while one runs: it ends at once and the running window selects it.
+start
+expect_list "the first instance" "saved.txt" ""
+status=0
+(cd "$src" && QT_QPA_PLATFORM=offscreen timeout 10 "$bin/sorvel" "$other/y.txt") || status=$?
+[ "$status" -eq 0 ] || fail "a second start with a file ended with status $status"
+expect_list "a file handed to the running instance" "x.txt/y.txt" "y.txt"
+stop
+echo "ok: a second start hands its files to the running instance"
 
 # Help, chosen by the probe: offscreen nothing can open the page, so the message names it.
 rm -f "$probe"
