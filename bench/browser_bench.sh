@@ -7,7 +7,7 @@ count=${1:-100000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/files"
-# Mixed names: numbers to order naturally, upper and lower case, a few hidden and Japanese ones.
+# Mixed names: numbers to order by value, upper and lower case, a few hidden and Japanese ones.
 seq 1 "$count" | awk '{
   m = $1 % 4
   if (m == 0) printf "IMG_%d.jpg\n", $1

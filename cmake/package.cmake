@@ -1,6 +1,6 @@
 # The Debian package: `cpack -G DEB` in the build folder. Its library dependencies are computed
 # from the program (dpkg-shlibdeps); the Japanese font and the desktop's opener are named, as
-# the program needs them at run time without linking them.
+# the program needs them at run time without linking them, and Qt's translations recommended.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sorvel)
 set(CPACK_PACKAGE_VENDOR "Sorvel Project")
@@ -21,4 +21,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${SORVEL_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, xdg-utils")
+# Qt's own texts (standard buttons, the folder dialog) in Japanese; English without them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)

@@ -9,6 +9,7 @@
 #include "platform/qt/app_info.h"
 #include "platform/qt/command_line.h"
 #include "platform/qt/gui_start.h"
+#include "platform/qt/translations.h"
 #include "ui/app_context.h"
 
 namespace {
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral(SORVEL_APP_ID));
   const std::unique_ptr<QApplication> app = sorvel::platform::StartGuiApplication(argc, argv);
   if (!app) return 1;
+  sorvel::platform::InstallQtTranslations(*app);
   // Read again without the arguments Qt took for itself (-platform, -style and the like).
   const CommandLine command = ParseCommandLine(QCoreApplication::arguments());
   if (const std::optional<int> status = Finish(command)) return *status;

@@ -27,9 +27,9 @@ FailureInfo DescribeCurrentException(std::u16string_view source, int saved_errno
     info.number = e.code().value();
     info.description = FromUtf8(e.what());
     info.last_error = DecimalText(e.code().value());
-  } catch (const std::bad_alloc& e) {
+  } catch (const std::bad_alloc&) {
     info.number = kErrOutOfMemory;
-    info.description = FromUtf8(e.what());
+    info.description = FromUtf8(msg::kOutOfMemory.text);
   } catch (const std::out_of_range& e) {
     info.number = kErrOutOfRange;
     info.description = FromUtf8(e.what());
@@ -38,7 +38,7 @@ FailureInfo DescribeCurrentException(std::u16string_view source, int saved_errno
     info.description = FromUtf8(e.what());
   } catch (...) {
     info.number = kErrInternal;
-    info.description = u"unknown failure";
+    info.description = FromUtf8(msg::kUnknownFailure.text);
   }
   return info;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/error_report.h"
+#include "core/messages.h"
 
 namespace sorvel {
 

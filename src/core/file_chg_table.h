@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/messages.h"
+
 namespace sorvel {
 
 /// One before/after pair of the replacement table.
@@ -31,7 +33,7 @@ class FileChgTable {
 
  private:
   static std::size_t Index(int n) {
-    if (n < 1 || n > kPairs) throw std::out_of_range("pair number out of range");
+    if (n < 1 || n > kPairs) throw std::out_of_range(msg::kPairOutOfRange);
     return static_cast<std::size_t>(n - 1);
   }
   std::array<FileChgPair, kPairs> pairs_{};

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/messages.h"
+
 namespace sorvel {
 
 /// A fixed list of text slots numbered Lo to Hi, as the history lists are numbered.
@@ -26,7 +28,7 @@ class SlotList {
 
  private:
   static std::size_t Index(int i) {
-    if (i < Lo || i > Hi) throw std::out_of_range("slot out of range");
+    if (i < Lo || i > Hi) throw std::out_of_range(msg::kSlotOutOfRange);
     return static_cast<std::size_t>(i - Lo);
   }
   std::array<std::u16string, static_cast<std::size_t>(Hi - Lo + 1)> slots_{};

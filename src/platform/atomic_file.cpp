@@ -50,14 +50,14 @@ std::optional<std::string> ReadWholeFile(const std::string& path, const std::str
   if (raw < 0) {
     // A path through something that is not a folder names no file either.
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    ThrowErrno(errno, "cannot open " + what + " " + path);
+    ThrowErrno(errno, msg::kCannotOpenNamed + what + path);
   }
   Fd fd(raw);
   struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0) ThrowErrno(errno, "cannot read " + what + " " + path);
-  if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR, what + " is a folder: " + path);
-  if (!S_ISREG(st.st_mode)) ThrowErrno(EINVAL, what + " is not a regular file: " + path);
-  return ReadAll(fd.Get(), static_cast<std::size_t>(st.st_size), "cannot read " + what + " " + path);
+  if (::fstat(fd.Get(), &st) != 0) ThrowErrno(errno, msg::kCannotReadNamed + what + path);
+  if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR, msg::kNamedIsFolder + what + path);
+  if (!S_ISREG(st.st_mode)) ThrowErrno(EINVAL, msg::kNamedNotRegular + what + path);
+  return ReadAll(fd.Get(), static_cast<std::size_t>(st.st_size), msg::kCannotReadNamed + what + path);
 }
 
 void SaveFileAtomically(const std::string& path, std::string_view bytes, const std::string& what) {
@@ -70,13 +70,13 @@ void SaveFileAtomically(const std::string& path, std::string_view bytes, const s
     }
   }
   bool exists = ::stat(target.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) ThrowErrno(errno, "cannot write " + what + " " + target);
+  if (!exists && errno != ENOENT) ThrowErrno(errno, msg::kCannotWriteNamed + what + target);
   if (exists) {
-    if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR, what + " is a folder: " + target);
-    if (!S_ISREG(st.st_mode)) ThrowErrno(EINVAL, what + " is not a regular file: " + target);
+    if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR, msg::kNamedIsFolder + what + target);
+    if (!S_ISREG(st.st_mode)) ThrowErrno(EINVAL, msg::kNamedNotRegular + what + target);
     // A file that may not be written stays as it is, as it would with an in-place write.
     const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-    if (probe < 0) ThrowErrno(errno, "cannot write " + what + " " + target);
+    if (probe < 0) ThrowErrno(errno, msg::kCannotWriteNamed + what + target);
     ::close(probe);
   }
 
@@ -88,19 +88,19 @@ void SaveFileAtomically(const std::string& path, std::string_view bytes, const s
   for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
     temp = JoinPath(folder, TempFileName(base));
     raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (raw < 0 && errno != EEXIST) ThrowErrno(errno, "cannot create a temporary file in " + folder);
+    if (raw < 0 && errno != EEXIST) ThrowErrno(errno, msg::kCannotCreateTempIn + folder);
   }
-  if (raw < 0) ThrowErrno(EEXIST, "cannot create a temporary file in " + folder);
+  if (raw < 0) ThrowErrno(EEXIST, msg::kCannotCreateTempIn + folder);
 
   Fd fd(raw);
   try {
     // Failing to copy the old file's permissions does not stop the save.
     if (exists) static_cast<void>(::fchmod(fd.Get(), st.st_mode & 07777));
-    WriteAll(fd.Get(), bytes, "cannot write " + what + " " + target);
-    if (::fsync(fd.Get()) != 0) ThrowErrno(errno, "cannot write " + what + " " + target);
-    if (fd.Close() != 0) ThrowErrno(errno, "cannot write " + what + " " + target);
+    WriteAll(fd.Get(), bytes, msg::kCannotWriteNamed + what + target);
+    if (::fsync(fd.Get()) != 0) ThrowErrno(errno, msg::kCannotWriteNamed + what + target);
+    if (fd.Close() != 0) ThrowErrno(errno, msg::kCannotWriteNamed + what + target);
     if (::rename(temp.c_str(), target.c_str()) != 0) {
-      ThrowErrno(errno, "cannot replace " + what + " " + target);
+      ThrowErrno(errno, msg::kCannotReplaceNamed + what + target);
     }
   } catch (...) {
     const int saved = errno;
@@ -109,9 +109,9 @@ void SaveFileAtomically(const std::string& path, std::string_view bytes, const s
     throw;
   }
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) ThrowErrno(errno, "cannot sync the folder of " + what + " " + target);
+  if (dir < 0) ThrowErrno(errno, msg::kCannotSyncFolderOfNamed + what + target);
   Fd dir_fd(dir);
-  if (::fsync(dir_fd.Get()) != 0) ThrowErrno(errno, "cannot sync the folder of " + what + " " + target);
+  if (::fsync(dir_fd.Get()) != 0) ThrowErrno(errno, msg::kCannotSyncFolderOfNamed + what + target);
 }
 
 }  // namespace sorvel::platform

@@ -51,30 +51,30 @@ class DataCopier {
       const off_t data = ::lseek(src_, static_cast<off_t>(offset), SEEK_DATA);
       if (data < 0) {
         if (errno == ENXIO) break;  // only a hole is left
-        if (errno != EINVAL && errno != EOPNOTSUPP) FailOn(errno, "cannot read", from_);
+        if (errno != EINVAL && errno != EOPNOTSUPP) FailOn(errno, msg::kCannotRead, from_);
         Range(offset, size_);
         break;
       }
       const off_t hole = ::lseek(src_, data, SEEK_HOLE);
-      if (hole < 0) FailOn(errno, "cannot read", from_);
+      if (hole < 0) FailOn(errno, msg::kCannotRead, from_);
       const std::uint64_t end = std::min<std::uint64_t>(static_cast<std::uint64_t>(hole), size_);
       Range(static_cast<std::uint64_t>(data), end);
       offset = end;
     }
-    if (::ftruncate(dst_, static_cast<off_t>(size_)) != 0) FailOn(errno, "cannot write", to_);
+    if (::ftruncate(dst_, static_cast<off_t>(size_)) != 0) FailOn(errno, msg::kCannotWrite, to_);
   }
 
  private:
   void Range(std::uint64_t begin, std::uint64_t end) {
     std::uint64_t offset = begin;
     while (offset < end) {
-      if (stop_.stop_requested()) FailOn(ECANCELED, "copy stopped:", to_);
+      if (stop_.stop_requested()) FailOn(ECANCELED, msg::kCopyStopped, to_);
       const std::uint64_t left = end - offset;
       std::size_t n = 0;
       if (copy_range_) n = KernelCopy(offset, static_cast<std::size_t>(std::min(left, progress_ ? kChunk : kWholeCall)));
       // Also when the kernel has just declined.
       if (!copy_range_) n = ReadWrite(offset, static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk)));
-      if (n == 0) FailOn(EIO, "source file became shorter during the copy:", from_);
+      if (n == 0) FailOn(EIO, msg::kSourceShrank, from_);
       offset += n;
       if (progress_ && offset >= next_report_) {
         progress_(offset, size_);
@@ -90,13 +90,13 @@ class DataCopier {
       auto out = static_cast<off_t>(offset);
       const ssize_t n = ::copy_file_range(src_, &in, dst_, &out, want, 0);
       if (n > 0) return static_cast<std::size_t>(n);
-      if (n == 0) FailOn(EIO, "source file became shorter during the copy:", from_);
+      if (n == 0) FailOn(EIO, msg::kSourceShrank, from_);
       if (errno == EINTR) continue;
       if (errno == EXDEV || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS) {
         copy_range_ = false;
         return 0;
       }
-      FailOn(errno, "cannot write", to_);
+      FailOn(errno, msg::kCannotWrite, to_);
     }
   }
 
@@ -104,7 +104,7 @@ class DataCopier {
     for (;;) {
       const ssize_t n = ::pread(src_, buffer_.Get(), want, static_cast<off_t>(offset));
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) FailOn(errno, "cannot read", from_);
+      if (n < 0) FailOn(errno, msg::kCannotRead, from_);
       WriteAll(buffer_.Get(), static_cast<std::size_t>(n), static_cast<off_t>(offset));
       return static_cast<std::size_t>(n);
     }
@@ -115,9 +115,9 @@ class DataCopier {
       const ssize_t n = ::pwrite(dst_, data, size, offset);
       if (n < 0) {
         if (errno == EINTR) continue;
-        FailOn(errno, "cannot write", to_);
+        FailOn(errno, msg::kCannotWrite, to_);
       }
-      if (n == 0) FailOn(ENOSPC, "cannot write", to_);
+      if (n == 0) FailOn(ENOSPC, msg::kCannotWrite, to_);
       data += n;
       size -= static_cast<std::size_t>(n);
       offset += n;
@@ -152,8 +152,8 @@ void CopyDataHere(int src, const struct stat& st, int dst, CopyBuffer& buffer, c
   if (sparse) {
     // A cut into the data would read as a hole; every other cut already failed a read.
     struct stat after {};
-    if (::fstat(src, &after) != 0) FailOn(errno, "cannot read", from);
-    if (after.st_size < st.st_size) FailOn(EIO, "source file became shorter during the copy:", from);
+    if (::fstat(src, &after) != 0) FailOn(errno, msg::kCannotRead, from);
+    if (after.st_size < st.st_size) FailOn(EIO, msg::kSourceShrank, from);
   }
 }
 
@@ -195,9 +195,9 @@ void CopyFileData(int src, const struct stat& st, int dst, CopyBuffer& buffer, c
 }
 
 void CopyFileMetadata(int dst, const struct stat& st, bool mode_exact, const std::string& to) {
-  if (!mode_exact && ::fchmod(dst, CopyMode(st)) != 0) FailOn(errno, "cannot set the mode of", to);
+  if (!mode_exact && ::fchmod(dst, CopyMode(st)) != 0) FailOn(errno, msg::kCannotSetMode, to);
   const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-  if (::futimens(dst, times) != 0) FailOn(errno, "cannot set the time of", to);
+  if (::futimens(dst, times) != 0) FailOn(errno, msg::kCannotSetTime, to);
 }
 
 std::optional<mode_t> ReadUmask() {

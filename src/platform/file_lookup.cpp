@@ -40,7 +40,7 @@ FileFacts ReadFileFacts(const std::u16string& path) {
   struct stat st {};
   if (stat(bytes.c_str(), &st) != 0) {
     const int err = errno;
-    if (err != ENOENT || lstat(bytes.c_str(), &st) != 0) ThrowErrno(err, "stat " + bytes);
+    if (err != ENOENT || lstat(bytes.c_str(), &st) != 0) ThrowErrno(err, msg::kCannotLookUp + bytes);
   }
   FileFacts facts;
   facts.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
@@ -73,7 +73,7 @@ bool PathExists(const std::u16string& path) {
   if (stat(bytes->c_str(), &st) == 0) return true;
   const int err = errno;
   if (err == ENOENT || err == ENOTDIR) return false;
-  ThrowErrno(err, "stat " + *bytes);
+  ThrowErrno(err, msg::kCannotLookUp + *bytes);
 }
 
 std::vector<std::u16string> ListFolder(const std::u16string& folder, EntryKind kind,
@@ -81,7 +81,7 @@ std::vector<std::u16string> ListFolder(const std::u16string& folder, EntryKind k
                                        std::size_t pause_every) {
   const std::string bytes = SystemPathOrThrow(folder);
   const DirStream dir(opendir(bytes.c_str()));
-  if (!dir) ThrowErrno(errno, "opendir " + bytes);
+  if (!dir) ThrowErrno(errno, msg::kCannotOpenFolder + bytes);
   const int fd = dirfd(dir.get());
   std::vector<std::u16string> names;
   std::size_t read = 0;
@@ -99,7 +99,7 @@ std::vector<std::u16string> ListFolder(const std::u16string& folder, EntryKind k
       names.push_back(FromUtf8(name));
     }
   }
-  if (errno != 0) ThrowErrno(errno, "readdir " + bytes);
+  if (errno != 0) ThrowErrno(errno, msg::kCannotReadFolder + bytes);
   return names;
 }
 
@@ -122,8 +122,8 @@ bool HoldsPlainFile(const std::u16string& folder) {
 void CheckIsFolder(const std::u16string& path) {
   const std::string bytes = SystemPathOrThrow(path);
   struct stat st {};
-  if (stat(bytes.c_str(), &st) != 0) ThrowErrno(errno, "stat " + bytes);
-  if (!S_ISDIR(st.st_mode)) ThrowErrno(ENOTDIR, bytes);
+  if (stat(bytes.c_str(), &st) != 0) ThrowErrno(errno, msg::kCannotLookUp + bytes);
+  if (!S_ISDIR(st.st_mode)) ThrowErrno(ENOTDIR, msg::kCannotOpenFolder + bytes);
 }
 
 }  // namespace sorvel::platform

@@ -45,7 +45,7 @@ void OpenTemp(const std::string& folder, mode_t mode, TempFile& temp) {
   }
   // File systems without unnamed temporary files get a hidden name that nothing else can hold.
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-    FailOn(errno, "cannot create a file in", folder);
+    FailOn(errno, msg::kCannotCreateFileIn, folder);
   }
   for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
     const std::string path = JoinPath(folder, TempFileName(kTempStem));
@@ -55,9 +55,9 @@ void OpenTemp(const std::string& folder, mode_t mode, TempFile& temp) {
       temp.named_path = path;
       return;
     }
-    if (errno != EEXIST) FailOn(errno, "cannot create a file in", folder);
+    if (errno != EEXIST) FailOn(errno, msg::kCannotCreateFileIn, folder);
   }
-  FailOn(EEXIST, "no free temporary name in", folder);
+  FailOn(EEXIST, msg::kNoFreeTempName, folder);
 }
 
 // True when the file at `path` is still the one read into a copy: same file, size and times.
@@ -81,7 +81,7 @@ bool LinkUnnamed(int fd, const std::string& to, bool& by_fd_refused) {
     if (::linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0) return true;
     if (errno == EEXIST) return false;
     // Older kernels let only CAP_DAC_READ_SEARCH do that, and say ENOENT to everyone else.
-    if (errno != ENOENT && errno != EPERM && errno != EINVAL) FailOn(errno, "cannot create", to);
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL) FailOn(errno, msg::kCannotCreate, to);
   }
   const std::string proc_path = "/proc/self/fd/" + std::to_string(fd);
   if (::linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -89,7 +89,7 @@ bool LinkUnnamed(int fd, const std::string& to, bool& by_fd_refused) {
     return true;
   }
   if (errno == EEXIST) return false;
-  FailOn(errno, "cannot create", to);
+  FailOn(errno, msg::kCannotCreate, to);
 }
 
 // Gives false when the name was taken by the time of the commit.
@@ -100,11 +100,11 @@ bool Commit(TempFile& temp, const std::string& to, bool& by_fd_refused) {
     return true;
   }
   if (errno == EEXIST) return false;
-  if (errno != EINVAL && errno != ENOSYS) FailOn(errno, "cannot create", to);
+  if (errno != EINVAL && errno != ENOSYS) FailOn(errno, msg::kCannotCreate, to);
   // Without a no-replace rename a hard link still refuses an existing name.
   if (::link(temp.named_path.c_str(), to.c_str()) == 0) return true;
   if (errno == EEXIST) return false;
-  FailOn(errno, "cannot create", to);
+  FailOn(errno, msg::kCannotCreate, to);
 }
 
 // Widens an ASCII name into `out`, reusing its storage; gives false for any other name.
@@ -144,7 +144,7 @@ bool PosixFileSystem::NameTaken(const std::u16string& path) {
   struct stat st {};
   if (::lstat(native.c_str(), &st) == 0) return true;
   if (errno == ENOENT) return false;
-  FailOn(errno, "cannot look up", native);
+  FailOn(errno, msg::kCannotLookUp, native);
 }
 
 bool PosixFileSystem::ListNames(const std::u16string& folder, const NameFn& each) {
@@ -172,7 +172,7 @@ void PosixFileSystem::CreateFolder(const std::u16string& path) {
   struct stat st {};
   // A folder made by someone else at the same moment serves as well as our own.
   if (err == EEXIST && ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
-  FailOn(err, "cannot create the folder", native);
+  FailOn(err, msg::kCannotCreateFolder, native);
 }
 
 void PosixFileSystem::PlanCopies(const std::vector<std::u16string>& sources, const std::u16string& folder) {
@@ -228,10 +228,10 @@ FileSystem::CopyResult PosixFileSystem::CopyNow(const std::string& src_path, con
                                                 const CopyProgressFn& progress) {
   // Non-blocking so that a pipe put in the file's place cannot hang the run before the check.
   Fd src(::open(src_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (src.Get() < 0) FailOn(errno, "cannot open", src_path);
+  if (src.Get() < 0) FailOn(errno, msg::kCannotOpen, src_path);
   struct stat st {};
-  if (::fstat(src.Get(), &st) != 0) FailOn(errno, "cannot read", src_path);
-  if (!S_ISREG(st.st_mode)) FailOn(EINVAL, "not a regular file:", src_path);
+  if (::fstat(src.Get(), &st) != 0) FailOn(errno, msg::kCannotRead, src_path);
+  if (!S_ISREG(st.st_mode)) FailOn(EINVAL, msg::kNotRegularFile, src_path);
 
   const mode_t mode = CopyMode(st);
   TempFile temp;

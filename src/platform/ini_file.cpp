@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/messages.h"
 #include "core/utf.h"
 #include "platform/atomic_file.h"
 #include "platform/text_encoding.h"
@@ -11,7 +12,7 @@ namespace sorvel::platform {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-constexpr char kWhat[] = "the settings file";
+constexpr Message kWhat = msg::kSettingsFile;
 
 // A CR left before the line ending (a file converted to CRLF twice) is trimmed like a blank, or
 // the value read could not be written back.
@@ -82,7 +83,7 @@ bool HasLineBreakOrNul(std::string_view s) {
 void CheckSectionName(std::string_view name) {
   if (name.empty() || Trim(name) != name || HasLineBreakOrNul(name) ||
       name.find(']') != std::string_view::npos) {
-    throw std::invalid_argument("section name the settings file cannot hold: " + std::string(name));
+    throw std::invalid_argument(msg::kBadSectionName + name);
   }
 }
 
@@ -90,7 +91,7 @@ void CheckKeyName(std::string_view name) {
   if (name.empty() || Trim(name) != name || HasLineBreakOrNul(name) ||
       name.find('=') != std::string_view::npos || name.front() == '[' || name.front() == ';' ||
       name.front() == '#') {
-    throw std::invalid_argument("key name the settings file cannot hold: " + std::string(name));
+    throw std::invalid_argument(msg::kBadKeyName + name);
   }
 }
 
@@ -227,7 +228,7 @@ void IniFile::Set(const std::u16string& section, const std::u16string& key,
   const std::string key_name = ToUtf8(key);
   CheckSectionName(section_name);
   CheckKeyName(key_name);
-  if (!Storable(value)) throw std::invalid_argument("a value of the settings file holds a line break");
+  if (!Storable(value)) throw std::invalid_argument(msg::kValueHoldsLineBreak);
   const std::string encoded = QuoteIfNeeded(ToUtf8(value));
   const std::string folded_section = Fold(section_name);
   const std::string folded_key = Fold(key_name);

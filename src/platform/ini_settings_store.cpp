@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/messages.h"
 #include "platform/ini_file.h"
 
 namespace sorvel::platform {
@@ -14,7 +15,7 @@ void MakeFolderOf(const std::string& path) {
   if (folder.empty()) return;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec) throw std::system_error(ec, "cannot create the folder of the settings file " + path);
+  if (ec) throw std::system_error(ec, msg::kCannotCreateSettingsFolder + path);
 }
 
 }  // namespace

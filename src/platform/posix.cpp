@@ -117,7 +117,7 @@ int Fd::Close() {
   return rc;
 }
 
-void FailOn(int err, const std::string& what, const std::string& path) { ThrowErrno(err, what + " " + path); }
+void FailOn(int err, Message what, const std::string& path) { ThrowErrno(err, what + path); }
 
 bool IsNormalFileAt(const std::string& path) {
   const std::size_t slash = path.rfind('/');

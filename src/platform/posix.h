@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/messages.h"
+
 namespace sorvel::platform {
 
 /// Owns one descriptor.
@@ -34,7 +36,7 @@ struct DirCloser {
 using DirStream = std::unique_ptr<DIR, DirCloser>;
 
 /// Throws std::system_error for errno `err`, naming what failed and the path.
-[[noreturn]] void FailOn(int err, const std::string& what, const std::string& path);
+[[noreturn]] void FailOn(int err, Message what, const std::string& path);
 
 /// A name that begins with "." is hidden.
 inline bool IsHiddenName(std::string_view name) { return name.starts_with('.'); }

@@ -14,7 +14,7 @@ std::optional<std::string> SystemPath(const std::u16string& path) {
 
 std::string SystemPathOrThrow(const std::u16string& path) {
   std::optional<std::string> bytes = SystemPath(path);
-  if (!bytes) ThrowErrno(EINVAL, "a path holding U+0000");
+  if (!bytes) ThrowErrno(EINVAL, msg::kPathHoldsNul);
   return *std::move(bytes);
 }
 

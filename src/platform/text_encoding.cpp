@@ -24,7 +24,7 @@ bool IsUtf8(std::string_view bytes) {
 }
 
 Cp932Decoder::Cp932Decoder() : cd_(iconv_open("UTF-8", "CP932")) {
-  if (Descriptor(cd_) == reinterpret_cast<iconv_t>(-1)) ThrowErrno(errno, "cannot decode code page 932");
+  if (Descriptor(cd_) == reinterpret_cast<iconv_t>(-1)) ThrowErrno(errno, msg::kCannotDecodeCp932);
 }
 
 Cp932Decoder::~Cp932Decoder() { iconv_close(Descriptor(cd_)); }

@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "engine/natural_order.h"
 #include "engine/wildcard.h"
 #include "platform/file_lookup.h"
+#include "platform/name_order.h"
 #include "platform/qt/qt_text.h"
 #include "ui/file_drop.h"
 
@@ -102,7 +102,7 @@ void FileList::Load(const QString& folder) {
   if (!wildcard.MatchesAll()) {
     std::erase_if(names, [&](const std::u16string& n) { return !wildcard.Matches(n); });
   }
-  SortNatural(names);
+  platform::SortByName(names);
   if (in_steps && !Pause(load)) return;
   model_->Reset(std::move(names));
   folder_ = target;

@@ -15,7 +15,7 @@ namespace sorvel::ui {
 class FileListModel;
 
 /// The file list: the current folder's files that match the pattern, hidden and special files
-/// included, in natural name order, with extended multiple selection.
+/// included, in the user's name order (platform/name_order.h), with extended multiple selection.
 class FileList : public QListView {
   Q_OBJECT
 

@@ -5,11 +5,10 @@
 #include <QDropEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <algorithm>
 #include <system_error>
 
-#include "engine/natural_order.h"
 #include "platform/file_lookup.h"
+#include "platform/name_order.h"
 #include "platform/qt/qt_text.h"
 #include "ui/file_drop.h"
 
@@ -85,8 +84,7 @@ void FolderList::Fill(const QString& target) {
   } catch (const std::system_error&) {
     // Shown without subfolders; the file list's read of the same folder reports why.
   }
-  std::sort(subfolders.begin(), subfolders.end(),
-            [](const auto& a, const auto& b) { return NaturalLess(a, b); });
+  platform::SortByName(subfolders);
 
   const QIcon open_icon = style()->standardIcon(QStyle::SP_DirOpenIcon);
   const QIcon closed_icon = style()->standardIcon(QStyle::SP_DirClosedIcon);

@@ -94,7 +94,7 @@ void SourceBrowser::MoveToPath(const std::u16string& path) {
 }
 
 void SourceBrowser::GoTo(const QString& path) {
-  if (path.isEmpty()) ThrowErrno(ENOENT, "no folder given");
+  if (path.isEmpty()) ThrowErrno(ENOENT, msg::kNoFolderGiven);
   w_.drive->setDrive(QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path)));
   w_.folder->setPath(path);
 }

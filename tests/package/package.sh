@@ -54,6 +54,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for dep in fonts-ipafont-gothic xdg-utils libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
   [[ ", $depends," == *", $dep"[\ ,]* ]] || fail "Depends lacks $dep: $depends"
 done
+[ "$(dpkg-deb -f "$deb" Recommends)" = qt6-translations-l10n ] || fail "Qt's translations not recommended"
 echo "package: $(basename "$deb"), Depends: $depends"
 
 unpacked=$work/unpacked

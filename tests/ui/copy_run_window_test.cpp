@@ -1,11 +1,18 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/qt/qt_text.h"
+#include "platform/qt/translations.h"
 #include "ui/file_list.h"
 #include "window_fixture.h"
 
@@ -183,6 +190,59 @@ class CopyRunWindowTest : public QObject {
     QVERIFY(QFile::remove(f.settings_path()));
     QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);
     QVERIFY(!QFile::exists(f.settings_path()));
+  }
+
+  // Run by the entry ui.copy_run_window_test.ja, which starts this test under LANG=ja_JP.UTF-8.
+  void japaneseDesktopTexts() {
+    if (QLocale().language() != QLocale::Japanese) QSKIP("runs under LANG=ja_JP.UTF-8 (entry .ja)");
+    QVERIFY(platform::InstallQtTranslations(*qApp));
+    // The parent of the destination is missing too, so Yes cannot create it.
+    RunFixture run(QStringLiteral("nothere/deeper"), /*create_it=*/false);
+    SeenBox question;
+    SeenBox report;
+    AnswerNextBox(QMessageBox::Yes, &question);
+    auto* after_question = new QTimer(qApp);
+    after_question->setInterval(5);
+    QObject::connect(after_question, &QTimer::timeout, [&, after_question] {
+      if (!question.shown) return;
+      after_question->deleteLater();
+      AnswerNextBox(QMessageBox::Ok, &report);
+    });
+    after_question->start();
+    run.start()->click();
+
+    QVERIFY(question.shown);
+    QStringList buttons;
+    for (QString b : question.buttons) buttons << b.remove(QRegularExpression(QStringLiteral("\\(&.\\)$")));
+    buttons.sort();
+    QStringList expected{QStringLiteral("はい"), QStringLiteral("いいえ"), QStringLiteral("キャンセル"),
+                         QStringLiteral("ヘルプ")};
+    expected.sort();
+    QCOMPARE(buttons, expected);
+    QVERIFY(question.text.startsWith(QStringLiteral("  コピー先フォルダが存在しません  \r\n")));
+
+    QVERIFY(report.shown);
+    QCOMPARE(report.title, QStringLiteral("Sorvel Error"));
+    const QStringList lines = report.text.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 9);
+    QCOMPARE(lines[2], QStringLiteral("Number : %1").arg(ENOENT));
+    QCOMPARE(lines[4], QStringLiteral("Description : "));
+    const QString system_text = QString::fromLocal8Bit(std::strerror(ENOENT));
+    QVERIFY2(!system_text.startsWith(QStringLiteral("No such")), qPrintable(system_text));
+    QCOMPARE(lines[5], QStringLiteral("フォルダ「%1」を作成できません: %2").arg(run.dst, system_text));
+    QCOMPARE(lines[6], QStringLiteral("LastDllError : "));
+    QCOMPARE(lines[7], QString::number(ENOENT));
+
+    // The edit fields' own menu speaks the same language.
+    auto* separator = run.f().Find<QComboBox>(QStringLiteral("cmb_DirSep"));
+    std::unique_ptr<QMenu> menu(separator->lineEdit()->createStandardContextMenu());
+    QStringList items;
+    for (QAction* a : menu->actions()) {
+      if (!a->isSeparator()) items << a->text();
+    }
+    QVERIFY2(items.size() > 2 && items.first().startsWith(QStringLiteral("元に戻す")) &&
+                 items.last().startsWith(QStringLiteral("すべてを選択")),
+             qPrintable(items.join(u'|')));
   }
 };
 

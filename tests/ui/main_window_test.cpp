@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -367,15 +368,32 @@ class MainWindowTest : public QObject {
     QCOMPARE(f.opened().size(), 1);
   }
 
+  // The page speaks of what the user sees: every caption, button and menu of the window, and
+  // none of the names the program gives its controls inside.
   void helpPageShipsBesideTheExecutable() {
     QFile page(QCoreApplication::applicationDirPath() + QStringLiteral("/Sorvel.html"));
     QVERIFY(page.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(page.readAll());
-    for (const char* name : {"cmb_DirSep", "txt_DirName_Head", "txt_FileNameLength", "cmb_AddHead",
-                             "cmb_AddFoot", "opt_AddPosition", "grd_MSFlex_FileChg", "cmb_DirTo",
-                             "cmd_Start", "cmd_Stop", "fil_File_01", "FontSize"}) {
-      QVERIFY2(html.contains(QLatin1String(name)), name);
+    WindowFixture f;
+    QStringList shown;
+    for (QLabel* label : f.window().findChildren<QLabel*>()) {
+      if (label->objectName().startsWith(QStringLiteral("lbl_Label_"))) shown << label->text();
     }
+    for (QAbstractButton* button : f.window().findChildren<QAbstractButton*>()) {
+      if (button->objectName().contains(u'_') && !button->text().isEmpty()) shown << button->text();
+    }
+    for (QAction* menu : f.window().menuBar()->actions()) {
+      shown << menu->text();
+      // The font sizes are numbers only; the page names the menu.
+      if (menu->menu()->objectName() == QStringLiteral("mnu_FontSize")) continue;
+      for (QAction* item : menu->menu()->actions()) shown << item->text();
+    }
+    QVERIFY(shown.size() > 20);
+    for (const QString& text : shown) QVERIFY2(html.contains(text.toHtmlEscaped()), qPrintable(text));
+    const QRegularExpression inner_name(
+        QStringLiteral("\\b(txt|cmb|cmd|opt|grd|updn|lbl|pic|bar|drv|dir|fil|mnu|frm|va)_[A-Za-z]"));
+    const QRegularExpressionMatch found = inner_name.match(html);
+    QVERIFY2(!found.hasMatch(), qPrintable(found.captured()));
   }
 };
 

@@ -71,6 +71,37 @@ class SourceBrowserTest : public QObject, public test::BrowserCase {
     QCOMPARE(Panel3(), QStringLiteral("Files : 0 / 12"));
   }
 
+  // The order the desktop's file managers give for the user's language (here C or Japanese).
+  void fileListInTheLanguagesOrder_data() {
+    QTest::addColumn<QStringList>("sorted");
+    QTest::newRow("full_width_digits_by_value")
+        << QStringList{QStringLiteral("写真２.png"), QStringLiteral("写真10.png"), QStringLiteral("写真１１.png")};
+    QTest::newRow("katakana_before_later_hiragana")
+        << QStringList{QStringLiteral("アイウ"), QStringLiteral("かきく")};
+    QTest::newRow("half_width_kana_beside_full_width")
+        << QStringList{QStringLiteral("アイウ"), QStringLiteral("ｱｲｳ"), QStringLiteral("かきく")};
+    QTest::newRow("umlaut_beside_its_letter")
+        << QStringList{QStringLiteral("a.txt"), QStringLiteral("Ä.txt"), QStringLiteral("b.txt"), QStringLiteral("z.txt")};
+  }
+  void fileListInTheLanguagesOrder() {
+    QFETCH(QStringList, sorted);
+    const QString folder = Dir(QString::fromLatin1(QTest::currentDataTag()));
+    for (auto it = sorted.crbegin(); it != sorted.crend(); ++it) test::MakeFile(folder, *it);
+    for (const QString& name : sorted) QDir().mkpath(folder + QStringLiteral("/sub/") + name);
+    Open(folder);
+    QStringList shown;
+    for (int row = 0; row < w_->files->count(); ++row) shown << w_->files->name(row);
+    QCOMPARE(shown, sorted);
+    // The folder list orders the same way.
+    Open(folder + QStringLiteral("/sub"));
+    const int first_sub = w_->folder->count() - static_cast<int>(sorted.size());
+    QStringList folders;
+    for (int row = first_sub; row < w_->folder->count(); ++row) {
+      folders << QFileInfo(w_->folder->item(row)->data(ui::FolderList::kPathRole).toString()).fileName();
+    }
+    QCOMPARE(folders, sorted);
+  }
+
   void folderListShowsChainThenSubfoldersAndOpensOnDoubleClick() {
     QDir().mkpath(Dir(QStringLiteral("top/b10")));
     QDir().mkpath(Dir(QStringLiteral("top/b9")));

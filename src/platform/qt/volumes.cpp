@@ -38,7 +38,7 @@ std::vector<Volume> MountedVolumes() {
 void CheckVolumeReady(const QString& root) {
   const QStorageInfo info(root);
   if (!info.isValid() || !info.isReady() || info.rootPath() != root) {
-    ThrowErrno(ENODEV, "volume not ready: " + root.toStdString());
+    ThrowErrno(ENODEV, msg::kVolumeNotReady + root.toStdString());
   }
 }
 

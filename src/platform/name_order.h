@@ -1,0 +1,44 @@
+#pragma once
+
+#include <unicode/uversion.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+U_NAMESPACE_BEGIN
+class Collator;
+U_NAMESPACE_END
+
+namespace sorvel::platform {
+
+/// The order of names in the folder and file lists: the collation of a locale (ICU, as the
+/// desktop's file managers sort), with runs of digits compared by their value, full-width ones
+/// too ("写真２" before "写真１０"). Names the collation holds equal ("img7", "img007") fall back
+/// to code-unit order, so the order is total.
+class NameOrder {
+ public:
+  /// `locale` is a POSIX locale name ("ja_JP.UTF-8") or an ICU one ("ja_JP"); "C", "POSIX" and
+  /// the empty name give the common order of all languages (ICU's root collation).
+  explicit NameOrder(std::string_view locale);
+  ~NameOrder();
+  NameOrder(const NameOrder&) = delete;
+  NameOrder& operator=(const NameOrder&) = delete;
+
+  bool Less(std::u16string_view a, std::u16string_view b) const;
+  /// Sorts by sort keys built once per name: a folder of 100,000 names sorts several times
+  /// faster than by comparing the names themselves.
+  void Sort(std::vector<std::u16string>& names) const;
+
+ private:
+  std::unique_ptr<icu::Collator> collator_;  ///< null when ICU has no collation: code-unit order
+};
+
+/// The locale whose order the user reads names in: LC_ALL, LC_COLLATE, then LANG.
+std::string UserCollationLocale();
+
+/// Sorts names in the user's order.
+void SortByName(std::vector<std::u16string>& names);
+
+}  // namespace sorvel::platform
