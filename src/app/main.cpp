@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
   sorvel::ui::AppOptions options;
   options.initial_paths = command.paths;
   sorvel::ui::AppContext context(options);
+  // A session's end, a closed terminal or Ctrl+C closes the window as its close box does.
+  context.CloseOnTerminationSignals();
   switch (sorvel::Main(state, context)) {
     case sorvel::StartResult::kAnotherInstance: return 0;
     case sorvel::StartResult::kFailed: return 1;

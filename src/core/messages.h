@@ -74,6 +74,15 @@ inline constexpr Message kBadSectionName{"設定ファイルに書けないセ�
 inline constexpr Message kBadKeyName{"設定ファイルに書けないキー名です: %1"};
 inline constexpr Message kValueHoldsLineBreak{"設定ファイルの値に改行が含まれています"};
 inline constexpr Message kCannotDecodeCp932{"シフト JIS（コードページ 932）を変換できません"};
+inline constexpr Message kNamedTooLarge{"%1「%2」は %3 バイトあり、大きすぎます"};
+inline constexpr Message kCannotWriteNamedInPlace{"%1「%2」をその場で書き換えられません"};
+inline constexpr Message kSettingsFileTooLarge{
+    "設定ファイル「%1」は %2 バイトあり、上限の %3 MiB を超えるため読み込みません。"
+    "設定は空のまま始まり、終了時にもこのファイルには書き込みません"};
+inline constexpr Message kSettingsDocumentTooLarge{"設定ファイルが大きすぎます"};
+
+// The process.
+inline constexpr Message kCannotWatchSignals{"終了の合図（シグナル）を受け取る準備ができません"};
 
 // The program's own slips, which no user action should reach.
 inline constexpr Message kSlotOutOfRange{"履歴の番号が範囲外です"};

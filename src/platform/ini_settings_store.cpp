@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/messages.h"
+#include "platform/atomic_file.h"
 #include "platform/ini_file.h"
 
 namespace sorvel::platform {
@@ -21,14 +22,23 @@ void MakeFolderOf(const std::string& path) {
 }  // namespace
 
 void IniSettingsStore::Load(ProgramState& state, const YieldFn& yield) {
-  const IniFile ini = IniFile::Load(path_);
+  IniFile ini;
+  try {
+    ini = IniFile::Load(path_, kMaxFileBytes);
+  } catch (const FileTooLarge& e) {
+    refused_ = true;
+    throw std::system_error(e.code(), msg::kSettingsFileTooLarge + path_ + std::to_string(e.size()) +
+                                          std::to_string(kMaxFileBytes >> 20));
+  }
   LoadIni(state, ini, yield);
 }
 
 void IniSettingsStore::Save(const ProgramState& state, const YieldFn& yield) {
+  // Writing the state read from no file over a file it did not read would lose that file.
+  if (refused_) return;
   MakeFolderOf(path_);
   // The file is read again so that what it holds beyond the program's keys is kept as it is now.
-  IniFile ini = IniFile::Load(path_);
+  IniFile ini = IniFile::Load(path_, kMaxFileBytes);
   try {
     SaveIni(state, ini, yield);
   } catch (...) {

@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
+#include <exception>
 
 #include "core/failure.h"
 #include "platform/file_system.h"
@@ -16,6 +20,12 @@ namespace sorvel::ui {
 namespace {
 
 void ProcessEvents() { QCoreApplication::processEvents(); }
+
+QString LockFailureText(const QString& failure) {
+  return QStringLiteral("多重起動を確かめるためのロックファイルを作れませんでした。\n%1\n"
+                        "多重起動を確かめずに起動します。")
+      .arg(failure);
+}
 
 }  // namespace
 
@@ -34,6 +44,10 @@ AppContext::~AppContext() = default;
 bool AppContext::AnotherInstanceRuns() {
   if (!options_.single_instance) return false;
   if (!instance_) instance_ = std::make_unique<platform::SingleInstance>();
+  // Only another instance ends the start in silence; any other reason is told, and the program runs.
+  if (instance_->Failed()) {
+    std::fprintf(stderr, "%s\n", LockFailureText(instance_->failure()).toLocal8Bit().constData());
+  }
   if (!instance_->AnotherInstanceRuns()) return false;
   // A second start with paths hands them to the window that runs, as a drop on it would.
   if (!options_.initial_paths.isEmpty()) platform::InstanceMailbox::Send(options_.initial_paths);
@@ -78,7 +92,8 @@ void AppContext::ShowMainWindow(ProgramState& state) {
   errors_.SetParent(window_.get());
   window_->show();
   if (!options_.initial_paths.isEmpty()) window_->OpenPaths(options_.initial_paths);
-  if (instance_) {
+  // Only the holder of the lock takes the paths of later starts.
+  if (instance_ && !instance_->Failed()) {
     mailbox_ = std::make_unique<platform::InstanceMailbox>([this](const QStringList& paths) {
       // Taken when a drop could be: not while a copy run locks the lists or a box is open.
       if (!window_ || window_->copy_running() || QApplication::activeModalWidget() != nullptr) return;
@@ -87,6 +102,40 @@ void AppContext::ShowMainWindow(ProgramState& state) {
       window_->activateWindow();
     });
   }
+  if (instance_ && instance_->Failed()) {
+    // Not modal: the window is already usable while the box is shown.
+    auto* box = new QMessageBox(QMessageBox::Warning, platform::ApplicationInfo().title,
+                                LockFailureText(instance_->failure()), QMessageBox::Ok, window_.get());
+    box->setObjectName(QStringLiteral("msg_LockFailure"));
+    box->setEscapeButton(QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+  }
+  if (termination_asked_) QTimer::singleShot(0, window_.get(), [this] { CloseAsTheCloseBoxDoes(); });
+}
+
+void AppContext::CloseOnTerminationSignals() {
+  try {
+    termination_ = std::make_unique<platform::TerminationSignals>();
+  } catch (const std::exception& e) {
+    // Without them the program still runs; a signal then ends it as it would any program.
+    std::fprintf(stderr, "%s\n", e.what());
+    return;
+  }
+  QObject::connect(termination_.get(), &platform::TerminationSignals::Received, [this] {
+    termination_asked_ = true;
+    CloseAsTheCloseBoxDoes();
+  });
+}
+
+void AppContext::CloseAsTheCloseBoxDoes() {
+  // Later signals find the window closing: the settings are written once.
+  if (closing_ || !window_) return;
+  closing_ = true;
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    if (!modal->close()) break;
+  }
+  window_->close();
 }
 
 void InstallFontSubstitutions() {

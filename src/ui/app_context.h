@@ -10,6 +10,7 @@
 #include "platform/qt/shell.h"
 #include "platform/qt/instance_mailbox.h"
 #include "platform/qt/single_instance.h"
+#include "platform/qt/termination_signals.h"
 #include "ui/error_box.h"
 
 namespace sorvel {
@@ -58,7 +59,14 @@ class AppContext : public StartupHost {
 
   MainWindow* window() const { return window_.get(); }
 
+  /// From now on SIGTERM, SIGHUP and SIGINT close the window as its close box does (open boxes
+  /// first), so that the settings are written once; one that comes before the window is shown
+  /// closes it as soon as it is. A failure to watch them is written to standard error.
+  void CloseOnTerminationSignals();
+
  private:
+  void CloseAsTheCloseBoxDoes();
+
   AppOptions options_;
   std::unique_ptr<platform::SingleInstance> instance_;
   std::unique_ptr<platform::InstanceMailbox> mailbox_;
@@ -67,6 +75,9 @@ class AppContext : public StartupHost {
   ErrorBox errors_;
   QString settings_path_;
   std::unique_ptr<SettingsStore> store_;
+  std::unique_ptr<platform::TerminationSignals> termination_;
+  bool termination_asked_ = false;
+  bool closing_ = false;
   // Last, so that it goes first: the window holds the services above.
   std::unique_ptr<MainWindow> window_;
 };

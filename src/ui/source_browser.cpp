@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <cerrno>
+#include <chrono>
+#include <future>
 
 #include "core/failure.h"
 #include "engine/file_info_text.h"
@@ -15,6 +18,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/qt/shell.h"
 #include "platform/qt/volumes.h"
+#include "platform/slow_mount.h"
 #include "ui/drive_list.h"
 #include "ui/file_list.h"
 #include "ui/folder_list.h"
@@ -27,6 +31,10 @@ using platform::FromQ;
 using platform::ToQ;
 
 namespace {
+
+// The saved folder's first answer is waited for this long at start; later answers are polled.
+constexpr std::chrono::milliseconds kSavedFolderWait{200};
+constexpr std::chrono::milliseconds kLateAnswerPoll{200};
 
 // The pop-up is wider than its measuring label by 240 twips (a sixth of an inch).
 int PopupExtraWidth(const QWidget* w) { return qRound(240.0 * w->logicalDpiX() / 1440.0); }
@@ -85,12 +93,34 @@ void SourceBrowser::Yield() {
 void SourceBrowser::MoveToPath(const std::u16string& path) {
   try {
     const std::u16string candidate = path.empty() ? u"/" : path + u"/";
-    if (!platform::HoldsPlainFile(candidate)) return;
-    w_.drive->setDrive(QDir::cleanPath(ToQ(candidate)));
-    w_.folder->setPath(ToQ(candidate));
+    // A folder on a mount that does not answer (a dead NFS or FUSE server) must not hold up the
+    // window: it is waited for a moment, then the lists stay where they start and move there
+    // once it answers, unless they have been moved or locked meanwhile.
+    std::shared_future<bool> holds =
+        platform::RunAside([candidate] { return platform::HoldsPlainFile(candidate); });
+    if (holds.wait_for(kSavedFolderWait) == std::future_status::ready) {
+      if (holds.get()) MoveListsTo(candidate);
+      return;
+    }
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this, poll, holds, candidate, start = w_.folder->path()] {
+      if (holds.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+      poll->deleteLater();
+      try {
+        if (holds.get() && w_.folder->path() == start && w_.folder->isEnabled()) MoveListsTo(candidate);
+      } catch (...) {
+        // As at start, a saved folder that cannot be reached leaves the lists where they are.
+      }
+    });
+    poll->start(kLateAnswerPoll);
   } catch (...) {
     // A saved folder that cannot be reached leaves the lists where they start.
   }
+}
+
+void SourceBrowser::MoveListsTo(const std::u16string& candidate) {
+  w_.drive->setDrive(QDir::cleanPath(ToQ(candidate)));
+  w_.folder->setPath(ToQ(candidate));
 }
 
 void SourceBrowser::GoTo(const QString& path) {

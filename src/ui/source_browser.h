@@ -56,8 +56,8 @@ class SourceBrowser : public QObject {
                 const SourceBrowserHooks& hooks, ErrorReporter& reporter, platform::Shell& shell,
                 QObject* parent = nullptr);
 
-  /// Start-up: moves the lists to the saved source folder when it holds a plain file.
-  /// Failures are ignored.
+  /// Start-up: moves the lists to the saved source folder when it holds a plain file; a folder
+  /// that does not answer within a moment is moved to later, when it answers. Failures are ignored.
   void MoveToPath(const std::u16string& path);
   /// The paths the program was started with: a folder first moves the lists there; the paths
   /// after it, or all of them when the first is no folder, are taken as a drop.
@@ -71,6 +71,7 @@ class SourceBrowser : public QObject {
   void RefreshFileList();
 
  private:
+  void MoveListsTo(const std::u16string& candidate);
   void ConnectSignals();
   void DriveChange();
   void FolderChange();

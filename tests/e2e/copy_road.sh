@@ -42,7 +42,7 @@ fail() {
   if [ -n "$shots" ]; then mkdir -p "$shots" && import -window root "$shots/e2e_copy_road_fail.png" || true; fi
   exit 1
 }
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config HOME=$work/home LANG=C.UTF-8
 mkdir -m 700 "$XDG_RUNTIME_DIR" && mkdir -p "$work/home"
 

@@ -57,16 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   sorvel::platform::IniFile doc = sorvel::platform::IniFile::Parse(bytes);
 
-  // A document that was not changed writes back byte for byte, when it was UTF-8.
-  const std::string unchanged = doc.Serialize();
-  if (sorvel::IsValidUtf8(bytes) && unchanged != bytes) std::abort();
+  // A document that was not changed writes back byte for byte, whatever it holds.
+  if (doc.Serialize() != bytes) std::abort();
 
   // Start and close of the program on this file: what was read is what the next start reads.
   ProgramState state;
   sorvel::LoadIni(state, doc, {});
   sorvel::SaveIni(state, doc, {});
   const std::string saved = doc.Serialize();
-  if (!sorvel::IsValidUtf8(saved)) std::abort();
   ProgramState reloaded;
   sorvel::LoadIni(reloaded, sorvel::platform::IniFile::Parse(saved), {});
   if (!SameSettings(Storable(state), reloaded)) std::abort();

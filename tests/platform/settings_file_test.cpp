@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/program_state.h"
@@ -254,6 +255,114 @@ TEST(SettingsFile, ASaveFailingPartWayKeepsTheKeysWrittenBeforeIt) {
   EXPECT_EQ(written.Get(u"AddHead", u"AddHead"), u"old");
   EXPECT_EQ(written.Get(u"Other", u"k"), u"v");
   EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Sorvel.ini"});
+}
+
+// Settings files as other programs and other times left them, each holding every single value the
+// program writes, so that a save of the state read writes the file back as it was.
+struct FixtureCase {
+  const char* file;
+  std::u16string dirto1;  // the one value that differs between the files
+};
+
+std::string Fixture(const char* name) { return ReadFile(std::string(SORVEL_SETTINGS_FIXTURES) + "/" + name); }
+
+// The bytes with the line of the key `key=` given the new text `line`, whatever the encoding.
+std::string ReplaceLine(const std::string& bytes, const std::string& key, const std::string& line) {
+  std::size_t at = bytes.find(key);
+  while (at != std::string::npos && at != 0 && bytes[at - 1] != '\n' && bytes[at - 1] != '\r') {
+    at = bytes.find(key, at + 1);
+  }
+  if (at == std::string::npos) throw std::runtime_error("no line " + key);
+  const std::size_t end = bytes.find_first_of("\r\n", at);
+  return bytes.substr(0, at) + line + (end == std::string::npos ? "" : bytes.substr(end));
+}
+
+TEST(SettingsFile, FixtureFilesLoadAndSaveLineByLine) {
+  const FixtureCase cases[] = {
+      {"utf8.ini", u"/mnt/ソース"},
+      {"cp932.ini", u"/mnt/ソース"},
+      {"mixed.ini", u"/mnt/ソース"},
+      // The cut last line alone is not UTF-8, so it alone is read as code page 932.
+      {"cut.ini", u"/mnt/繧ｽ繝ｼ繧"},
+      {"cr_only.ini", u"/mnt/ソース"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempFolder folder;
+    const std::string path = folder / "Sorvel.ini";
+    const std::string original = Fixture(c.file);
+    WriteFile(path, original);
+    ProgramState state = LoadFrom(path);
+    EXPECT_EQ(state.va_str_Path, u"/home/u/写真/2024年");
+    EXPECT_EQ(state.va_str_DirSep, u"－");
+    EXPECT_EQ(state.va_ary_DirSep(1), u"－");
+    EXPECT_EQ(state.va_str_AddHead, u"【頭】");
+    EXPECT_EQ(state.va_ary_AddHead(1), u"【頭】");
+    EXPECT_EQ(state.va_str_AddFoot, u"ｶﾅ尾");
+    EXPECT_EQ(state.va_str_DirTo, u"/mnt/出力");
+    EXPECT_EQ(state.va_ary_DirTo(1), c.dirto1);
+
+    SaveTo(state, path);
+    EXPECT_EQ(ReadFile(path), original);
+
+    state.va_str_DirTo = u"/新しい";
+    SaveTo(state, path);
+    EXPECT_EQ(ReadFile(path), ReplaceLine(original, "DirTo=", "DirTo=/新しい"));
+    EXPECT_EQ(LoadFrom(path).va_str_DirTo, u"/新しい");
+    EXPECT_EQ(LoadFrom(path).va_ary_DirTo(1), c.dirto1);
+    EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Sorvel.ini"});
+  }
+}
+
+// A settings file of exactly `size` bytes whose first key is Path=/big.
+std::string LargeFile(std::size_t size) {
+  std::string bytes = "[Sorvel]\nPath=/big\n";
+  const std::string comment = "; " + std::string(60, 'x') + "\n";
+  while (bytes.size() + comment.size() <= size) bytes += comment;
+  bytes += std::string(size - bytes.size(), ';');
+  return bytes;
+}
+
+TEST(SettingsFile, AFileAbove64MiBIsNeitherReadNorOverwritten) {
+  struct Case {
+    const char* name;
+    std::size_t size;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"exactly_64_mib", std::size_t{64} << 20, false},
+      {"64_mib_and_1_byte", (std::size_t{64} << 20) + 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string path = folder / "Sorvel.ini";
+    const std::string original = LargeFile(c.size);
+    ASSERT_EQ(original.size(), c.size);
+    WriteFile(path, original);
+    platform::IniSettingsStore store(path);
+    ProgramState state;
+    InitValues(state);
+    if (c.refused) {
+      try {
+        store.Load(state, {});
+        ADD_FAILURE() << "a file above the limit was read";
+      } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code().value(), EFBIG);
+        EXPECT_NE(std::string(e.what()).find("読み込みません"), std::string::npos) << e.what();
+      }
+      EXPECT_EQ(state.va_str_Path, u"");
+    } else {
+      store.Load(state, {});
+      EXPECT_EQ(state.va_str_Path, u"/big");
+    }
+    state.va_str_DirTo = u"/dest";
+    store.Save(state, {});
+    const std::string after = ReadFile(path);
+    EXPECT_EQ(after == original, c.refused);
+    EXPECT_EQ(after.find("\nDirTo=/dest\n") != std::string::npos, !c.refused);
+    EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Sorvel.ini"});
+  }
 }
 
 }  // namespace

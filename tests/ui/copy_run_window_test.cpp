@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
@@ -172,10 +174,24 @@ class CopyRunWindowTest : public QObject {
     QCOMPARE(bar->value(), bar->minimum());
   }
 
+  void closingDuringARunEndsItQuietly_data() {
+    QTest::addColumn<int>("signal_number");
+    QTest::newRow("close box") << 0;
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+  }
   void closingDuringARunEndsItQuietly() {
+    QFETCH(int, signal_number);
     RunFixture run;
     WindowFixture& f = run.f();
-    run.WhileBigFileIsCopied([&] { f.window().close(); });
+    if (signal_number != 0) f.context().CloseOnTerminationSignals();
+    run.WhileBigFileIsCopied([&] {
+      if (signal_number == 0) {
+        f.window().close();
+      } else {
+        ::raise(signal_number);
+      }
+    });
     run.start()->click();
     QVERIFY(run.acted);
     // The settings were written at the close, with the destination of the run.

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,6 +61,14 @@ class ReportCatcher : public QObject {
  private:
   QTimer timer_;
 };
+
+QByteArray Sha256(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  hash.addData(&file);
+  return hash.result();
+}
 
 }  // namespace
 
@@ -143,6 +152,28 @@ class SettingsLocationTest : public QObject {
     context.LoadIni(loaded);
     QCOMPARE(catcher.texts.size(), 2);
     QVERIFY(catcher.texts[1].contains(QStringLiteral("Sorvel.LoadIni")));
+  }
+  void fileAboveTheLimitIsReportedOnceAndLeftAsItIs() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Sorvel.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write("[Sorvel]\nPath=/big\n") > 0);
+    QVERIFY(file.resize((qint64{64} << 20) + 1));
+    file.close();
+    const QByteArray before = Sha256(path);
+    sorvel::ui::AppContext context;
+    context.SetSettingsPath(path);
+    ReportCatcher catcher;
+    sorvel::ProgramState state;
+    context.LoadIni(state);
+    QCOMPARE(catcher.texts.size(), 1);
+    QVERIFY2(catcher.texts[0].contains(QStringLiteral("読み込みません")), qPrintable(catcher.texts[0]));
+    QVERIFY(state.va_str_Path.empty());
+    state.va_str_Path = u"/new";
+    context.SaveIni(state);
+    QCOMPARE(catcher.texts.size(), 1);
+    QCOMPARE(Sha256(path), before);
   }
 };
 

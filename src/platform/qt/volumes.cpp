@@ -1,27 +1,38 @@
 #include "platform/qt/volumes.h"
 
+#include <QFile>
 #include <QStorageInfo>
 #include <algorithm>
 #include <cerrno>
 
 #include "core/failure.h"
+#include "platform/slow_mount.h"
 #include "platform/volume_filter.h"
 
 namespace sorvel::platform {
+namespace {
+
+// Long enough for a disk that spins up from sleep to answer, short enough for the window's start.
+constexpr std::chrono::milliseconds kVolumeAnswerWait{200};
+
+}  // namespace
 
 std::vector<Volume> MountedVolumes() {
+  std::vector<std::string> roots;
+  for (const MountEntry& m : ReadMountTable()) {
+    if (!IsUserVolume(m.root, m.fs_type, m.read_only)) continue;
+    if (std::find(roots.begin(), roots.end(), m.root) == roots.end()) roots.push_back(m.root);
+  }
+  // A mount whose server does not answer (a dead NFS or FUSE server) would hold up the window
+  // for as long as it does not answer: such a mount is left out of the list.
+  const std::vector<bool> answered = AnswerWithin(roots, kVolumeAnswerWait);
   std::vector<Volume> volumes;
   bool have_root = false;
-  for (const QStorageInfo& info : QStorageInfo::mountedVolumes()) {
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    if (!answered[i]) continue;
+    const QString root = QFile::decodeName(QByteArray::fromStdString(roots[i]));
+    const QStorageInfo info(root);
     if (!info.isValid() || !info.isReady()) continue;
-    const QString root = info.rootPath();
-    if (!IsUserVolume(root.toStdString(), info.fileSystemType().toStdString(),
-                      info.isReadOnly())) {
-      continue;
-    }
-    if (std::any_of(volumes.begin(), volumes.end(), [&](const Volume& v) { return v.root == root; })) {
-      continue;
-    }
     have_root = have_root || root == QStringLiteral("/");
     volumes.push_back({root, info.name()});
   }
