@@ -67,6 +67,20 @@ sync
 time_pair b1 "$data/b1"
 time_pair b2 "$data/b2"
 time_pair b4 "$data/b4" "$short_runs"
+# B1 and B2 with and without the end-of-run flush of the destination (one syncfs), in the same
+# runs, and cp followed by a flush of the same file system (`sync -f`), the reference for copies
+# that must last.
+time_flush() {
+  local name=$1 src=$2 dst=$data/dst
+  hyperfine --style basic --runs "$runs" --warmup 1 \
+    --prepare "rm -rf '$dst' && mkdir '$dst' && sync" \
+    --export-csv "$results/$name.csv" \
+    -n cp_sync "cp $src/* $dst/ && sync -f $dst" \
+    -n flush "'$bench' '$src' '$dst'" \
+    -n no_flush "'$bench' --no-flush '$src' '$dst'" >"$results/$name.log"
+}
+time_flush b1flush "$data/b1"
+time_flush b2flush "$data/b2"
 
 # B3: the destination holds the taken names; each prepare removes only the previous run's copies.
 hyperfine --style basic --runs "$short_runs" --warmup 1 \
@@ -103,4 +117,10 @@ echo "| B3: 100 files, names taken up to [500] | – | $(span b3 copy_bench) | $
 echo
 echo "B2 per file: $(awk -v s="$b2_per_file" 'BEGIN { printf "%.1f", s * 1e6 }') µs; B3 per file: $(awk -v s="$b3_per_file" 'BEGIN { printf "%.1f", s * 1e6 }') µs; B3 copies on [501]: $(cat "$results/b3.count") of 100."
 echo "B4 on disk: cp ${cp_kib} KiB, copy_bench ${ours_kib} KiB."
+echo
+echo "| Case | cp + sync -f, ms | copy_bench (flush at the end), ms | Ratio | copy_bench --no-flush, ms | Flush's cost |"
+echo "|---|---|---|---|---|---|"
+for b in b1 b2; do
+  echo "| ${b^^} | $(span ${b}flush cp_sync) | $(span ${b}flush flush) | $(ratio "$(field ${b}flush flush 4)" "$(field ${b}flush cp_sync 4)") | $(span ${b}flush no_flush) | $(ratio "$(field ${b}flush flush 4)" "$(field ${b}flush no_flush 4)") × |"
+done
 echo "B3's destination listed once (ls -f, $(ls -f "$data/b3dst" | wc -l) names): $(span b3list list) ms; copy_bench on an empty folder (start-up): $(span b3list start) ms."

@@ -16,7 +16,7 @@ run_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libicu-dev fonts-ipa
 packages=("${run_packages[@]}" libgtest-dev libgmock-dev
           xvfb xauth xdotool imagemagick
           clang-14 libclang-rt-14-dev libfiu-dev fiu-utils hyperfine util-linux e2fsprogs strace
-          fusefat dosfstools locales dpkg-dev file desktop-file-utils appstream lintian man-db)
+          fuse3 exfat-fuse exfatprogs fusefat dosfstools locales dpkg-dev file desktop-file-utils appstream lintian man-db)
 case $profile in
   run) wanted=("${run_packages[@]}") ;;
   test) wanted=("${packages[@]}") ;;

@@ -55,6 +55,7 @@ inline constexpr Message kCannotSetTime{"「%1」の更新日時を設定でき�
 inline constexpr Message kSourceShrank{"コピーの途中で「%1」が短くなりました"};
 inline constexpr Message kNotRegularFile{"「%1」は通常のファイルではありません"};
 inline constexpr Message kCopyStopped{"「%1」へのコピーを中止しました"};
+inline constexpr Message kCannotFlush{"フォルダ「%1」へのコピーをディスクに書き出せません"};
 inline constexpr Message kPathHoldsNul{"文字 U+0000 を含むパスは使えません"};
 inline constexpr Message kNoFolderGiven{"フォルダが指定されていません"};
 inline constexpr Message kVolumeNotReady{"ボリューム「%1」の準備ができていません"};

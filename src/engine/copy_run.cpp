@@ -219,6 +219,7 @@ class Run {
 
   void EndSequence() {
     fs_.EndPlan();
+    fs_.Flush();
     host_.RefreshFileList();
     host_.ShowFileCount();
     SetValue(bar_.min);
@@ -269,6 +270,7 @@ CopyRunResult CopyRun(const CopyRequest& request, std::int16_t& stop, CopyHost& 
     // The host's steps trap their own failures; nothing is left here to show one with.
     try {
       fs.EndPlan();
+      fs.Flush();  // the copies committed before the failure stay, and must last
     } catch (...) {
     }
     try {

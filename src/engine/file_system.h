@@ -47,6 +47,13 @@ class FileSystem {
   virtual void PlanCopies(const std::vector<std::u16string>& /*sources*/, const std::u16string& /*folder*/) {}
   /// The run needs nothing of its plan any more.
   virtual void EndPlan() {}
+  /// Makes the copies committed since the last call durable, with one flush of each file system
+  /// written (no per-file sync); the run calls it once before it reports its end. Throws on failure.
+  virtual void Flush() {}
+  /// Asks for the copying to stop soon; may be called from any thread or from inside a yield. The
+  /// file being copied is dropped (nothing of it is left under any name) and CopyNewFile throws
+  /// ECANCELED until the run's EndPlan.
+  virtual void Cancel() {}
 };
 
 }  // namespace sorvel

@@ -26,6 +26,7 @@ constexpr std::uint64_t kWholeCall = std::uint64_t{64} << 20;
 // reports progress from the copy's growing size at every poll.
 constexpr std::uint64_t kHelperMin = std::uint64_t{16} << 20;
 constexpr auto kProgressPoll = std::chrono::milliseconds(5);
+constexpr std::uint64_t kEarlyWriteback = std::uint64_t{16} << 20;
 
 // A file with fewer allocated blocks than its size has holes worth keeping.
 bool LooksSparse(const struct stat& st) {
@@ -41,6 +42,10 @@ class DataCopier {
         from_(from), to_(to) {}
 
   void CopyAll(bool sparse) {
+    if (size_ == 0) {
+      ReadToEnd();
+      return;
+    }
     if (size_ > kChunk) ::posix_fadvise(src_, 0, 0, POSIX_FADV_SEQUENTIAL);
     if (!sparse) {
       Range(0, size_);
@@ -75,11 +80,27 @@ class DataCopier {
       // Also when the kernel has just declined.
       if (!copy_range_) n = ReadWrite(offset, static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk)));
       if (n == 0) FailOn(EIO, msg::kSourceShrank, from_);
+      // The run ends with a flush: start writing large data out now, so that the flush waits less.
+      if (size_ >= kEarlyWriteback) {
+        ::sync_file_range(dst_, static_cast<off_t>(offset), static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
+      }
       offset += n;
       if (progress_ && offset >= next_report_) {
         progress_(offset, size_);
         next_report_ = offset + kProgressStep;
       }
+    }
+  }
+
+  // Files that say they are empty may still hold data (/proc files, some FUSE files), which the
+  // in-kernel copy does not see: read them to their end, as cp does.
+  void ReadToEnd() {
+    std::uint64_t offset = 0;
+    for (;;) {
+      if (stop_.stop_requested()) FailOn(ECANCELED, msg::kCopyStopped, to_);
+      const std::size_t n = ReadWrite(offset, kChunk);
+      if (n == 0) return;
+      offset += n;
     }
   }
 
@@ -194,10 +215,18 @@ void CopyFileData(int src, const struct stat& st, int dst, CopyBuffer& buffer, c
   helper.get();
 }
 
+namespace {
+
+// What a file system that cannot store permission bits or times says (FAT through FUSE: ENOSYS);
+// like cp, the copy goes on without them.
+bool CannotStore(int err) { return err == ENOSYS || err == EPERM || err == EOPNOTSUPP; }
+
+}  // namespace
+
 void CopyFileMetadata(int dst, const struct stat& st, bool mode_exact, const std::string& to) {
-  if (!mode_exact && ::fchmod(dst, CopyMode(st)) != 0) FailOn(errno, msg::kCannotSetMode, to);
+  if (!mode_exact && ::fchmod(dst, CopyMode(st)) != 0 && !CannotStore(errno)) FailOn(errno, msg::kCannotSetMode, to);
   const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-  if (::futimens(dst, times) != 0) FailOn(errno, msg::kCannotSetTime, to);
+  if (::futimens(dst, times) != 0 && !CannotStore(errno)) FailOn(errno, msg::kCannotSetTime, to);
 }
 
 std::optional<mode_t> ReadUmask() {

@@ -95,8 +95,8 @@ std::vector<std::u16string> ListFolder(const std::u16string& folder, EntryKind k
     if (EntryIsFolder(fd, *e) != (kind == EntryKind::kFolders)) continue;
     if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; })) {
       names.emplace_back(name.begin(), name.end());  // most names are ASCII: no decoding
-    } else if (IsValidUtf8(name)) {
-      names.push_back(FromUtf8(name));
+    } else {
+      names.push_back(TextOfSystemBytes(name));
     }
   }
   if (errno != 0) ThrowErrno(errno, msg::kCannotReadFolder + bytes);

@@ -30,7 +30,7 @@ std::u16string FoundFileName(const std::u16string& path);
 bool PathExists(const std::u16string& path);
 
 /// One pass over a folder: the names of everything in it that is not a folder (hidden and
-/// special files included; a name that is not valid UTF-8 is left out, as nothing could open it),
+/// special files included; a name that is not valid UTF-8 keeps its bytes, see TextOfSystemBytes),
 /// or of its subfolders. `pause`, when given, runs after every `pause_every` entries read.
 /// Throws std::system_error when the folder cannot be read.
 enum class EntryKind { kFiles, kFolders };

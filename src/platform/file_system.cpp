@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -37,16 +38,8 @@ struct TempFile {
   std::string named_path;  ///< empty for an unnamed O_TMPFILE inode
 };
 
-void OpenTemp(const std::string& folder, mode_t mode, TempFile& temp) {
-  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-  if (fd >= 0) {
-    temp.fd.Reset(fd);
-    return;
-  }
-  // File systems without unnamed temporary files get a hidden name that nothing else can hold.
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-    FailOn(errno, msg::kCannotCreateFileIn, folder);
-  }
+// A hidden name that nothing else can hold, and that a later run can tell was left by us.
+void OpenNamedTemp(const std::string& folder, TempFile& temp) {
   for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
     const std::string path = JoinPath(folder, TempFileName(kTempStem));
     const int named = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
@@ -58,6 +51,58 @@ void OpenTemp(const std::string& folder, mode_t mode, TempFile& temp) {
     if (errno != EEXIST) FailOn(errno, msg::kCannotCreateFileIn, folder);
   }
   FailOn(EEXIST, msg::kNoFreeTempName, folder);
+}
+
+// Errors of a file system that has no such call at all, or no such kind of file.
+bool Unsupported(int err) { return err == EOPNOTSUPP || err == ENOSYS || err == EINVAL || err == EPERM; }
+
+// Removes the temporary files that runs no longer running left in the folder (a kill in mid-copy).
+void RemoveLeftTempFiles(int dir_fd) {
+  const int list_fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (list_fd < 0) return;
+  const DirStream dir(::fdopendir(list_fd));
+  if (!dir) {
+    ::close(list_fd);
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (IsLeftTempFile(entry->d_name, kTempStem)) ::unlinkat(dir_fd, entry->d_name, 0);
+  }
+}
+
+// Which of the ways of committing a copy the folder's file system has, learnt from harmless
+// tries on temporary names, made relative to the folder's descriptor.
+CommitForm ProbeCommitForm(const std::string& folder) {
+  const int tmp = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (tmp >= 0) {
+    ::close(tmp);
+    return CommitForm::kUnnamed;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) FailOn(errno, msg::kCannotCreateFileIn, folder);
+  const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Get() < 0) FailOn(errno, msg::kCannotCreateFileIn, folder);
+  RemoveLeftTempFiles(dir.Get());
+  const std::string probe = TempFileName(kTempStem);
+  const std::string second = TempFileName(kTempStem);
+  const int fd = ::openat(dir.Get(), probe.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) FailOn(errno, msg::kCannotCreateFileIn, folder);
+  ::close(fd);
+  CommitForm form = CommitForm::kDirect;
+  int err = 0;
+  if (::renameat2(dir.Get(), probe.c_str(), dir.Get(), second.c_str(), RENAME_NOREPLACE) == 0) {
+    form = CommitForm::kNamedNoReplace;
+    ::unlinkat(dir.Get(), second.c_str(), 0);
+  } else if (err = errno; Unsupported(err)) {
+    if (::linkat(dir.Get(), probe.c_str(), dir.Get(), second.c_str(), 0) == 0) {
+      form = CommitForm::kNamedLink;
+      ::unlinkat(dir.Get(), second.c_str(), 0);
+    } else if (err = errno; Unsupported(err) || err == EMLINK) {
+      err = 0;  // FAT, exFAT and the like: no atomic form at all
+    }
+  }
+  ::unlinkat(dir.Get(), probe.c_str(), 0);
+  if (err != 0 && form == CommitForm::kDirect) FailOn(err, msg::kCannotCreateFileIn, folder);
+  return form;
 }
 
 // True when the file at `path` is still the one read into a copy: same file, size and times.
@@ -93,18 +138,28 @@ bool LinkUnnamed(int fd, const std::string& to, bool& by_fd_refused) {
 }
 
 // Gives false when the name was taken by the time of the commit.
-bool Commit(TempFile& temp, const std::string& to, bool& by_fd_refused) {
+bool Commit(TempFile& temp, CommitForm form, const std::string& to, bool& by_fd_refused) {
   if (temp.named_path.empty()) return LinkUnnamed(temp.fd.Get(), to, by_fd_refused);
-  if (::renameat2(AT_FDCWD, temp.named_path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-    temp.named_path.clear();
-    return true;
+  if (form == CommitForm::kNamedNoReplace) {
+    if (::renameat2(AT_FDCWD, temp.named_path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+      temp.named_path.clear();
+      return true;
+    }
+    if (errno == EEXIST) return false;
+    FailOn(errno, msg::kCannotCreate, to);
   }
-  if (errno == EEXIST) return false;
-  if (errno != EINVAL && errno != ENOSYS) FailOn(errno, msg::kCannotCreate, to);
-  // Without a no-replace rename a hard link still refuses an existing name.
+  // Without a no-replace rename a hard link still refuses an existing name; the temporary name goes.
   if (::link(temp.named_path.c_str(), to.c_str()) == 0) return true;
   if (errno == EEXIST) return false;
   FailOn(errno, msg::kCannotCreate, to);
+}
+
+// Removes the file this process created under `path`, unless something else stands there now.
+void RemoveOwn(const std::string& path, const struct stat& own) {
+  struct stat now {};
+  if (::lstat(path.c_str(), &now) == 0 && now.st_dev == own.st_dev && now.st_ino == own.st_ino) {
+    ::unlink(path.c_str());
+  }
 }
 
 // Widens an ASCII name into `out`, reusing its storage; gives false for any other name.
@@ -131,12 +186,15 @@ bool PosixFileSystem::FolderExists(const std::u16string& path) {
 }
 
 SourceKind PosixFileSystem::ExamineSource(const std::u16string& path) {
-  const std::string native = SystemPath(path).value_or(std::string());
-  if (native.empty()) return SourceKind::kMissing;
-  if (IsHiddenName(LastComponent(native))) return SourceKind::kHidden;
-  struct stat st {};
-  if (::stat(native.c_str(), &st) != 0) return SourceKind::kMissing;
-  return S_ISREG(st.st_mode) ? SourceKind::kNormal : SourceKind::kNotRegular;
+  const std::optional<std::string> native = SystemPath(path);
+  if (!native) return SourceKind::kMissing;
+  switch (ExamineFile(*native)) {
+    case FileKind::kNormal: return SourceKind::kNormal;
+    case FileKind::kHidden: return SourceKind::kHidden;
+    case FileKind::kNotRegular: return SourceKind::kNotRegular;
+    case FileKind::kMissing: break;
+  }
+  return SourceKind::kMissing;
 }
 
 bool PosixFileSystem::NameTaken(const std::u16string& path) {
@@ -157,10 +215,7 @@ bool PosixFileSystem::ListNames(const std::u16string& folder, const NameFn& each
     if (!entry) return errno == 0;
     const std::string_view bytes(entry->d_name);
     if (bytes == "." || bytes == "..") continue;
-    if (!WidenAscii(bytes, name)) {
-      if (!IsValidUtf8(bytes)) continue;
-      name = FromUtf8(bytes);
-    }
+    if (!WidenAscii(bytes, name)) name = TextOfSystemBytes(bytes);
     each(name);
   }
 }
@@ -193,11 +248,14 @@ void PosixFileSystem::PlanCopies(const std::vector<std::u16string>& sources, con
 void PosixFileSystem::EndPlan() {
   held_.reset();
   read_ahead_.End();
+  forms_.clear();
+  if (cancel_.stop_requested()) cancel_ = std::stop_source();
 }
 
 FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
                                                     const std::u16string& to,
                                                     const CopyProgressFn& progress) {
+  if (cancel_.stop_requested()) FailOn(ECANCELED, msg::kCopyStopped, ToUtf8(to));
   const std::string src_path = SystemPathOrThrow(from);
   const std::string dst_path = SystemPathOrThrow(to);
   const std::string folder = ParentFolder(dst_path);
@@ -210,18 +268,50 @@ FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
   }
   if (held_ && SourceUnchanged(src_path, held_->copy.source)) {
     const bool linked = LinkUnnamed(held_->copy.fd.Get(), dst_path, link_by_fd_refused_);
-    if (linked) held_.reset();
-    return linked ? CopyResult::kCopied : CopyResult::kNameTaken;
+    if (!linked) return CopyResult::kNameTaken;
+    held_.reset();
+    Committed(folder);
+    return CopyResult::kCopied;
   }
   held_.reset();
+  CopyResult result = CopyResult::kNameTaken;
   try {
-    return CopyNow(src_path, dst_path, progress);
+    result = CopyNow(src_path, dst_path, progress);
   } catch (const std::system_error& error) {
     // Copies made ahead hold room on the disk: give it back before the disk counts as full.
     if (!DiskFull(error) || !read_ahead_.Active()) throw;
+    read_ahead_.End();
+    result = CopyNow(src_path, dst_path, progress);
   }
-  read_ahead_.End();
-  return CopyNow(src_path, dst_path, progress);
+  if (result == CopyResult::kCopied) Committed(folder);
+  return result;
+}
+
+void PosixFileSystem::Flush() {
+  std::vector<dev_t> flushed;
+  for (const std::string& folder : committed_) {
+    const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    if (dir.Get() < 0 || ::fstat(dir.Get(), &st) != 0) FailOn(errno, msg::kCannotFlush, folder);
+    if (std::find(flushed.begin(), flushed.end(), st.st_dev) != flushed.end()) continue;
+    if (::syncfs(dir.Get()) != 0) FailOn(errno, msg::kCannotFlush, folder);
+    flushed.push_back(st.st_dev);
+  }
+  committed_.clear();
+}
+
+void PosixFileSystem::Cancel() { cancel_.request_stop(); }
+
+void PosixFileSystem::Committed(const std::string& folder) {
+  if (std::find(committed_.begin(), committed_.end(), folder) == committed_.end()) committed_.push_back(folder);
+}
+
+CommitForm PosixFileSystem::FormFor(const std::string& folder) {
+  const auto known = forms_.find(folder);
+  if (known != forms_.end()) return known->second;
+  const CommitForm form = ProbeCommitForm(folder);
+  forms_.emplace(folder, form);
+  return form;
 }
 
 FileSystem::CopyResult PosixFileSystem::CopyNow(const std::string& src_path, const std::string& dst_path,
@@ -233,13 +323,54 @@ FileSystem::CopyResult PosixFileSystem::CopyNow(const std::string& src_path, con
   if (::fstat(src.Get(), &st) != 0) FailOn(errno, msg::kCannotRead, src_path);
   if (!S_ISREG(st.st_mode)) FailOn(EINVAL, msg::kNotRegularFile, src_path);
 
+  const std::string folder = ParentFolder(dst_path);
+  const CommitForm form = FormFor(folder);
+  if (form == CommitForm::kDirect) return CopyDirect(src.Get(), st, src_path, dst_path, progress);
   const mode_t mode = CopyMode(st);
   TempFile temp;
-  OpenTemp(ParentFolder(dst_path), mode, temp);
-  CopyFileData(src.Get(), st, temp.fd.Get(), buffer_, progress, {}, src_path, dst_path);
+  if (form == CommitForm::kUnnamed) {
+    temp.fd.Reset(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (temp.fd.Get() < 0) FailOn(errno, msg::kCannotCreateFileIn, folder);
+  } else {
+    OpenNamedTemp(folder, temp);
+  }
+  CopyFileData(src.Get(), st, temp.fd.Get(), buffer_, progress, cancel_.get_token(), src_path, dst_path);
+  // A cancel during the last progress report still drops the file: it has no name yet.
+  if (cancel_.stop_requested()) FailOn(ECANCELED, msg::kCopyStopped, dst_path);
   const bool mode_exact = temp.named_path.empty() && UmaskKeeps(umask_, mode);
   CopyFileMetadata(temp.fd.Get(), st, mode_exact, dst_path);
-  return Commit(temp, dst_path, link_by_fd_refused_) ? CopyResult::kCopied : CopyResult::kNameTaken;
+  return Commit(temp, form, dst_path, link_by_fd_refused_) ? CopyResult::kCopied : CopyResult::kNameTaken;
+}
+
+// On file systems without any atomic commit (FAT, exFAT) the copy is written under its name, which
+// it takes with O_EXCL so that nothing is ever replaced, and removed again on any failure, a
+// stop included. Only a kill of the process in mid-file (SIGKILL, a power cut) can leave a
+// partial copy there: such a file system offers no way to prevent it.
+FileSystem::CopyResult PosixFileSystem::CopyDirect(int src, const struct stat& st, const std::string& src_path,
+                                                   const std::string& dst_path, const CopyProgressFn& progress) {
+  const mode_t mode = CopyMode(st);
+  Fd dst(::open(dst_path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode));
+  if (dst.Get() < 0) {
+    if (errno == EEXIST) return CopyResult::kNameTaken;
+    FailOn(errno, msg::kCannotCreate, dst_path);
+  }
+  struct stat own {};
+  if (::fstat(dst.Get(), &own) != 0) {
+    const int err = errno;
+    ::unlink(dst_path.c_str());  // just made by the open above, under a name that was free
+    FailOn(err, msg::kCannotCreate, dst_path);
+  }
+  try {
+    CopyFileData(src, st, dst.Get(), buffer_, progress, cancel_.get_token(), src_path, dst_path);
+    if (cancel_.stop_requested()) FailOn(ECANCELED, msg::kCopyStopped, dst_path);
+    CopyFileMetadata(dst.Get(), st, UmaskKeeps(umask_, mode), dst_path);
+    // FUSE file systems report some write errors only when the file is closed.
+    if (dst.Close() != 0) FailOn(errno, msg::kCannotWrite, dst_path);
+  } catch (...) {
+    RemoveOwn(dst_path, own);
+    throw;
+  }
+  return CopyResult::kCopied;
 }
 
 }  // namespace sorvel::platform

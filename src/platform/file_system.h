@@ -3,7 +3,9 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,14 @@
 #include "platform/read_ahead.h"
 
 namespace sorvel::platform {
+
+/// How copies are given their names in one destination folder, the first its file system has.
+enum class CommitForm {
+  kUnnamed,         ///< an unnamed file (O_TMPFILE) linked under the name
+  kNamedNoReplace,  ///< a hidden temporary file renamed without replacing
+  kNamedLink,       ///< a hidden temporary file hard-linked under the name, then removed
+  kDirect,          ///< written under the name itself, taken with O_EXCL (FAT, exFAT)
+};
 
 /// The copy run's file operations on the POSIX file system; paths are UTF-8 on disk.
 class PosixFileSystem : public FileSystem {
@@ -25,17 +35,23 @@ class PosixFileSystem : public FileSystem {
   /// ExamineSource gives kNormal.
   bool IsNormalFile(const std::u16string& path) { return ExamineSource(path) == SourceKind::kNormal; }
   bool NameTaken(const std::u16string& path) override;
-  /// One readdir pass; names that are not UTF-8 are left out, as no text of the run names them.
+  /// One readdir pass; names that are not UTF-8 keep their bytes as TextOfSystemBytes gives them.
   bool ListNames(const std::u16string& folder, const NameFn& each) override;
   void CreateFolder(const std::u16string& path) override;
   /// Writes a temporary file in the target's folder and links it under the name only when
-  /// every byte is in place; holes, the modification time and the permission bits are kept.
+  /// every byte is in place; holes, the modification time and the permission bits are kept
+  /// (where the file system stores them). Where no atomic commit exists, see CommitForm::kDirect.
   /// A planned copy made ahead is linked when its source is still the file it read.
   CopyResult CopyNewFile(const std::u16string& from, const std::u16string& to,
                          const CopyProgressFn& progress) override;
   /// Small files are copied ahead on a worker thread, as unnamed files in the folder.
   void PlanCopies(const std::vector<std::u16string>& sources, const std::u16string& folder) override;
+  /// Also forgets the commit forms learnt in the run, and a cancel request.
   void EndPlan() override;
+  /// One syncfs for each file system that copies were committed into.
+  void Flush() override;
+  /// The copy in progress ends within one in-kernel call or buffer, and its temporary file goes.
+  void Cancel() override;
 
  private:
   /// A copy made ahead whose name was taken at its commit, kept for the next name.
@@ -46,11 +62,20 @@ class PosixFileSystem : public FileSystem {
   };
 
   CopyResult CopyNow(const std::string& src_path, const std::string& dst_path, const CopyProgressFn& progress);
+  CopyResult CopyDirect(int src, const struct stat& st, const std::string& src_path, const std::string& dst_path,
+                        const CopyProgressFn& progress);
+  /// The commit form of a destination folder, learnt once per run.
+  CommitForm FormFor(const std::string& folder);
+  void Committed(const std::string& folder);
 
   std::optional<mode_t> umask_;  ///< read once: a copy whose bits it keeps needs no mode change
   CopyBuffer buffer_;  ///< for file systems without in-kernel copies
   bool link_by_fd_refused_ = false;  ///< the kernel refused to link a descriptor itself once
   std::optional<HeldCopy> held_;
+  std::map<std::string, CommitForm> forms_;  ///< by destination folder, for the run
+  std::vector<std::string> committed_;  ///< folders that received copies since the last flush
+  std::stop_source cancel_;
+
   ReadAhead read_ahead_;  ///< last: its worker ends before anything else goes
 };
 

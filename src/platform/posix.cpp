@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "platform/path.h"
 
 namespace sorvel::platform {
 namespace {
@@ -40,6 +41,21 @@ const std::string& MachineAndBoot() {
     std::string machine = IdDigits("/etc/machine-id");
     if (machine == std::string(kIdDigits, '0')) machine = IdDigits("/var/lib/dbus/machine-id");
     return machine + IdDigits("/proc/sys/kernel/random/boot_id");
+  }();
+  return id;
+}
+
+// The process's pid namespace: a pid names a process only within its own namespace (a container, a
+// sandbox).
+const std::string& PidNamespace() {
+  static const std::string id = [] {
+    char target[64] = {};
+    const ssize_t n = ::readlink("/proc/self/ns/pid", target, sizeof target - 1);
+    std::string digits;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (target[i] >= '0' && target[i] <= '9') digits.push_back(target[i]);
+    }
+    return digits.empty() ? std::string("0") : digits;
   }();
   return id;
 }
@@ -119,16 +135,18 @@ int Fd::Close() {
 
 void FailOn(int err, Message what, const std::string& path) { ThrowErrno(err, what + path); }
 
-bool IsNormalFileAt(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+FileKind ExamineFile(const std::string& path) {
+  const std::string name = LastComponent(path);
+  if (name.empty()) return FileKind::kMissing;
+  if (IsHiddenName(name)) return FileKind::kHidden;
   struct stat st {};
-  return !name.empty() && !IsHiddenName(name) && ::stat(path.c_str(), &st) == 0 && IsNormalFile(name, st);
+  if (::stat(path.c_str(), &st) != 0) return FileKind::kMissing;
+  return IsNormalFile(name, st) ? FileKind::kNormal : FileKind::kNotRegular;
 }
 
 std::string TempFileName(std::string_view stem) {
   const std::string pid = std::to_string(::getpid());
-  return "." + std::string(stem) + "-" + MachineAndBoot() + "-" + pid + "-" +
+  return "." + std::string(stem) + "-" + MachineAndBoot() + "-" + PidNamespace() + "-" + pid + "-" +
          StartTime("self").value_or("0") + "-" + RandomHex() + std::string(kTempSuffix);
 }
 
@@ -139,8 +157,9 @@ bool IsLeftTempFile(std::string_view name, std::string_view stem) {
   name.remove_prefix(stem.size() + 1);
   name.remove_suffix(kTempSuffix.size());
   const std::vector<std::string_view> parts = SplitAtDashes(name);
-  if (parts.size() != 4 || parts[0].size() != 2 * kIdDigits || !AllOf(parts[0], IsHexDigit) ||
-      !AllOf(parts[1], IsDigit) || !AllOf(parts[2], IsDigit) || !AllOf(parts[3], IsHexDigit)) {
+  if (parts.size() != 5 || parts[0].size() != 2 * kIdDigits || !AllOf(parts[0], IsHexDigit) ||
+      !AllOf(parts[1], IsDigit) || !AllOf(parts[2], IsDigit) || !AllOf(parts[3], IsDigit) ||
+      !AllOf(parts[4], IsHexDigit)) {
     return false;
   }
   const std::string_view here = MachineAndBoot();
@@ -148,8 +167,9 @@ bool IsLeftTempFile(std::string_view name, std::string_view stem) {
   if (parts[0].substr(0, kIdDigits) != machine) return false;
   // Without a machine id an earlier boot cannot be told from another machine.
   if (parts[0].substr(kIdDigits) != here.substr(kIdDigits)) return machine != std::string(kIdDigits, '0');
-  const std::optional<std::string> started = StartTime(std::string(parts[1]));
-  return !started || *started != parts[2];
+  if (parts[1] != PidNamespace()) return false;  // a process this one cannot see
+  const std::optional<std::string> started = StartTime(std::string(parts[2]));
+  return !started || *started != parts[3];
 }
 
 }  // namespace sorvel::platform

@@ -46,15 +46,25 @@ inline bool IsNormalFile(std::string_view name, const struct stat& st) {
   return !name.empty() && !IsHiddenName(name) && S_ISREG(st.st_mode);
 }
 
+/// The normal-file rule for the file at `path`, with the reason when it fails.
+enum class FileKind {
+  kNormal,      ///< a regular file (links followed) whose name is not hidden
+  kHidden,      ///< hidden by its name, whatever it is
+  kMissing,     ///< nothing can be found under the name (a dangling link included)
+  kNotRegular,  ///< a folder, a device, a pipe or a socket
+};
+FileKind ExamineFile(const std::string& path);
+
 /// The normal-file rule for the file at `path`; false when nothing can be found there.
-bool IsNormalFileAt(const std::string& path);
+inline bool IsNormalFileAt(const std::string& path) { return ExamineFile(path) == FileKind::kNormal; }
 
 /// A fresh hidden name for a temporary file of `stem` (".stem-OWNER-RANDOM.tmp"); OWNER says which
-/// process on which machine and boot made it, so that a later process can tell it was left.
+/// process (pid namespace, pid, start time) on which machine and boot made it, so that a later
+/// process can tell it was left.
 std::string TempFileName(std::string_view stem);
 
 /// True when `name` is a temporary name of `stem` whose process no longer runs: made on this
-/// machine in an earlier boot, or in this boot by a process that has ended.
+/// machine in an earlier boot, or in this boot and pid namespace by a process that has ended.
 bool IsLeftTempFile(std::string_view name, std::string_view stem);
 
 }  // namespace sorvel::platform

@@ -125,8 +125,11 @@ void CopyRunPart::SetCtrlEnabled(bool enabled) {
 
 void CopyRunPart::WindowClosed() {
   closed_ = true;
-  // The run finishes the file it is copying, then leaves its loop without touching a widget.
-  if (running_) state_.va_int_Stop = kTrue;
+  if (!running_) return;
+  // The program ends promptly: the file in hand is dropped (its copy has no name yet), those
+  // committed stay, and the run leaves its loop without touching a widget.
+  state_.va_int_Stop = kTrue;
+  fs_.Cancel();
 }
 
 CopyRequest CopyRunPart::TakeRequest() const {

@@ -39,7 +39,7 @@ class FileListModel : public QAbstractListModel {
   }
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || index.row() >= Count()) return {};
-    if (role == Qt::DisplayRole) return platform::ToQ(Name(index.row()));
+    if (role == Qt::DisplayRole) return platform::ToDisplayQ(Name(index.row()));
     if (role == Qt::DecorationRole) return icon_;
     return {};
   }

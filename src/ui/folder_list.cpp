@@ -106,7 +106,7 @@ void FolderList::Fill(const QString& target) {
   const QString base = target.endsWith(u'/') ? target : target + u'/';
   for (const auto& s : subfolders) {
     const QString name = platform::ToQ(s);
-    auto* item = new QListWidgetItem(closed_icon, name, this);
+    auto* item = new QListWidgetItem(closed_icon, platform::ToDisplayQ(s), this);
     item->setData(kPathRole, base + name);
     item->setData(kDepthRole, depth);
   }

@@ -15,7 +15,7 @@ is_root() { [ "$(id -u)" -eq 0 ]; }
 # Cases that mount run inside a private mount namespace, so that nothing leaks to the host.
 if [ "${1:-}" != inner ]; then
   case $case_name in
-    disk_full_tmpfs|readonly_bind|small_files_disk_full)
+    disk_full_tmpfs|readonly_bind|small_files_disk_full|fs_*)
       is_root || skip "$case_name needs root to mount"
       unshare -m true 2>/dev/null || skip "$case_name needs a private mount namespace (unshare -m)"
       exec unshare -m --propagation private bash "$0" inner "$@"
@@ -35,9 +35,11 @@ preload="LD_PRELOAD=${sanitizer_runtime:+$sanitizer_runtime:}$shim"
 work=$(mktemp -d "${TMPDIR:-/tmp}/sorvel-fault-XXXXXX")
 src=$work/src
 dst=$work/dst
+loop_device=""
 cleanup() {
   chattr -i "$dst" 2>/dev/null || true
   umount "$dst" 2>/dev/null || true
+  [ -z "$loop_device" ] || losetup -d "$loop_device" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -113,7 +115,119 @@ expect_prefix() {  # expect_prefix: the destination holds copies of the first so
   return 0
 }
 
+# A fresh file system of the kind on $dst: the ones users copy onto, USB sticks and SD cards included.
+mount_destination() {
+  local image=$work/fs.img
+  needs() { command -v "$1" >/dev/null || skip "$1 is not installed (package $2)"; }
+  case $1 in
+    tmpfs)
+      mount -t tmpfs -o size=64m tmpfs "$dst"
+      ;;
+    ext4)
+      needs mkfs.ext4 e2fsprogs
+      truncate -s 64M "$image" && mkfs.ext4 -q "$image"
+      mount -o loop "$image" "$dst" 2>/dev/null || skip "cannot mount an ext4 image (no loop device)"
+      rmdir "$dst/lost+found"
+      ;;
+    exfat)
+      needs mkfs.exfat exfatprogs
+      needs mount.exfat-fuse exfat-fuse
+      [ -c /dev/fuse ] || skip "no /dev/fuse"
+      truncate -s 64M "$image" && mkfs.exfat "$image" >/dev/null
+      loop_device=$(losetup -f --show "$image" 2>/dev/null) || skip "no loop device for the exFAT image"
+      mount.exfat-fuse "$loop_device" "$dst" >/dev/null 2>&1 || skip "mount.exfat-fuse failed"
+      ;;
+    fat)
+      needs mkfs.fat dosfstools
+      needs fusefat fusefat
+      [ -c /dev/fuse ] || skip "no /dev/fuse"
+      truncate -s 64M "$image" && mkfs.fat "$image" >/dev/null
+      fusefat -o rw+ "$image" "$dst" >/dev/null 2>&1 || skip "fusefat failed"
+      ;;
+  esac
+}
+
+# A temporary name as a process that still runs would have made it (see TempFileName).
+live_temp_name() {  # live_temp_name PID
+  local ids ns start
+  ids=$(tr -d '-' </etc/machine-id 2>/dev/null | head -c 8 || true)
+  [ ${#ids} -eq 8 ] || ids=$(tr -d '-' </var/lib/dbus/machine-id | head -c 8)
+  ids=$ids$(tr -d '-' </proc/sys/kernel/random/boot_id | head -c 8)
+  ns=$(readlink "/proc/$1/ns/pid" | tr -dc 0-9)
+  start=$(sed 's/.*) //' "/proc/$1/stat" | cut -d' ' -f20)
+  echo ".sorvel-$ids-$ns-$1-$start-0123456789abcdef.tmp"
+}
+
 case $case_name in
+  left_temp_kill|left_temp_term)
+    # Where no unnamed temporary file can be made, a run killed in mid-file leaves its named one;
+    # the next run into that folder removes it, and only it.
+    [ -r /etc/machine-id ] || [ -r /var/lib/dbus/machine-id ] || skip "no machine id to tell machines apart"
+    rm -f "$src"/*
+    head -c 20971520 /dev/urandom >"$src/big.bin"
+    prepare_destination
+    signal=KILL
+    [ "$case_name" = left_temp_term ] && signal=TERM
+    env "$preload" SORVEL_SHIM_NO_TMPFILE=1 SORVEL_SHIM_NO_COPY_RANGE=1 SORVEL_SHIM_WRITE_DELAY_MS=100 \
+      "$driver" "$src" "$dst" >"$work/out.txt" 2>&1 &
+    pid=$!
+    for _ in $(seq 100); do
+      left=$(find "$dst" -name '.sorvel-*.tmp' -size +1k)
+      [ -n "$left" ] && break
+      sleep 0.05
+    done
+    [ -n "$left" ] || fail "the run never wrote a temporary file"
+    kill -$signal "$pid"
+    wait "$pid" && fail "the run was not ended by SIG$signal"
+    [ -f "$left" ] || fail "the killed run left no temporary file, so the case shows nothing"
+    sleep 60 &
+    alive=$!
+    kept=("$(live_temp_name "$alive")" .sorvel-0123456789abcdef.tmp .sorvel-notes.tmp)
+    for name in "${kept[@]}"; do echo "not ours to remove" >"$dst/$name"; done
+    run_driver env "$preload" SORVEL_SHIM_NO_TMPFILE=1
+    kill "$alive"
+    [ "$status" -eq 0 ] || fail "status $status"
+    [ -e "$left" ] && fail "the killed run's temporary file is still there"
+    for name in "${kept[@]}"; do
+      [ "$(cat "$dst/$name")" = "not ours to remove" ] || fail "$name was removed or changed"
+      rm "$dst/$name"
+    done
+    expect_destination big.bin=big.bin
+    ;;
+  fs_tmpfs|fs_ext4|fs_exfat|fs_fat)
+    mount_destination "${case_name#fs_}"
+    prepare_destination
+    wrapper=()
+    if command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; then
+      export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0  # the leak check refuses ptrace
+      wrapper=(strace -f -o "$work/trace.txt")
+    fi
+    run_driver "${wrapper[@]}"
+    [ "$status" -eq 0 ] || fail "status $status"
+    # How copies are committed is learnt once for the folder, not for every file.
+    if [ ${#wrapper[@]} -gt 0 ] && [ "$(grep -c 'renameat2(' "$work/trace.txt" || true)" -gt 1 ]; then
+      fail "the commit form was probed more than once"
+    fi
+    expect_destination 1.bin=1.bin "2[001].bin=2.bin" 3.bin=3.bin
+    for name in 1.bin 2.bin 3.bin; do
+      copy=$name
+      [ "$name" = 2.bin ] && copy="2[001].bin"
+      [ "$(sha256sum <"$src/$name")" = "$(sha256sum <"$dst/$copy")" ] || fail "$copy differs by sha256"
+    done
+    rm "$dst/1.bin" "$dst/2[001].bin" "$dst/3.bin"
+    # Another program takes 1.bin just before the copy's commit: the copy goes to 1[001].bin.
+    run_driver env "$preload" SORVEL_SHIM_RACE_COMMIT=1
+    [ "$status" -eq 0 ] || fail "status $status under the race"
+    expect_shim "raced commit"
+    [ "$(cat "$dst/1.bin")" = intruder ] || fail "the other program's file was replaced"
+    expect_destination 1.bin=- "1[001].bin=1.bin" "2[001].bin=2.bin" 3.bin=3.bin
+    rm "$dst/1.bin" "$dst/1[001].bin" "$dst/2[001].bin" "$dst/3.bin"
+    # A write fails in the middle of 2.bin: nothing of it is left, under any name.
+    run_driver env "$preload" SORVEL_SHIM_FAIL_WRITE=3:5
+    expect_shim "failed write #3"
+    expect_error 5
+    expect_destination 1.bin=1.bin
+    ;;
   small_files_race)
     small_sources
     prepare_destination
@@ -243,6 +357,9 @@ case $case_name in
     grep -q 'linkat([0-9]*, "", AT_FDCWD, ".*/dst/1.bin", AT_EMPTY_PATH) = 0' \
       "$work/trace.txt" || fail "no linkat commit of the descriptor"
     grep -Eq '^copy_file_range\(' "$work/trace.txt" || fail "data not copied with copy_file_range"
+    # The copies are made durable once, at the run's end: one syncfs, no fsync of each file.
+    [ "$(grep -c '^syncfs(' "$work/trace.txt")" -eq 1 ] || fail "not exactly one syncfs"
+    grep -Eq '^f?sync\(|^fdatasync\(' "$work/trace.txt" && fail "a copy was synced on its own"
     if grep -E '^(sendfile|splice|renameat|rename|writev|pwritev|pwritev2)\(' "$work/trace.txt"; then
       fail "a copy or commit call the shim does not cover"
     fi

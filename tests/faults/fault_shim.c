@@ -3,9 +3,12 @@
  *                                   copy_file_range on fd > 2) fails
  * SORVEL_SHIM_FAIL_WRITES_FROM=N[:ERRNO]  every data write from the Nth on, of any size, fails
  * SORVEL_SHIM_NO_COPY_RANGE=1       copy_file_range fails as between two file systems
- * SORVEL_SHIM_RACE_COMMIT=N         the Nth commit (linkat, renameat2, link) finds its name taken
+ * SORVEL_SHIM_RACE_COMMIT=N         the Nth commit (linkat, renameat2, link, or an O_EXCL open of a
+ *                                   name that is not hidden) finds its name taken
  * SORVEL_SHIM_TRUNCATE=PATH         PATH is cut to 1000 bytes after its first read or copy
  * SORVEL_SHIM_NO_TMPFILE=1          opening with O_TMPFILE fails as on a file system without it
+ * SORVEL_SHIM_WRITE_DELAY_MS=N      every data write of 64 KiB or more first sleeps N ms, so that a
+ *                                   signal can reach the process in mid-file
  * SORVEL_SHIM_NO_LINK_BY_FD=1       linkat with AT_EMPTY_PATH fails as on kernels that allow it
  *                                   only to CAP_DAC_READ_SEARCH
  * The counters are shared by every thread of the process.
@@ -50,6 +53,8 @@ static int EnvNumber(const char *name, int *err) {
  * thread at any moment, while the large ones are written in order. */
 static int WriteFails(int fd, size_t n) {
   if (fd <= 2) return 0;
+  const int delay_ms = EnvNumber("SORVEL_SHIM_WRITE_DELAY_MS", NULL);
+  if (delay_ms > 0 && n >= 65536) usleep((useconds_t)delay_ms * 1000);
   int err = EIO;
   const int from = EnvNumber("SORVEL_SHIM_FAIL_WRITES_FROM", &err);
   if (from > 0) {
@@ -172,11 +177,20 @@ static int TmpfileRefused(int flags) {
   return 1;
 }
 
+/* A copy written under its own name (no atomic commit on the file system) takes it with O_EXCL;
+ * temporary files have hidden names. */
+static int CommitsByCreate(const char *path, int flags) {
+  if ((flags & (O_CREAT | O_EXCL)) != (O_CREAT | O_EXCL)) return 0;
+  const char *slash = strrchr(path, '/');
+  return (slash ? slash[1] : path[0]) != '.';
+}
+
 /* Both open and open64 read their mode argument only when the flags say there is one. */
 static int OpenVia(const char *real_name, const char *path, int flags, va_list args) {
   int (*real)(const char *, int, ...) = Next(real_name);
   const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
   if (TmpfileRefused(flags)) return -1;
+  if (CommitsByCreate(path, flags)) MaybeRace(path);
   return real(path, flags, mode);
 }
 

@@ -11,8 +11,10 @@
 #include <set>
 
 #include "core/failure.h"
+#include "platform/file_lookup.h"
 #include "core/program_state.h"
 #include "platform/file_system.h"
+#include "platform/system_path.h"
 #include "platform/temp_folder.h"
 
 namespace sorvel {
@@ -212,6 +214,35 @@ TEST_F(CopyRunTest, TargetAndNumberedNames) {
   }
 }
 
+// A name from an old archive that is not UTF-8 is listed, and its copy's name keeps its bytes, also
+// when the added string holds such bytes (a source folder named in Shift-JIS); so does its number.
+TEST_F(CopyRunTest, NamesThatAreNotUtf8AreCopiedUnderTheirBytes) {
+  const struct {
+    const char* name;
+    std::string source, added, target, numbered;
+  } cases[] = {
+      {"Latin-1", "caf\xE9.txt", "Data-Photos_", "Data-Photos_caf\xE9.txt", "Data-Photos_caf\xE9[001].txt"},
+      {"Shift-JIS, in the added string too", "\x83\x65\x83\x58\x83\x67.txt", "\x8E\xCA\x90\x5E_",
+       "\x8E\xCA\x90\x5E_\x83\x65\x83\x58\x83\x67.txt", "\x8E\xCA\x90\x5E_\x83\x65\x83\x58\x83\x67[001].txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(src_);
+    fs::create_directory(src_);
+    WriteFile(src_ / c.source, "content of " + std::string(c.name));
+    const std::vector<std::u16string> listed = platform::ListFolder(U16(src_), platform::EntryKind::kFiles);
+    ASSERT_EQ(listed.size(), 1u) << "the name is listed";
+    EXPECT_EQ(platform::SystemBytes(listed[0]), c.source);
+    state_.va_ary_Files = {u"", listed[0]};
+    state_.va_str_AddDirStr = platform::TextOfSystemBytes(c.added);
+    Run();
+    Run();
+    EXPECT_TRUE(host_.errors.empty());
+    EXPECT_EQ(ReadFile(out_ / c.target), "content of " + std::string(c.name));
+    EXPECT_EQ(ReadFile(out_ / c.numbered), "content of " + std::string(c.name));
+  }
+}
+
 TEST_F(CopyRunTest, IntoTheSourceFolderWithAnEmptyString) {
   state_.va_str_DirTo = state_.va_str_Path;
   state_.va_str_AddDirStr = u"";
@@ -291,6 +322,7 @@ class HookedFileSystem : public platform::PosixFileSystem {
  public:
   std::function<void(const std::u16string& from, const std::u16string& to)> before_copy;
   std::function<void()> after_listing;
+  std::function<void()> on_flush;
   bool create_does_nothing = false;
   bool copy_does_nothing = false;  ///< for folders a test must not write into
   std::vector<std::u16string> copied_to;
@@ -311,6 +343,10 @@ class HookedFileSystem : public platform::PosixFileSystem {
     const bool listed = PosixFileSystem::ListNames(folder, each);
     if (after_listing) after_listing();
     return listed;
+  }
+  void Flush() override {
+    if (on_flush) on_flush();
+    PosixFileSystem::Flush();
   }
   CopyResult CopyNewFile(const std::u16string& from, const std::u16string& to,
                          const CopyProgressFn& progress) override {
@@ -409,6 +445,30 @@ TEST_F(CopyRunTest, CopyFailureStopsTheRunAndKeepsEarlierCopies) {
   EXPECT_EQ(NamesIn(out_), Names{"Data-Photos_a.txt"});
   EXPECT_EQ(ReadFile(out_ / "Data-Photos_a.txt"), "content of a.txt");
   EXPECT_TRUE(EndsWith(host_.log, {"unlock", "error"}));
+}
+
+// The copies are made durable once, before the run gives the window back, also on the failure path.
+TEST_F(CopyRunTest, CopiesAreFlushedOnceBeforeTheRunEnds) {
+  for (const bool failing : {false, true}) {
+    SCOPED_TRACE(failing ? "failure path" : "end sequence");
+    host_.log.clear();
+    fs::remove_all(out_);
+    fs::create_directory(out_);
+    state_.va_ary_Files = {u""};
+    Capture({"a.txt", "b.txt"});
+    HookedFileSystem hooked;
+    hooked.on_flush = [&] { host_.log.push_back("flush"); };
+    hooked.before_copy = [&](const std::u16string& from, const std::u16string&) {
+      if (failing && from == U16(src_ / "b.txt")) fs::remove(src_ / "b.txt");
+    };
+    Run(hooked);
+    EXPECT_EQ(std::count(host_.log.begin(), host_.log.end(), "flush"), 1);
+    const auto flush = std::find(host_.log.begin(), host_.log.end(), "flush");
+    const auto unlock = std::find(flush, host_.log.end(), "unlock");
+    EXPECT_NE(unlock, host_.log.end()) << "the inputs are unlocked after the flush";
+    EXPECT_EQ(host_.errors.size(), failing ? 1u : 0u);
+    host_.errors.clear();
+  }
 }
 
 TEST_F(CopyRunTest, StopLeftByAFailedRunDoesNotEndTheNextOne) {

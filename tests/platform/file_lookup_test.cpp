@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "core/utf.h"
+#include "platform/system_path.h"
 
 namespace sorvel::platform {
 namespace {
@@ -83,10 +84,14 @@ TEST_F(TempFolder, ListFolderSplitsFilesAndFoldersHiddenAndSpecialIncluded) {
   EXPECT_EQ(folders, (Names{u".git", u"link_to_sub", u"sub"}));
 }
 
-TEST_F(TempFolder, ListFolderLeavesOutNamesThatAreNotUtf8) {
+TEST_F(TempFolder, ListFolderKeepsTheBytesOfNamesThatAreNotUtf8) {
   Make("ok.txt");
   Make("bad\xff.txt");
-  EXPECT_EQ(ListFolder(FromUtf8(root_.string()), EntryKind::kFiles), (Names{u"ok.txt"}));
+  auto files = ListFolder(FromUtf8(root_.string()), EntryKind::kFiles);
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (Names{u"bad\xDCFF.txt", u"ok.txt"}));
+  EXPECT_EQ(SystemBytes(files[0]), "bad\xff.txt");
+  EXPECT_TRUE(IsPlainFile(FromUtf8(root_.string()) + u"/" + files[0]));
 }
 
 TEST_F(TempFolder, ListFolderThrowsForMissingAndUnreadable) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/system_path.h"
 #include "platform/temp_folder.h"
 
 namespace sorvel::platform {
@@ -141,11 +142,11 @@ TEST_F(FileSystemTest, ListNamesGivesEveryNameOnce) {
   WriteFile(tmp_ / "bad\xff[001].jpg", "a name that is not UTF-8");
   Names listed;
   EXPECT_TRUE(fs_.ListNames(U16(tmp_.path()), [&](std::u16string_view name) {
-    listed.push_back(ToUtf8(name));
+    listed.push_back(SystemBytes(name));
   }));
   std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed, (Names{".hidden", "dangling", "dir", "fifo", "file.txt", "link_to_dir", "link_to_file",
-                           "socket", "写真[001].jpg"}));
+  EXPECT_EQ(listed, (Names{".hidden", "bad\xff[001].jpg", "dangling", "dir", "fifo", "file.txt", "link_to_dir",
+                           "link_to_file", "socket", "写真[001].jpg"}));
 
   for (const char* path : {"missing", "file.txt"}) {
     SCOPED_TRACE(path);
@@ -260,6 +261,25 @@ TEST_F(CopyNewFileTest, EmptyFileAndLinkedSource) {
   EXPECT_EQ(ReadFile(tmp_ / "out" / "linked"), "through the link");
 }
 
+// Files that say they are empty but hold data, as /proc files do, are read to their end, also when
+// they were planned to be copied ahead.
+TEST_F(CopyNewFileTest, FilesReportedEmptyAreReadToTheirEnd) {
+  for (const bool planned : {false, true}) {
+    for (const char* source : {"/proc/version", "/proc/sys/kernel/ostype"}) {
+      SCOPED_TRACE(std::string(source) + (planned ? ", planned" : ""));
+      struct stat st {};
+      ASSERT_EQ(::stat(source, &st), 0);
+      ASSERT_EQ(st.st_size, 0) << "the kernel no longer reports this file as empty";
+      const std::string copy = std::string(planned ? "planned-" : "") + fs::path(source).filename().string();
+      if (planned) fs_.PlanCopies({U16(source)}, U16(tmp_ / "out"));
+      EXPECT_EQ(Copy(source, copy), FileSystem::CopyResult::kCopied);
+      fs_.EndPlan();
+      EXPECT_EQ(ReadFile(tmp_ / "out" / copy), ReadFile(source));
+      EXPECT_FALSE(ReadFile(tmp_ / "out" / copy).empty());
+    }
+  }
+}
+
 TEST_F(CopyNewFileTest, NeverReplacesWhatStandsUnderTheName) {
   WriteFile(tmp_ / "src" / "a.txt", "new");
   WriteFile(tmp_ / "out" / "file", "old");
@@ -328,6 +348,36 @@ TEST_F(CopyNewFileTest, ReportsProgressWhileAHelperCopiesAVeryLargeFile) {
   ASSERT_GE(done.size(), 1u);
   EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
   EXPECT_LE(done.back(), content.size());
+}
+
+// A close of the window in mid-file cancels: the file in progress is dropped at once, whichever
+// thread copies it, and nothing of it is left; the next run copies again.
+TEST_F(CopyNewFileTest, CancelDropsTheFileInProgress) {
+  const struct {
+    const char* name;
+    std::size_t size;
+  } cases[] = {{"copied on the caller's thread", std::size_t{9} << 20},
+               {"copied by the helper thread", std::size_t{256} << 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(tmp_ / "src" / "big", PatternBytes(c.size, 5));
+    std::uint64_t reported = 0;
+    try {
+      Copy("big", "big", [&](std::uint64_t done, std::uint64_t) {
+        if (reported == 0) fs_.Cancel();
+        reported = done;
+      });
+      ADD_FAILURE() << "the copy ran to its end";
+    } catch (const std::system_error& e) {
+      EXPECT_EQ(e.code().value(), ECANCELED) << e.what();
+    }
+    EXPECT_LT(reported, c.size);
+    EXPECT_EQ(OutNames(), Names{});
+    EXPECT_THROW(Copy("big", "later"), std::system_error) << "cancelled until the run ends";
+    fs_.EndPlan();
+    EXPECT_EQ(Copy("big", "next"), FileSystem::CopyResult::kCopied);
+    fs::remove(tmp_ / "out" / "next");
+  }
 }
 
 TEST_F(CopyNewFileTest, FailuresLeaveNothingBehind) {

@@ -55,13 +55,13 @@ pid_t EndedPid() {
   return pid;
 }
 
-// The name with its pid field replaced.
-std::string WithPid(const std::string& name, pid_t pid) {
-  const std::size_t first = name.find('-', 1) + 1;
-  const std::size_t pid_begin = name.find('-', first) + 1;
-  const std::size_t pid_end = name.find('-', pid_begin);
-  return name.substr(0, pid_begin) + std::to_string(pid) + name.substr(pid_end);
+// The name with one of its dash-separated owner fields (1 pid namespace, 2 pid) replaced.
+std::string WithField(const std::string& name, int field, const std::string& value) {
+  std::size_t begin = name.find('-') + 1;
+  for (int i = 0; i < field; ++i) begin = name.find('-', begin) + 1;
+  return name.substr(0, begin) + value + name.substr(name.find('-', begin));
 }
+std::string WithPid(const std::string& name, pid_t pid) { return WithField(name, 2, std::to_string(pid)); }
 
 TEST(TempFileNameTest, TellsTemporaryFilesLeftByEndedProcessesFromLiveOnes) {
   const std::string mine = TempFileName("sorvel");
@@ -84,6 +84,7 @@ TEST(TempFileNameTest, TellsTemporaryFilesLeftByEndedProcessesFromLiveOnes) {
       {"a live process whose pid was reused", WithPid(mine, ::getppid()), true},
       {"an earlier boot", other_boot, true},
       {"another machine", other_machine, false},
+      {"an ended process's pid in another pid namespace", WithField(WithPid(mine, EndedPid()), 1, "1"), false},
       {"another stem", TempFileName("Sorvel.ini"), false},
       {"an old-style name", ".sorvel-0123456789abcdef.tmp", false},
       {"a user's file", "sorvel-notes.tmp", false},

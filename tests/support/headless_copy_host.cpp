@@ -8,6 +8,7 @@
 #include "core/utf.h"
 #include "engine/copy_run.h"
 #include "platform/file_system.h"
+#include "platform/system_path.h"
 
 namespace sorvel::support {
 
@@ -18,7 +19,17 @@ void HeadlessCopyHost::ReportError(const FailureInfo& failure) {
   failed_ = true;
 }
 
-bool CopyFolderHeadless(const std::string& source, const std::string& destination, std::ostream& out) {
+namespace {
+
+class UnflushedFileSystem : public platform::PosixFileSystem {
+ public:
+  void Flush() override {}
+};
+
+}  // namespace
+
+bool CopyFolderHeadless(const std::string& source, const std::string& destination, std::ostream& out,
+                        bool flush) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(source)) {
     names.push_back(entry.path().filename().string());
@@ -26,16 +37,17 @@ bool CopyFolderHeadless(const std::string& source, const std::string& destinatio
   std::sort(names.begin(), names.end());
 
   CopyRequest request;
-  request.source_folder = FromUtf8(source);
-  request.destination = FromUtf8(destination);
+  request.source_folder = platform::TextOfSystemBytes(source);
+  request.destination = platform::TextOfSystemBytes(destination);
   request.files = {u""};
-  for (const auto& name : names) request.files.push_back(FromUtf8(name));
+  for (const auto& name : names) request.files.push_back(platform::TextOfSystemBytes(name));
   request.failure_source = u"CopyFolderHeadless";
 
   HeadlessCopyHost host(out);
-  platform::PosixFileSystem fs;
+  platform::PosixFileSystem flushed;
+  UnflushedFileSystem unflushed;
   std::int16_t stop = kFalse;
-  CopyRun(request, stop, host, fs);
+  CopyRun(request, stop, host, flush ? flushed : static_cast<platform::PosixFileSystem&>(unflushed));
   out.flush();
   return !host.failed();
 }

@@ -34,6 +34,8 @@ class HeadlessCopyHost : public CopyHost {
 
 /// Copies every name of the source folder, in sorted order and with no added string, into the
 /// destination with the real copy run. Gives false when the run took the failure path.
-bool CopyFolderHeadless(const std::string& source, const std::string& destination, std::ostream& out);
+/// `flush`: false leaves out the end-of-run flush, to measure what it costs.
+bool CopyFolderHeadless(const std::string& source, const std::string& destination, std::ostream& out,
+                        bool flush = true);
 
 }  // namespace sorvel::support

@@ -196,8 +196,8 @@ class CopyRunWindowTest : public QObject {
     QVERIFY(run.acted);
     // The settings were written at the close, with the destination of the run.
     QCOMPARE(f.Setting(u"DirTo", u"DirTo"), run.dst);
-    QCOMPARE(Entries(run.dst), QStringList{run.BigCopy()});
-    QCOMPARE(QFileInfo(run.dst + QLatin1Char('/') + run.BigCopy()).size(), kBigFileSize);
+    // The file in hand was dropped rather than finished: no copy, no partial or temporary file.
+    QCOMPARE(Entries(run.dst), QStringList{});
     // After the close the run left the widgets as they were.
     QVERIFY(!run.start()->isVisibleTo(&f.window()));
     QCOMPARE(run.bar()->value(), 2);

@@ -1,7 +1,11 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/qt/qt_text.h"
 #include "ui/browser_fixture.h"
@@ -183,6 +187,32 @@ class SourceBrowserTest : public QObject, public test::BrowserCase {
     QCOMPARE(Panel3(), QStringLiteral("Files : 3 / 3"));
     w_->files->SelectNames({QStringLiteral("abcde"), QStringLiteral("写真フォルダ画像")});
     QCOMPARE(Panel2(), QStringLiteral("MaxStrings : 8"));
+  }
+
+  // Names from old archives that are not UTF-8 are listed, shown decoded, and captured with the
+  // bytes that name them.
+  void namesThatAreNotUtf8AreListedLegiblyAndCapturedWithTheirBytes() {
+    const std::string latin1 = "caf\xE9.txt", shift_jis = "\x83\x65\x83\x58\x83\x67.txt";
+    const std::string folder = Dir().toStdString();
+    // Qt cannot name these files to remove them with the temporary folder.
+    struct Remove {
+      std::vector<std::string> paths;
+      ~Remove() {
+        for (const std::string& path : paths) ::unlink(path.c_str());
+      }
+    } remove{{folder + "/" + latin1, folder + "/" + shift_jis}};
+    for (const std::string& path : remove.paths) QVERIFY(::close(::open(path.c_str(), O_CREAT | O_WRONLY, 0644)) == 0);
+    Open(Dir());
+    QStringList shown;
+    for (int row = 0; row < w_->files->model()->rowCount(); ++row) {
+      shown << w_->files->model()->index(row, 0).data().toString();
+    }
+    shown.sort();
+    QCOMPARE(shown, (QStringList{QStringLiteral("caf\u00E9.txt"), QStringLiteral("テスト.txt")}));
+    w_->files->SelectAllItems();
+    Files captured(state_->va_ary_Files.begin() + 1, state_->va_ary_Files.end());
+    std::sort(captured.begin(), captured.end());
+    QCOMPARE(captured, (Files{platform::TextOfSystemBytes(latin1), platform::TextOfSystemBytes(shift_jis)}));
   }
 
   void selectAllOnlyWithCtrlA_data() {
