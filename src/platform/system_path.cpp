@@ -107,10 +107,15 @@ std::u16string DisplayText(std::u16string_view text) {
   shown.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    // A stretch of ASCII and escaped bytes: code page 932 puts ASCII bytes into its characters too.
+    // A stretch of ASCII, escaped bytes and two-byte UTF-8 characters within one name: code page
+    // 932 puts ASCII bytes into its characters too, and many of its pairs of characters hold a
+    // valid two-byte UTF-8 sequence in their middle ("写真" is 8E CA 90 5E, where CA 90 reads as
+    // U+0290). "/" is never part of a code page 932 character, so each name is judged alone.
     std::size_t end = i;
     bool escaped = false;
-    while (end < text.size() && (text[end] < 0x80 || IsEscapedByte(text[end]))) escaped |= IsEscapedByte(text[end++]);
+    while (end < text.size() && text[end] != u'/' && (text[end] < 0x800 || IsEscapedByte(text[end]))) {
+      escaped |= IsEscapedByte(text[end++]);
+    }
     if (end == i) {
       shown.push_back(text[i++]);
       continue;

@@ -14,7 +14,8 @@ void ErrorBox::ShowErrMsg(std::int32_t number, const std::u16string& source,
   try {
     ++shown_;
     MessageBoxText message;
-    message.text = platform::ToQ(ErrMsgText(number, source, description, last_error));
+    // A path in the description whose names are not UTF-8 is shown as the lists show it.
+    message.text = platform::ToDisplayQ(ErrMsgText(number, source, description, last_error));
     message.title = platform::ApplicationInfo().product_name + QStringLiteral(" Error");
     message.icon = QMessageBox::Critical;
     message.buttons = QMessageBox::Ok;

@@ -97,7 +97,7 @@ void FolderList::Fill(const QString& target) {
   int depth = 0;
   for (const QString& p : chain) {
     const QString name = QDir(p).isRoot() ? p : QFileInfo(p).fileName();
-    auto* item = new QListWidgetItem(open_icon, name, this);
+    auto* item = new QListWidgetItem(open_icon, platform::ToDisplayQ(platform::FromQ(name)), this);
     item->setData(kPathRole, p);
     item->setData(kDepthRole, depth);
     ++depth;

@@ -15,7 +15,6 @@
 namespace sorvel::ui {
 
 using platform::FromQ;
-using platform::ToQ;
 
 NamingInputs::NamingInputs(ProgramState& state, const NamingInputsWidgets& widgets,
                            ErrorReporter& reporter, QObject* parent)
@@ -39,7 +38,8 @@ void NamingInputs::ConnectSignals() {
 
 void NamingInputs::MakeAddDirStr() {
   Trap(reporter_, u"frm_Main.MakeAddDirStr", [&] {
-    w_.org_dir_str->setPlainText(ToQ(state_.va_str_Path));
+    // Both texts are for the eye: a name that is not UTF-8 is shown decoded, the state keeps it.
+    w_.org_dir_str->setPlainText(platform::ToDisplayQ(state_.va_str_Path));
     state_.va_str_AddDirStr.clear();
     AddDirInputs in;
     in.path = state_.va_str_Path;
@@ -52,7 +52,7 @@ void NamingInputs::MakeAddDirStr() {
     in.add_foot = FromQ(w_.add_foot->currentText());
     in.delimiter = platform::PathSeparator();
     state_.va_str_AddDirStr = ::sorvel::MakeAddDirStr(in);
-    w_.add_dir_str->setPlainText(ToQ(state_.va_str_AddDirStr));
+    w_.add_dir_str->setPlainText(platform::ToDisplayQ(state_.va_str_AddDirStr));
   });
 }
 

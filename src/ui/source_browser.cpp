@@ -285,7 +285,7 @@ void SourceBrowser::ShowInfoPopup(const QPoint& pos) {
   if (name.isEmpty()) return;
   const std::u16string path = FilePathIn(FromQ(w_.files->folder()), FromQ(name));
   const platform::FileFacts facts = platform::ReadFileFacts(path);
-  QString text = ToQ(FileInfoText(path, FromQ(name), facts.size, facts.attr));
+  QString text = platform::ToDisplayQ(FileInfoText(path, FromQ(name), facts.size, facts.attr));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
   w_.info->setPlainText(text);

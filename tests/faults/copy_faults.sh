@@ -172,7 +172,9 @@ case $case_name in
       "$driver" "$src" "$dst" >"$work/out.txt" 2>&1 &
     pid=$!
     for _ in $(seq 100); do
-      left=$(find "$dst" -name '.sorvel-*.tmp' -size +1k)
+      # A temporary file of the run can go between find's reading of the folder and its look at
+      # the file (the commit-form probe makes and removes one): that is no failure here.
+      left=$(find "$dst" -name '.sorvel-*.tmp' -size +1k 2>/dev/null || true)
       [ -n "$left" ] && break
       sleep 0.05
     done

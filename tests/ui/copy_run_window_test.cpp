@@ -189,7 +189,10 @@ class CopyRunWindowTest : public QObject {
       if (signal_number == 0) {
         f.window().close();
       } else {
+        // The signal reaches the window at a later turn of the event loop; the copy waits for it
+        // here, or a fast disk would finish the file before the close is seen.
         ::raise(signal_number);
+        QTRY_VERIFY(!f.window().isVisible());
       }
     });
     run.start()->click();

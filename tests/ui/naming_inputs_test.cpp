@@ -72,6 +72,17 @@ class NamingInputsTest : public QObject {
     QTest::newRow("empty max takes nothing") << "1" << "0" << "" << "a" << "b" << "ab";
     QTest::newRow("head past the end") << "9" << "0" << "200" << "a" << "b" << "ab";
   }
+  // A source folder named in Shift-JIS is shown decoded in both texts; the string keeps its bytes.
+  void aFolderNameThatIsNotUtf8IsShownDecoded() {
+    WindowFixture f;
+    f.state().va_str_Path = platform::TextOfSystemBytes("/Data/\x8E\xCA\x90\x5E");
+    Inputs in = Controls(f);
+    Retype(in.sep, QStringLiteral("-"));
+    QCOMPARE(f.Find<QPlainTextEdit>(QStringLiteral("txt_OrgDirStr"))->toPlainText(), QStringLiteral("/Data/写真"));
+    QCOMPARE(in.shown->toPlainText(), QStringLiteral("-Data-写真"));
+    QCOMPARE(f.state().va_str_AddDirStr, platform::TextOfSystemBytes("-Data-\x8E\xCA\x90\x5E"));
+  }
+
   void typingRebuildsTheString() {
     QFETCH(QString, head);
     QFETCH(QString, foot);

@@ -215,6 +215,28 @@ class SourceBrowserTest : public QObject, public test::BrowserCase {
     QCOMPARE(captured, (Files{platform::TextOfSystemBytes(latin1), platform::TextOfSystemBytes(shift_jis)}));
   }
 
+  // The folder the list is on and the pop-up show a Shift-JIS folder name decoded too.
+  void aFolderNameThatIsNotUtf8IsShownDecodedOnItsRowAndInThePopup() {
+    const std::string folder_bytes = Dir().toStdString() + "/\x8E\xCA\x90\x5E";  // 写真
+    QVERIFY(::mkdir(folder_bytes.c_str(), 0755) == 0);
+    const std::string file_bytes = folder_bytes + "/a.txt";
+    struct Remove {
+      std::string file, folder;
+      ~Remove() {
+        ::unlink(file.c_str());
+        ::rmdir(folder.c_str());
+      }
+    } remove{file_bytes, folder_bytes};
+    QVERIFY(::close(::open(file_bytes.c_str(), O_CREAT | O_WRONLY, 0644)) == 0);
+    Open(platform::ToQ(platform::TextOfSystemBytes(folder_bytes)));
+    QCOMPARE(w_->folder->currentItem()->text(), QStringLiteral("写真"));
+    Click(0);
+    QTest::mousePress(w_->files->viewport(), Qt::RightButton, {}, RowPoint(0));
+    QVERIFY(w_->info->isVisible());
+    QCOMPARE(w_->info->toPlainText().section(u'\n', 0, 0), u' ' + Dir() + QStringLiteral("/写真/a.txt "));
+    QTest::mouseRelease(w_->files->viewport(), Qt::RightButton, {}, RowPoint(0));
+  }
+
   void selectAllOnlyWithCtrlA_data() {
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("selected");
