@@ -47,6 +47,8 @@ class CopyHost {
   /// The destination box's LostFocus handling: enters the destination into its history.
   virtual void EnterDestinationHistory() = 0;
   virtual void ReportError(const FailureInfo& failure) = 0;
+  /// The copy of the file at `source` begins; its progress follows.
+  virtual void CopyingFile(const std::u16string& /*source*/) {}
   /// Bytes done of the file being copied, given just before each inside-file yield.
   virtual void ShowFileProgress(std::uint64_t /*done*/, std::uint64_t /*total*/) {}
 };

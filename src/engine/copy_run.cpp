@@ -178,8 +178,10 @@ class Run {
                       const std::u16string& ext) {
     TakenNumbers& index = taken_[dest];
     TakenNumbers::Numbers& taken = index.For(body, ext);
+    // A listing of the folder, when the search comes to one, lets the window run meanwhile.
+    const std::function<void()> pause = [this] { host_.Yield(YieldPoint::kNumberTaken); };
     for (int n = kFirstNumber; n <= kLastNumber; ++n) {
-      if (!index.KnownTaken(taken, n, fs_, dest)) {
+      if (!index.KnownTaken(taken, n, fs_, dest, pause)) {
         const std::u16string numbered = JoinPath(dest, MakeNumberedName(body, ext, n), request_.delimiter);
         const bool copied = !fs_.NameTaken(numbered) && CopyTo(file.source, numbered);
         taken.Add(n);
@@ -201,6 +203,7 @@ class Run {
       host_.ShowFileProgress(done, total);
       host_.Yield(YieldPoint::kInsideFile);
     };
+    host_.CopyingFile(source);
     return fs_.CopyNewFile(source, target, progress) == FileSystem::CopyResult::kCopied;
   }
 

@@ -21,12 +21,17 @@ TakenNumbers::Numbers& TakenNumbers::For(std::u16string_view body, std::u16strin
   return numbers_[probe_];
 }
 
-bool TakenNumbers::KnownTaken(const Numbers& numbers, int n, FileSystem& fs, const std::u16string& folder) {
+bool TakenNumbers::KnownTaken(const Numbers& numbers, int n, FileSystem& fs, const std::u16string& folder,
+                              const std::function<void()>& pause) {
   if (numbers.Has(n)) return true;
   if (!listed_ && ++lookups_ > kLookupsBeforeListing) {
     listed_ = true;
     // A folder that cannot be listed is searched name by name, as before the listing.
-    fs.ListNames(folder, [this](std::u16string_view name) { Record(name); });
+    std::size_t listed = 0;
+    fs.ListNames(folder, [&](std::u16string_view name) {
+      Record(name);
+      if (pause && ++listed % kPauseEvery == 0) pause();
+    });
   }
   return numbers.Has(n);
 }

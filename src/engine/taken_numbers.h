@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,8 +41,11 @@ class TakenNumbers {
   Numbers& For(std::u16string_view body, std::u16string_view ext);
 
   /// True when n is known taken; the lookup that would follow is counted, and the one that
-  /// passes kLookupsBeforeListing lists the folder first.
-  bool KnownTaken(const Numbers& numbers, int n, FileSystem& fs, const std::u16string& folder);
+  /// passes kLookupsBeforeListing lists the folder first, calling `pause` after every
+  /// kPauseEvery names (a listing of 100,000 names takes tens of milliseconds).
+  bool KnownTaken(const Numbers& numbers, int n, FileSystem& fs, const std::u16string& folder,
+                  const std::function<void()>& pause = {});
+  static constexpr std::size_t kPauseEvery = 4096;
 
  private:
   struct Key {

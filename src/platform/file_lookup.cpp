@@ -76,14 +76,13 @@ bool PathExists(const std::u16string& path) {
   ThrowErrno(err, msg::kCannotLookUp + *bytes);
 }
 
-std::vector<std::u16string> ListFolder(const std::u16string& folder, EntryKind kind,
-                                       const std::function<void()>& pause,
-                                       std::size_t pause_every) {
+void ListFolderNames(const std::u16string& folder, EntryKind kind, const ListedNameFn& each,
+                     const std::function<void()>& pause, std::size_t pause_every) {
   const std::string bytes = SystemPathOrThrow(folder);
   const DirStream dir(opendir(bytes.c_str()));
   if (!dir) ThrowErrno(errno, msg::kCannotOpenFolder + bytes);
   const int fd = dirfd(dir.get());
-  std::vector<std::u16string> names;
+  std::u16string wide;  // reused: most names need no allocation of their own
   std::size_t read = 0;
   for (;;) {
     if (pause && pause_every > 0 && ++read % pause_every == 0) pause();
@@ -94,12 +93,21 @@ std::vector<std::u16string> ListFolder(const std::u16string& folder, EntryKind k
     if (name == "." || name == "..") continue;
     if (EntryIsFolder(fd, *e) != (kind == EntryKind::kFolders)) continue;
     if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; })) {
-      names.emplace_back(name.begin(), name.end());  // most names are ASCII: no decoding
+      wide.assign(name.begin(), name.end());  // most names are ASCII: no decoding
+      each(wide);
     } else {
-      names.push_back(TextOfSystemBytes(name));
+      each(TextOfSystemBytes(name));
     }
   }
   if (errno != 0) ThrowErrno(errno, msg::kCannotReadFolder + bytes);
+}
+
+std::vector<std::u16string> ListFolder(const std::u16string& folder, EntryKind kind,
+                                       const std::function<void()>& pause,
+                                       std::size_t pause_every) {
+  std::vector<std::u16string> names;
+  ListFolderNames(folder, kind, [&](std::u16string_view name) { names.emplace_back(name); },
+                  pause, pause_every);
   return names;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/file_info_text.h"
@@ -37,6 +38,11 @@ enum class EntryKind { kFiles, kFolders };
 std::vector<std::u16string> ListFolder(const std::u16string& folder, EntryKind kind,
                                        const std::function<void()>& pause = {},
                                        std::size_t pause_every = 0);
+
+/// The same pass, each name handed to `each` as it is read; the view lasts for the call only.
+using ListedNameFn = std::function<void(std::u16string_view name)>;
+void ListFolderNames(const std::u16string& folder, EntryKind kind, const ListedNameFn& each,
+                     const std::function<void()>& pause = {}, std::size_t pause_every = 0);
 
 /// Whether the folder holds at least one plain file (regular, not hidden); false when it cannot
 /// be read.

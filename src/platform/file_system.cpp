@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -287,6 +289,11 @@ FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
   return result;
 }
 
+namespace {
+// How long a flush waits for its helper thread before the caller's pause runs again.
+constexpr auto kFlushPoll = std::chrono::milliseconds(5);
+}  // namespace
+
 void PosixFileSystem::Flush() {
   std::vector<dev_t> flushed;
   for (const std::string& folder : committed_) {
@@ -294,7 +301,15 @@ void PosixFileSystem::Flush() {
     struct stat st {};
     if (dir.Get() < 0 || ::fstat(dir.Get(), &st) != 0) FailOn(errno, msg::kCannotFlush, folder);
     if (std::find(flushed.begin(), flushed.end(), st.st_dev) != flushed.end()) continue;
-    if (::syncfs(dir.Get()) != 0) FailOn(errno, msg::kCannotFlush, folder);
+    int err = 0;
+    if (!flush_pause_) {
+      if (::syncfs(dir.Get()) != 0) err = errno;
+    } else {
+      auto synced = std::async(std::launch::async, [fd = dir.Get()] { return ::syncfs(fd) == 0 ? 0 : errno; });
+      while (synced.wait_for(kFlushPoll) != std::future_status::ready) flush_pause_();
+      err = synced.get();
+    }
+    if (err != 0) FailOn(err, msg::kCannotFlush, folder);
     flushed.push_back(st.st_dev);
   }
   committed_.clear();

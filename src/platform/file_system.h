@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stop_token>
@@ -50,6 +51,9 @@ class PosixFileSystem : public FileSystem {
   void EndPlan() override;
   /// One syncfs for each file system that copies were committed into.
   void Flush() override;
+  /// While a flush waits for the disk (a quarter of a second after a few GiB), `pause` runs
+  /// every few milliseconds on the calling thread, the syncfs going on in a helper thread.
+  void SetFlushPause(std::function<void()> pause) { flush_pause_ = std::move(pause); }
   /// The copy in progress ends within one in-kernel call or buffer, and its temporary file goes.
   void Cancel() override;
 
@@ -68,6 +72,7 @@ class PosixFileSystem : public FileSystem {
   CommitForm FormFor(const std::string& folder);
   void Committed(const std::string& folder);
 
+  std::function<void()> flush_pause_;
   std::optional<mode_t> umask_;  ///< read once: a copy whose bits it keeps needs no mode change
   CopyBuffer buffer_;  ///< for file systems without in-kernel copies
   bool link_by_fd_refused_ = false;  ///< the kernel refused to link a descriptor itself once

@@ -65,26 +65,29 @@ bool NameOrder::Less(std::u16string_view a, std::u16string_view b) const {
   return a < b;
 }
 
-void NameOrder::Sort(std::vector<std::u16string>& names) const {
+std::vector<std::size_t> NameOrder::Order(
+    std::size_t count, const std::function<std::u16string_view(std::size_t)>& name) const {
+  std::vector<std::size_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = i;
   if (!collator_) {
-    std::sort(names.begin(), names.end());
-    return;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return name(a) < name(b); });
+    return order;
   }
   std::vector<std::uint8_t> keys;
   std::vector<KeyEntry> entries;
-  entries.reserve(names.size());
-  keys.reserve(names.size() * 24);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::u16string_view name = names[i];
+  entries.reserve(count);
+  keys.reserve(count * 24);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::u16string_view text = name(i);
     const std::size_t offset = keys.size();
     keys.resize(offset + 64);
     auto room = static_cast<int32_t>(keys.size() - offset);
     // The length given includes the key's final zero byte, which is kept out of the entry.
-    int32_t needed = collator_->getSortKey(Units(name), Length(name), keys.data() + offset, room);
+    int32_t needed = collator_->getSortKey(Units(text), Length(text), keys.data() + offset, room);
     if (needed > room) {
       keys.resize(offset + static_cast<std::size_t>(needed));
       room = needed;
-      needed = collator_->getSortKey(Units(name), Length(name), keys.data() + offset, room);
+      needed = collator_->getSortKey(Units(text), Length(text), keys.data() + offset, room);
     }
     const std::size_t length = needed > 0 ? static_cast<std::size_t>(needed) - 1 : 0;
     keys.resize(offset + length);
@@ -97,11 +100,18 @@ void NameOrder::Sort(std::vector<std::u16string>& names) const {
     const int c = std::memcmp(base + a.offset, base + b.offset, std::min(a.length, b.length));
     if (c != 0) return c < 0;
     if (a.length != b.length) return a.length < b.length;
-    return names[a.index] < names[b.index];
+    return name(a.index) < name(b.index);
   });
+  for (std::size_t i = 0; i < count; ++i) order[i] = entries[i].index;
+  return order;
+}
+
+void NameOrder::Sort(std::vector<std::u16string>& names) const {
+  const std::vector<std::size_t> order =
+      Order(names.size(), [&](std::size_t i) { return std::u16string_view(names[i]); });
   std::vector<std::u16string> sorted;
   sorted.reserve(names.size());
-  for (const KeyEntry& e : entries) sorted.push_back(std::move(names[e.index]));
+  for (const std::size_t i : order) sorted.push_back(std::move(names[i]));
   names = std::move(sorted);
 }
 
@@ -114,5 +124,10 @@ std::string UserCollationLocale() {
 }
 
 void SortByName(std::vector<std::u16string>& names) { NameOrder(UserCollationLocale()).Sort(names); }
+
+std::vector<std::size_t> OrderByName(std::size_t count,
+                                     const std::function<std::u16string_view(std::size_t)>& name) {
+  return NameOrder(UserCollationLocale()).Order(count, name);
+}
 
 }  // namespace sorvel::platform

@@ -2,6 +2,8 @@
 
 #include <unicode/uversion.h>
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +32,10 @@ class NameOrder {
   /// Sorts by sort keys built once per name: a folder of 100,000 names sorts several times
   /// faster than by comparing the names themselves.
   void Sort(std::vector<std::u16string>& names) const;
+  /// The order of `count` names, `name(i)` giving the i-th: their indices, sorted as Sort sorts.
+  /// Sorts a list held in any form without moving its names.
+  std::vector<std::size_t> Order(std::size_t count,
+                                 const std::function<std::u16string_view(std::size_t)>& name) const;
 
  private:
   std::unique_ptr<icu::Collator> collator_;  ///< null when ICU has no collation: code-unit order
@@ -40,5 +46,8 @@ std::string UserCollationLocale();
 
 /// Sorts names in the user's order.
 void SortByName(std::vector<std::u16string>& names);
+/// The user's order of `count` names given by `name(i)`, as indices.
+std::vector<std::size_t> OrderByName(std::size_t count,
+                                     const std::function<std::u16string_view(std::size_t)>& name);
 
 }  // namespace sorvel::platform

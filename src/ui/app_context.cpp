@@ -27,6 +27,13 @@ QString LockFailureText(const QString& failure) {
       .arg(failure);
 }
 
+// The program's file system: the flush at the end of a run lets the window repaint meanwhile.
+std::shared_ptr<FileSystem> WindowFileSystem() {
+  auto fs = std::make_shared<platform::PosixFileSystem>();
+  fs->SetFlushPause([] { QCoreApplication::processEvents(); });
+  return fs;
+}
+
 }  // namespace
 
 AppContext::AppContext() : AppContext(AppOptions{}) {}
@@ -34,8 +41,7 @@ AppContext::AppContext() : AppContext(AppOptions{}) {}
 AppContext::AppContext(const AppOptions& options)
     : options_(options),
       shell_(options.shell ? options.shell : std::make_shared<platform::Shell>()),
-      file_system_(options.file_system ? options.file_system
-                                       : std::make_shared<platform::PosixFileSystem>()),
+      file_system_(options.file_system ? options.file_system : WindowFileSystem()),
       errors_(options.help_path.isEmpty() ? platform::HelpFilePath() : options.help_path, *shell_),
       settings_path_(options.settings_path) {}
 

@@ -1,7 +1,8 @@
 #include "ui/copy_run_part.h"
 
 #include <QCoreApplication>
-#include <QProgressBar>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,62 @@
 #include "platform/qt/app_info.h"
 #include "platform/qt/qt_text.h"
 #include "ui/message_box.h"
+#include "ui/status_texts.h"
+#include "ui/step_progress_bar.h"
 
 namespace sorvel::ui {
+
+namespace {
+
+// A file larger than this shows its name and bytes in status bar panel 1 while it is copied.
+constexpr std::uint64_t kFileShownAbove = std::uint64_t{4} << 20;
+// The bar and panel 1 follow a file's bytes this often: smooth to the eye, and drawing them at
+// every report (each 5 ms) would cost the copy a tenth of its time.
+constexpr qint64 kFileShownEveryNs = 25'000'000;
+
+// Turns the event loop at most once per interval. Qt 6 cannot tell cheaply whether input waits,
+// so a yield sooner than that delivers only the calls queued meanwhile, which costs a lock when
+// there are none: a Stop click or a repaint waits at most the interval and one step of the run.
+// A queued call that ran may have caused more (a signal raised, a window closed): the loop turns
+// again at once after it.
+class EventTurns : public QObject {
+ public:
+  static constexpr qint64 kIntervalNs = 5'000'000;
+
+  /// While a run goes on, the calls delivered are noticed.
+  void Begin() { QCoreApplication::instance()->installEventFilter(this); }
+  void End() { QCoreApplication::instance()->removeEventFilter(this); }
+
+  /// `queued`: deliver the calls queued meanwhile also between turns.
+  void Yield(bool queued) {
+    if (since_.isValid() && since_.nsecsElapsed() < kIntervalNs) {
+      if (!queued) return;
+      delivered_ = false;
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+      if (!delivered_) return;
+    }
+    Turn();
+  }
+  void Turn() {
+    delivered_ = false;
+    QCoreApplication::processEvents();
+    // What a queued call caused (a signal raised, a socket written) waits for the next poll.
+    if (delivered_) QCoreApplication::processEvents();
+    since_.start();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MetaCall) delivered_ = true;
+    return false;
+  }
+
+ private:
+  QElapsedTimer since_;
+  bool delivered_ = false;
+};
+
+}  // namespace
 
 // The window's side of the run's questions, messages and progress.
 class CopyRunPart::Host : public CopyHost {
@@ -20,10 +75,47 @@ class CopyRunPart::Host : public CopyHost {
   Host(CopyRunPart& part, platform::Shell& shell, QString help_path)
       : part_(part), shell_(shell), help_path_(std::move(help_path)) {}
 
-  void Yield(YieldPoint) override {
+  /// A run begins or ends: between the two, the calls delivered by a yield are noticed.
+  void BeginRun() { turns_.Begin(); }
+  void EndRun() { turns_.End(); }
+
+  void Yield(YieldPoint where) override {
     // Also inside a large file: the window repaints and a Stop click is seen, while the run
     // finishes the file before it stops.
-    if (!part_.closed_) QCoreApplication::processEvents();
+    if (part_.closed_) return;
+    const bool file_ended = where != YieldPoint::kInsideFile && file_reported_;
+    if (where != YieldPoint::kInsideFile) {
+      EndFileProgress();
+      file_reported_ = false;
+    }
+    // The end sequence's flashes of the bar are each shown. Inside a file the reports come at
+    // most every 5 ms anyway, and a close drops the file in hand: each report turns the loop,
+    // and so does the checkpoint after such a file, so that what came meanwhile is seen
+    // before the next file.
+    if (where == YieldPoint::kEndSequence || where == YieldPoint::kInsideFile || file_ended) {
+      turns_.Turn();
+    } else {
+      // The numbers of a search come by the thousand, most known taken from a listing: between
+      // turns they cost a clock read each.
+      turns_.Yield(where != YieldPoint::kNumberTaken);
+    }
+  }
+
+  void CopyingFile(const std::u16string& source) override {
+    const std::size_t cut = source.rfind(platform::PathSeparator());
+    file_name_ = cut == std::u16string::npos ? source : source.substr(cut + 1);
+  }
+
+  void ShowFileProgress(std::uint64_t done, std::uint64_t total) override {
+    if (part_.closed_) return;
+    file_reported_ = true;
+    if (shown_.isValid() && shown_.nsecsElapsed() < kFileShownEveryNs && done < total) return;
+    shown_.start();
+    part_.w_.bar->SetPartOfStep(total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total));
+    if (total > kFileShownAbove) {
+      part_.w_.panel1->setText(platform::ToQ(FileProgressText(file_name_, done, total)));
+      panel_shown_ = true;
+    }
   }
 
   Answer AskQuestion(const std::u16string& text) override {
@@ -48,11 +140,11 @@ class CopyRunPart::Host : public CopyHost {
 
   void SetProgress(const Progress& progress) override {
     if (part_.closed_) return;
+    EndFileProgress();
     // The bar counts in whole steps; the run's values are whole numbers in practice.
     const auto whole = [](double v) { return static_cast<int>(std::lround(v)); };
-    QProgressBar* bar = part_.w_.bar;
-    bar->setRange(whole(progress.min), std::max(whole(progress.min), whole(progress.max)));
-    bar->setValue(whole(progress.value));
+    part_.w_.bar->SetSteps(whole(progress.min), std::max(whole(progress.min), whole(progress.max)),
+                           whole(progress.value));
   }
 
   void SetCtrlEnabled(bool enabled) override {
@@ -88,9 +180,24 @@ class CopyRunPart::Host : public CopyHost {
     return message;
   }
 
+  // At a checkpoint the bar shows its value and panel 1 is empty again, as designed.
+  void EndFileProgress() {
+    shown_.invalidate();
+    part_.w_.bar->ClearPartOfStep();
+    if (panel_shown_) {
+      part_.w_.panel1->clear();
+      panel_shown_ = false;
+    }
+  }
+
   CopyRunPart& part_;
   platform::Shell& shell_;
   QString help_path_;
+  EventTurns turns_;
+  QElapsedTimer shown_;  ///< since the file's progress was last shown
+  std::u16string file_name_;
+  bool panel_shown_ = false;
+  bool file_reported_ = false;  ///< the file being copied has reported its bytes
 };
 
 CopyRunPart::CopyRunPart(ProgramState& state, const CopyRunWidgets& widgets, const CopyRunHooks& hooks,
@@ -147,7 +254,9 @@ CopyRequest CopyRunPart::TakeRequest() const {
 void CopyRunPart::StartClick() {
   if (running_ || closed_) return;
   running_ = true;
+  host_->BeginRun();
   last_result_ = CopyRun(TakeRequest(), state_.va_int_Stop, *host_, fs_);
+  host_->EndRun();
   running_ = false;
 }
 

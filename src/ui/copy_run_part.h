@@ -11,7 +11,7 @@
 #include "core/program_state.h"
 #include "engine/copy_run.h"
 
-class QProgressBar;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -21,13 +21,16 @@ class Shell;
 
 namespace sorvel::ui {
 
+class StepProgressBar;
+
 /// The controls of the copy run; the window owns them.
 struct CopyRunWidgets {
-  QWidget* window = nullptr;      ///< frm_Main, owner of the run's message boxes
-  QPushButton* start = nullptr;   ///< cmd_Start
-  QPushButton* stop = nullptr;    ///< cmd_Stop, shown in Start's place while a run goes on
-  QProgressBar* bar = nullptr;    ///< bar_ProgressBar_01
-  std::vector<QWidget*> inputs;   ///< what SetCtrlEnabled locks, in its fixed order
+  QWidget* window = nullptr;       ///< frm_Main, owner of the run's message boxes
+  QPushButton* start = nullptr;    ///< cmd_Start
+  QPushButton* stop = nullptr;     ///< cmd_Stop, shown in Start's place while a run goes on
+  StepProgressBar* bar = nullptr;  ///< bar_ProgressBar_01
+  QLabel* panel1 = nullptr;        ///< status bar panel 1: the large file being copied
+  std::vector<QWidget*> inputs;    ///< what SetCtrlEnabled locks, in its fixed order
 };
 
 /// What the run calls in the window's other parts.

@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <unordered_set>
 
 #include "engine/wildcard.h"
@@ -20,18 +22,18 @@
 
 namespace sorvel::ui {
 
-/// The names of the file list, held in one vector so that a folder of 100,000 files loads in
-/// one reset and every row is an index into it.
+/// The names of the file list, sorted and packed into one buffer, so that a folder of a million
+/// files loads in one reset, costs no allocation per name and every row is an index into it.
 class FileListModel : public QAbstractListModel {
  public:
   FileListModel(QIcon icon, QObject* parent) : QAbstractListModel(parent), icon_(std::move(icon)) {}
 
-  void Reset(std::vector<std::u16string> names) {
+  void Reset(PackedNames names) {
     beginResetModel();
     names_ = std::move(names);
     endResetModel();
   }
-  const std::u16string& Name(int row) const { return names_[static_cast<std::size_t>(row)]; }
+  std::u16string_view Name(int row) const { return names_.Name(static_cast<std::size_t>(row)); }
   int Count() const { return static_cast<int>(names_.size()); }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override {
@@ -39,7 +41,7 @@ class FileListModel : public QAbstractListModel {
   }
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || index.row() >= Count()) return {};
-    if (role == Qt::DisplayRole) return platform::ToDisplayQ(Name(index.row()));
+    if (role == Qt::DisplayRole) return platform::ToQ(platform::DisplayText(Name(index.row())));
     if (role == Qt::DecorationRole) return icon_;
     return {};
   }
@@ -49,9 +51,31 @@ class FileListModel : public QAbstractListModel {
   }
 
  private:
-  std::vector<std::u16string> names_;
+  PackedNames names_;
   QIcon icon_;
 };
+
+namespace {
+
+// How long a wait for the sorting thread lasts before the event loop turns again.
+constexpr auto kSortPoll = std::chrono::milliseconds(2);
+
+PackedNames FilterAndSort(const std::u16string& pattern, const PackedNames& listed) {
+  const Wildcard wildcard(pattern);
+  std::vector<std::size_t> kept;
+  kept.reserve(listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    if (wildcard.MatchesAll() || wildcard.Matches(listed.Name(i))) kept.push_back(i);
+  }
+  const std::vector<std::size_t> order =
+      platform::OrderByName(kept.size(), [&](std::size_t i) { return listed.Name(kept[i]); });
+  PackedNames sorted;
+  sorted.Reserve(order.size(), listed.chars());
+  for (const std::size_t i : order) sorted.Append(listed.Name(kept[i]));
+  return sorted;
+}
+
+}  // namespace
 
 FileList::FileList(QWidget* parent)
     : QListView(parent),
@@ -61,6 +85,10 @@ FileList::FileList(QWidget* parent)
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   // Every row has the same height: the view lays out 100,000 rows without asking each one.
   setUniformItemSizes(true);
+  // Laying out a million rows at once holds the window for a tenth of a second: larger lists
+  // are laid out in batches, with the event loop turning in between.
+  setLayoutMode(QListView::Batched);
+  setBatchSize(static_cast<int>(kReadInStepsAbove));
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { emit selectionChangedByAnyone(); });
   connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit itemDoubleClicked(); });
@@ -94,17 +122,27 @@ void FileList::Load(const QString& folder) {
     }
   } running(this);
   const QString target = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(folder));
-  std::vector<std::u16string> names = platform::ListFolder(
-      platform::FromQ(target), platform::EntryKind::kFiles, yield_, kReadInStepsAbove);
+  PackedNames names;
+  platform::ListFolderNames(
+      platform::FromQ(target), platform::EntryKind::kFiles,
+      [&](std::u16string_view name) { names.Append(name); }, yield_, kReadInStepsAbove);
   const bool in_steps = names.size() > kReadInStepsAbove;
   if (in_steps && !Pause(load)) return;
-  const Wildcard wildcard(platform::FromQ(pattern_));
-  if (!wildcard.MatchesAll()) {
-    std::erase_if(names, [&](const std::u16string& n) { return !wildcard.Matches(n); });
+  const std::u16string pattern = platform::FromQ(pattern_);
+  PackedNames shown;
+  if (in_steps && yield_) {
+    // Sorting a large folder takes longer than the window may stand still: a helper thread
+    // sorts while the loop turns. The names are its own until it ends.
+    auto sorted = std::async(std::launch::async, [pattern, names = std::move(names)] {
+      return FilterAndSort(pattern, names);
+    });
+    while (sorted.wait_for(kSortPoll) != std::future_status::ready) yield_();
+    shown = sorted.get();
+    if (load_serial_ != load) return;
+  } else {
+    shown = FilterAndSort(pattern, names);
   }
-  platform::SortByName(names);
-  if (in_steps && !Pause(load)) return;
-  model_->Reset(std::move(names));
+  model_->Reset(std::move(shown));
   folder_ = target;
   ++generation_;
   emit reloaded();
@@ -118,7 +156,9 @@ bool FileList::Pause(quint64 load) {
 int FileList::count() const { return model_->Count(); }
 
 QString FileList::name(int row) const {
-  return row >= 0 && row < count() ? platform::ToQ(model_->Name(row)) : QString();
+  if (row < 0 || row >= count()) return {};
+  const std::u16string_view n = model_->Name(row);
+  return QString(reinterpret_cast<const QChar*>(n.data()), static_cast<qsizetype>(n.size()));
 }
 
 bool FileList::isSelected(int row) const {
@@ -145,7 +185,7 @@ std::vector<std::pair<int, int>> FileList::SelectedRuns() const {
 QStringList FileList::selectedNames() const {
   QStringList names;
   for (const auto& [first, last] : SelectedRuns()) {
-    for (int row = first; row <= last; ++row) names << platform::ToQ(model_->Name(row));
+    for (int row = first; row <= last; ++row) names << name(row);
   }
   return names;
 }
@@ -162,16 +202,18 @@ std::pair<int, int> FileList::SelectionCounts() const {
   return {selected, longest};
 }
 
-const std::u16string& FileList::NameRef(int row) const { return model_->Name(row); }
+std::u16string_view FileList::NameRef(int row) const { return model_->Name(row); }
 
 QString FileList::currentName() const {
   const QModelIndex current = currentIndex();
-  return current.isValid() ? platform::ToQ(model_->Name(current.row())) : QString();
+  return current.isValid() ? name(current.row()) : QString();
 }
 
 void FileList::SelectNames(const QStringList& names) {
-  std::unordered_set<std::u16string> wanted;
-  for (const QString& n : names) wanted.insert(platform::FromQ(n));
+  std::unordered_set<std::u16string_view> wanted;
+  std::vector<std::u16string> kept;
+  kept.reserve(static_cast<std::size_t>(names.size()));
+  for (const QString& n : names) wanted.insert(kept.emplace_back(platform::FromQ(n)));
   QItemSelection selection;
   const int n = count();
   for (int row = 0; row < n;) {

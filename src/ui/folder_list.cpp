@@ -61,7 +61,7 @@ QString FolderList::path() const { return path_; }
 
 void FolderList::setPath(const QString& path) {
   const QString target = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path));
-  Fill(target);
+  if (!Fill(target)) return;
   path_ = target;
   emit pathChanged();
 }
@@ -76,14 +76,17 @@ void FolderList::ShowCurrent() {
   }
 }
 
-void FolderList::Fill(const QString& target) {
+bool FolderList::Fill(const QString& target) {
   platform::CheckIsFolder(platform::FromQ(target));
   std::vector<std::u16string> subfolders;
+  const quint64 move = ++move_serial_;
   try {
-    subfolders = platform::ListFolder(platform::FromQ(target), platform::EntryKind::kFolders);
+    subfolders = platform::ListFolder(platform::FromQ(target), platform::EntryKind::kFolders,
+                                      yield_, kReadStep);
   } catch (const std::system_error&) {
     // Shown without subfolders; the file list's read of the same folder reports why.
   }
+  if (move != move_serial_) return false;
   platform::SortByName(subfolders);
 
   const QIcon open_icon = style()->standardIcon(QStyle::SP_DirOpenIcon);
@@ -111,6 +114,7 @@ void FolderList::Fill(const QString& target) {
     item->setData(kDepthRole, depth);
   }
   setCurrentRow(current_row);
+  return true;
 }
 
 void FolderList::SetDropEnabled(bool enabled) { EnableFileDrops(this, enabled); }

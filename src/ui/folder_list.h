@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace sorvel::ui {
 
@@ -25,6 +26,11 @@ class FolderList : public QListWidget {
   void ShowCurrent();
   /// Accepts files dropped from a file manager.
   void SetDropEnabled(bool enabled);
+  /// Lets pending events run while a large folder is read, so that the window does not freeze;
+  /// a move that a newer one overtakes meanwhile is dropped.
+  void SetYield(std::function<void()> yield) { yield_ = std::move(yield); }
+  /// Folders are read in steps of this many entries, with events in between.
+  static constexpr std::size_t kReadStep = 20000;
 
   /// The full path an item stands for.
   static constexpr int kPathRole = Qt::UserRole + 1;
@@ -47,10 +53,12 @@ class FolderList : public QListWidget {
 
  private:
   /// Fills the list with the chain down to `target` and its subfolders; throws when `target` is
-  /// not a folder.
-  void Fill(const QString& target);
+  /// not a folder. False, the list left to it, when a newer move overtook this one.
+  bool Fill(const QString& target);
 
   QString path_;
+  quint64 move_serial_ = 0;
+  std::function<void()> yield_;
 };
 
 }  // namespace sorvel::ui

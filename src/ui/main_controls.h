@@ -10,7 +10,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
@@ -23,6 +22,7 @@ class CaptionLabel;
 class DriveList;
 class FileList;
 class FolderList;
+class StepProgressBar;
 class UpDown;
 
 /// The controls and menus of frm_Main, under their design names.
@@ -52,7 +52,7 @@ struct MainControls {
   std::array<QRadioButton*, 2> opt_AddPosition{};
   QPushButton* cmd_Start = nullptr;
   QPushButton* cmd_Stop = nullptr;
-  QProgressBar* bar_ProgressBar_01 = nullptr;
+  StepProgressBar* bar_ProgressBar_01 = nullptr;
 
   QFrame* pic_fra_FileChg = nullptr;
   std::array<QFrame*, 2> pic_fra_FileChg_Sub{};

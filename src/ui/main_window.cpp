@@ -116,6 +116,7 @@ void MainWindow::CreateParts() {
       .start = c_.cmd_Start,
       .stop = c_.cmd_Stop,
       .bar = c_.bar_ProgressBar_01,
+      .panel1 = c_.bar_StatusBar_01_Panel[0],
       .inputs = {c_.cmb_DirSep,         c_.txt_DirName_Head,   c_.updn_DirName_Head,   c_.txt_DirName_Foot,
                  c_.updn_DirName_Foot,  c_.txt_FileNameLength, c_.updn_FileNameLength, c_.cmb_AddHead,
                  c_.cmb_AddFoot,        c_.opt_AddPosition[0], c_.opt_AddPosition[1],  c_.cmd_grd_FileChg[0],

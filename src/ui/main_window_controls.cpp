@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -23,6 +22,7 @@
 #include "ui/layout.h"
 #include "ui/row_combo_box.h"
 #include "ui/main_window.h"
+#include "ui/step_progress_bar.h"
 #include "ui/up_down.h"
 #include "ui/window_layout.h"
 
@@ -193,7 +193,7 @@ void MainWindow::CreateControls() {
       {11, c_.cmb_DirSep},  {10, c_.txt_DirName_Head}, {9, c_.txt_FileNameLength},
       {8, c_.cmb_AddHead}, {7, c_.cmb_AddFoot},       {6, c_.opt_AddPosition[0]}};
   for (const auto& [index, control] : captioned) EndBefore(c_.lbl_Label_01[index], control);
-  c_.bar_ProgressBar_01 = Named(new QProgressBar(config), QStringLiteral("bar_ProgressBar_01"));
+  c_.bar_ProgressBar_01 = Named(new StepProgressBar(config), QStringLiteral("bar_ProgressBar_01"));
   c_.bar_ProgressBar_01->setTextVisible(false);
   c_.bar_ProgressBar_01->setRange(0, 100);
   c_.bar_ProgressBar_01->setValue(0);

@@ -61,6 +61,7 @@ SourceBrowser::SourceBrowser(ProgramState& state, const SourceBrowserWidgets& wi
   w_.info->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   w_.info->setLineWrapMode(QPlainTextEdit::NoWrap);
   w_.files->SetYield([this] { Yield(); });
+  w_.folder->SetYield([this] { Yield(); });
   w_.folder->SetDropEnabled(true);
   w_.files->SetDropEnabled(true);
   ConnectSignals();
@@ -208,11 +209,16 @@ void SourceBrowser::CaptureSelection() {
   Trap(reporter_, u"frm_Main.fil_File_01_Click", [&] {
     const quint64 mine = ++capture_serial_;
     const quint64 list = w_.files->generation();
-    std::vector<std::u16string> captured(1);
+    const std::vector<std::pair<int, int>> runs = w_.files->SelectedRuns();
+    std::size_t selected = 0;
+    for (const auto& [first, last] : runs) selected += static_cast<std::size_t>(last - first + 1);
+    std::vector<std::u16string> captured;
+    captured.reserve(selected + 1);
+    captured.emplace_back();
     int walked = 0;
-    for (const auto& [first, last] : w_.files->SelectedRuns()) {
+    for (const auto& [first, last] : runs) {
       for (int row = first; row <= last; ++row) {
-        captured.push_back(w_.files->NameRef(row));
+        captured.emplace_back(w_.files->NameRef(row));
         if (++walked % kYieldEvery == 0) {
           Yield();
           if (capture_serial_ != mine || w_.files->generation() != list) return;

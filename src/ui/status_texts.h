@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace sorvel::ui {
@@ -9,6 +10,10 @@ std::u16string MaxStringsText(long long longest);
 
 /// Status bar panel 3: the selected count of the listed count.
 std::u16string FilesText(long long selected, long long listed);
+
+/// Status bar panel 1 while a large file is copied: its name, then its bytes done of its size in
+/// megabytes of 1,048,576 bytes, written "##,##0.00".
+std::u16string FileProgressText(const std::u16string& name, std::uint64_t done, std::uint64_t total);
 
 /// Where the file information pop-up goes, in pixels: bottom edge at the pointer, centred on it,
 /// never left of 0.

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/qt/translations.h"
 #include "ui/file_list.h"
+#include "ui/step_progress_bar.h"
 #include "window_fixture.h"
 
 using namespace sorvel;
@@ -80,6 +82,58 @@ class RunFixture {
   const QString src;
   const QString dst;
   bool acted = false;
+
+ private:
+  std::unique_ptr<WindowFixture> window_;
+};
+
+// What the window shows at one yield of the run.
+struct Seen {
+  int value = 0;
+  double part = -1;
+  QString panel1;
+};
+
+// A source folder of the given files (name, size), all selected, and an empty destination.
+class FilesFixture {
+  QTemporaryDir dir_;
+
+ public:
+  explicit FilesFixture(const std::vector<std::pair<QString, qint64>>& files)
+      : src(dir_.filePath(QStringLiteral("src"))), dst(dir_.filePath(QStringLiteral("dst"))) {
+    QDir().mkpath(src);
+    QDir().mkpath(dst);
+    for (const auto& [name, size] : files) WriteFile(src + QLatin1Char('/') + name, size);
+    window_ = std::make_unique<WindowFixture>(
+        QStringLiteral("[Sorvel]\nPath=%1\n[DirTo]\nDirTo=%2\n").arg(src, dst));
+    auto* list = window_->Find<FileList>(QStringLiteral("fil_File_01"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+  }
+
+  WindowFixture& f() { return *window_; }
+  StepProgressBar* bar() { return f().Find<StepProgressBar>(QStringLiteral("bar_ProgressBar_01")); }
+  QLabel* panel1() { return f().Find<QLabel>(QStringLiteral("bar_StatusBar_01_Panel(1)")); }
+
+  /// Presses Start and notes what the bar and panel 1 show at every yield of the run: a call
+  /// posted from the event queue runs once per yield, and posts the next one.
+  std::vector<Seen> RunAndWatch() {
+    std::vector<Seen> seen;
+    bool running = true;
+    std::function<void()> look = [&] {
+      if (!running) return;
+      seen.push_back({bar()->value(), bar()->part_of_step(), panel1()->text()});
+      QMetaObject::invokeMethod(bar(), look, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(bar(), look, Qt::QueuedConnection);
+    f().Find<QPushButton>(QStringLiteral("cmd_Start"))->click();
+    running = false;
+    QCoreApplication::processEvents();
+    return seen;
+  }
+
+  const QString src;
+  const QString dst;
 
  private:
   std::unique_ptr<WindowFixture> window_;
@@ -172,6 +226,60 @@ class CopyRunWindowTest : public QObject {
     QVERIFY(!stop->isVisible());
     QVERIFY(f.Find<QWidget>(QStringLiteral("cmb_DirSep"))->isEnabled());
     QCOMPARE(bar->value(), bar->minimum());
+  }
+
+  // A file of 12 MiB reports its bytes every 4 MiB: within its step the bar fills in proportion,
+  // panel 1 names it with its bytes, and at every checkpoint both show what they show without it.
+  void progressInsideALargeFile() {
+    FilesFixture run({{QStringLiteral("a.txt"), 10}, {QStringLiteral("mid.bin"), 12 << 20}});
+    const std::vector<Seen> seen = run.RunAndWatch();
+    QCOMPARE(run.bar()->maximum(), 3);
+    std::vector<double> parts;
+    for (const Seen& s : seen) {
+      if (s.part < 0) {
+        QVERIFY2(s.panel1.isEmpty(), qPrintable(s.panel1));
+        continue;
+      }
+      // Inside the large file, the third slot: the bar stands on its value, 3 of 3, by design.
+      QCOMPARE(s.value, 3);
+      QVERIFY2(s.panel1.startsWith(QStringLiteral("mid.bin : ")), qPrintable(s.panel1));
+      QVERIFY2(s.panel1.endsWith(QStringLiteral(" / 12.00 MB")), qPrintable(s.panel1));
+      parts.push_back(s.part);
+    }
+    QVERIFY(!parts.empty());
+    QVERIFY(std::is_sorted(parts.begin(), parts.end()));
+    QVERIFY(parts.front() > 0 && parts.back() <= 1);
+    // The checkpoints' values are the design's: one step per slot, then the end sequence.
+    QVERIFY(std::any_of(seen.begin(), seen.end(), [](const Seen& s) { return s.value == 2 && s.part < 0; }));
+    QCOMPARE(run.bar()->value(), run.bar()->minimum());
+    QVERIFY(run.bar()->part_of_step() < 0);
+    QVERIFY(run.panel1()->text().isEmpty());
+    QCOMPARE(QDir(run.dst).entryList(QDir::Files).size(), 2);
+  }
+
+  // Files under a few MiB never fill panel 1, and the bar only takes its whole steps.
+  void smallFilesShowNoFileProgress() {
+    FilesFixture run({{QStringLiteral("a.txt"), 10}, {QStringLiteral("b.bin"), 3 << 20}});
+    for (const Seen& s : run.RunAndWatch()) {
+      QVERIFY2(s.panel1.isEmpty(), qPrintable(s.panel1));
+      QVERIFY(s.part < 0 || s.part <= 1);
+    }
+    QCOMPARE(QDir(run.dst).entryList(QDir::Files).size(), 2);
+  }
+
+  // Yields that find nothing posted skip the event loop for a few milliseconds, but never for
+  // good: a Stop click from a timer, which only a turn of the loop runs, ends a long run early.
+  void stopFromATimerEndsARunOfManySmallFiles() {
+    std::vector<std::pair<QString, qint64>> files;
+    for (int i = 0; i < 2000; ++i) files.emplace_back(QStringLiteral("f%1.txt").arg(i, 4, 10, QLatin1Char('0')), 16);
+    FilesFixture run(files);
+    auto* stop = run.f().Find<QPushButton>(QStringLiteral("cmd_Stop"));
+    QTimer::singleShot(1, Qt::PreciseTimer, stop, [stop] { QTest::mouseClick(stop, Qt::LeftButton); });
+    run.f().Find<QPushButton>(QStringLiteral("cmd_Start"))->click();
+    const qsizetype copied = QDir(run.dst).entryList(QDir::Files).size();
+    QVERIFY2(copied < 2000, qPrintable(QString::number(copied)));
+    QCOMPARE(run.f().state().va_int_Stop, kFalse);
+    QVERIFY(run.f().Find<QPushButton>(QStringLiteral("cmd_Start"))->isVisible());
   }
 
   void closingDuringARunEndsItQuietly_data() {

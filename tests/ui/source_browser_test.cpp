@@ -487,6 +487,30 @@ class SourceBrowserTest : public QObject, public test::BrowserCase {
     QCOMPARE(list.name(many - 1), QString::number(many - 1));
   }
 
+  void largeFolderMoveOvertakenInTheFolderListKeepsTheNewer() {
+    const int many = static_cast<int>(ui::FolderList::kReadStep) + 10;
+    QDir().mkpath(Dir(QStringLiteral("many/sub")));
+    for (int i = 0; i < many; ++i) {
+      QFile(Dir(QStringLiteral("many/%1").arg(i))).open(QIODevice::WriteOnly);
+    }
+    QDir().mkpath(Dir(QStringLiteral("few/inner")));
+    ui::FolderList list;
+    int changes = 0;
+    QObject::connect(&list, &ui::FolderList::pathChanged, [&] { ++changes; });
+    bool overtaken = false;
+    list.SetYield([&] {
+      if (overtaken) return;
+      overtaken = true;  // the user opens another folder while the large one is being read
+      list.setPath(Dir(QStringLiteral("few")));
+    });
+    list.setPath(Dir(QStringLiteral("many")));
+    QVERIFY(overtaken);
+    QCOMPARE(list.path(), Dir(QStringLiteral("few")));
+    QCOMPARE(changes, 1);
+    QCOMPARE(list.item(list.count() - 1)->data(ui::FolderList::kPathRole).toString(),
+             Dir(QStringLiteral("few/inner")));
+  }
+
   // A select-all or a click that comes while a large folder is being read again acts on the
   // list that the read leaves.
   void inputDuringAReloadActsOnTheNewList_data() {

@@ -1,0 +1,307 @@
+// A Qt generic plugin that the window benchmark loads into the real program with
+// QT_QPA_GENERIC_PLUGINS=sorvel_bench. It works the window as a user would (select all, press
+// Start, or open a folder) and measures from inside the process what a user would feel: how long
+// the run takes, the CPU time it costs, the longest time the event loop could not turn, and how
+// often the progress bar repaints. The program itself is not changed by it.
+//
+// Environment:
+//   SORVEL_BENCH_OUT    file the results are written to, one "key value" line each
+//   SORVEL_BENCH_MODE   "copy" (select all, Start, wait for the end) or "open" (double-click
+//                       the folder SORVEL_BENCH_OPEN in the folder list, then select all)
+//   SORVEL_BENCH_FILES  the number of files the file list must show before the probe acts
+//   SORVEL_BENCH_SET    "objectName=text;..." line edits set before anything else
+
+#include <sys/resource.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGenericPlugin>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTimer>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+double CpuMs(const timeval& tv) { return static_cast<double>(tv.tv_sec) * 1e3 + static_cast<double>(tv.tv_usec) / 1e3; }
+
+struct Cpu {
+  double user_ms = 0;
+  double sys_ms = 0;
+  static Cpu Now() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return {CpuMs(usage.ru_utime), CpuMs(usage.ru_stime)};
+  }
+};
+
+// The peak resident set of the process, from the kernel's own record.
+long PeakRssKib() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toLong();
+  }
+  return -1;
+}
+
+void Click(QWidget* w, const QPoint& at, QEvent::Type type = QEvent::MouseButtonRelease) {
+  const QPointF local(at);
+  const QPointF global(w->mapToGlobal(at));
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &press);
+  if (type == QEvent::MouseButtonDblClick) {
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &twice);
+  }
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &release);
+}
+
+class BenchProbe : public QObject {
+ public:
+  BenchProbe(QString out, QString mode) : out_(std::move(out)), mode_(std::move(mode)) {
+    clock_.start();
+    want_files_ = qEnvironmentVariableIntValue("SORVEL_BENCH_FILES");
+    // Every turn of the event loop runs due timers: the gaps between beats are the stalls.
+    beat_.setTimerType(Qt::PreciseTimer);
+    beat_.setInterval(1);
+    connect(&beat_, &QTimer::timeout, this, [this] { Beat(); });
+    beat_.start();
+    poll_.setInterval(10);
+    connect(&poll_, &QTimer::timeout, this, [this] { Poll(); });
+    poll_.start();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == bar_ && event->type() == QEvent::Paint && measuring_) {
+      paints_.push_back(clock_.nsecsElapsed());
+    } else if (watched == start_ && event->type() == QEvent::Show && measuring_ && end_ns_ < 0) {
+      // The run shows Start again as the last step of its end sequence.
+      end_ns_ = clock_.nsecsElapsed();
+      end_cpu_ = Cpu::Now();
+    }
+    return false;
+  }
+
+ private:
+  void Beat() {
+    const qint64 now = clock_.nsecsElapsed();
+    if (measuring_ && last_beat_ >= 0 && now - last_beat_ > longest_gap_) {
+      longest_gap_ = now - last_beat_;
+      longest_gap_end_ = now;
+    }
+    last_beat_ = now;
+  }
+
+  QWidget* Window() const {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->objectName() == QStringLiteral("frm_Main") && top->isVisible()) return top;
+    }
+    return nullptr;
+  }
+
+  template <typename T>
+  T* Find(const char* name) const {
+    QWidget* window = Window();
+    return window ? window->findChild<T*>(QLatin1String(name)) : nullptr;
+  }
+
+  // Waits for the window and its list; a box the run shows is answered with its default.
+  void Poll() {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      Put("box", box->text().simplified().left(60).replace(u' ', u'_'));
+      box->done(box->escapeButton() ? QMessageBox::Cancel : QMessageBox::Ok);
+      return;
+    }
+    if (acted_) return;
+    QWidget* window = Window();
+    auto* files = Find<QListView>("fil_File_01");
+    if (window == nullptr || files == nullptr || files->model() == nullptr) return;
+    if (window_up_ns_ < 0) window_up_ns_ = clock_.nsecsElapsed();
+    if (mode_ == QStringLiteral("open")) {
+      acted_ = true;
+      QTimer::singleShot(0, this, [this] { OpenFolder(); });
+      return;
+    }
+    if (want_files_ > 0 && files->model()->rowCount() < want_files_) return;
+    acted_ = true;
+    // Out of this timer's slot: the run then turns the loop itself, as after a real click.
+    QTimer::singleShot(0, this, [this] { CopyRun(); });
+  }
+
+  void ApplySettings() {
+    const QString set = qEnvironmentVariable("SORVEL_BENCH_SET");
+    for (const QString& pair : set.split(u';', Qt::SkipEmptyParts)) {
+      const qsizetype eq = pair.indexOf(u'=');
+      if (eq < 0) continue;
+      if (auto* edit = Window()->findChild<QLineEdit*>(pair.left(eq))) edit->setText(pair.mid(eq + 1));
+    }
+    QCoreApplication::processEvents();
+  }
+
+  // Ctrl+A in the file list: select-all, the capture and the counts, as one key press.
+  double SelectAll() {
+    auto* files = Find<QListView>("fil_File_01");
+    files->setFocus();
+    const qint64 t0 = clock_.nsecsElapsed();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    QCoreApplication::sendEvent(files, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    QCoreApplication::sendEvent(files, &release);
+    return Ms(clock_.nsecsElapsed() - t0);
+  }
+
+  void CopyRun() {
+    ApplySettings();
+    bar_ = Find<QProgressBar>("bar_ProgressBar_01");
+    start_ = Find<QAbstractButton>("cmd_Start");
+    bar_->installEventFilter(this);
+    start_->installEventFilter(this);
+    Put("select_ms", SelectAll());
+    Put("status", Find<QLabel>("bar_StatusBar_01_Panel(3)")->text().replace(u' ', u'_'));
+
+    measuring_ = true;
+    longest_gap_ = 0;
+    last_beat_ = clock_.nsecsElapsed();
+    const Cpu cpu0 = Cpu::Now();
+    const qint64 t0 = clock_.nsecsElapsed();
+    Click(start_, start_->rect().center());
+    if (end_ns_ < 0) {
+      end_ns_ = clock_.nsecsElapsed();
+      end_cpu_ = Cpu::Now();
+    }
+    measuring_ = false;
+    Put("run_ms", Ms(end_ns_ - t0));
+    Put("user_ms", end_cpu_.user_ms - cpu0.user_ms);
+    Put("sys_ms", end_cpu_.sys_ms - cpu0.sys_ms);
+    Put("gap_ms", Ms(longest_gap_));
+    Put("gap_end_ms", Ms(longest_gap_end_ - t0));
+    Put("paints", static_cast<double>(paints_.size()));
+    // The longest time the bar went unpainted while the run went on, from Start to its end.
+    qint64 previous = t0;
+    qint64 longest_unpainted = 0;
+    for (qint64 at : paints_) {
+      if (at > end_ns_) break;
+      longest_unpainted = std::max(longest_unpainted, at - previous);
+      previous = at;
+    }
+    longest_unpainted = std::max(longest_unpainted, end_ns_ - previous);
+    Put("paint_gap_ms", Ms(longest_unpainted));
+    Finish();
+  }
+
+  // A double-click on the folder in the folder list, until the file list shows its files.
+  void OpenFolder() {
+    const QString target = qEnvironmentVariable("SORVEL_BENCH_OPEN");
+    auto* folders = Find<QListWidget>("dir_Dir_01");
+    auto* files = Find<QListView>("fil_File_01");
+    QListWidgetItem* item = nullptr;
+    for (int i = 0; i < folders->count(); ++i) {
+      if (folders->item(i)->data(Qt::UserRole + 1).toString() == target) item = folders->item(i);
+    }
+    if (item == nullptr) {
+      Put("error", QStringLiteral("no_folder_item"));
+      return Finish();
+    }
+    folders->scrollToItem(item);
+    const QRect place = folders->visualItemRect(item);
+    measuring_ = true;
+    longest_gap_ = 0;
+    last_beat_ = clock_.nsecsElapsed();
+    const qint64 t0 = clock_.nsecsElapsed();
+    Click(folders->viewport(), place.center(), QEvent::MouseButtonDblClick);
+    // The list may be read in steps: wait until it shows every file, the loop turning meanwhile.
+    QElapsedTimer waited;
+    waited.start();
+    while ((files->model()->rowCount() < want_files_) && waited.elapsed() < 120000) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    files->viewport()->repaint();
+    const qint64 shown = clock_.nsecsElapsed();
+    Put("open_ms", Ms(shown - t0));
+    Put("listed", static_cast<double>(files->model()->rowCount()));
+    // A short while with the list shown and nothing to do: stalls from work left over count too.
+    while (clock_.nsecsElapsed() - shown < 200'000'000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    Put("gap_ms", Ms(longest_gap_));
+    Put("gap_end_ms", Ms(longest_gap_end_ - t0));
+    measuring_ = false;
+    std::vector<double> selects;
+    for (int i = 0; i < 3; ++i) {
+      files->clearSelection();
+      QCoreApplication::processEvents();
+      selects.push_back(SelectAll());
+    }
+    std::sort(selects.begin(), selects.end());
+    Put("select_ms", selects[1]);
+    Put("status", Find<QLabel>("bar_StatusBar_01_Panel(3)")->text().replace(u' ', u'_'));
+    Finish();
+  }
+
+  void Finish() {
+    Put("window_up_ms", Ms(window_up_ns_));
+    Put("peak_rss_kib", static_cast<double>(PeakRssKib()));
+    QFile file(out_);
+    if (file.open(QIODevice::WriteOnly)) file.write(text_.toUtf8());
+    file.close();
+    beat_.stop();
+    poll_.stop();
+    // Closing the window ends the program as the close box does, settings written.
+    QTimer::singleShot(0, qApp, [] {
+      for (QWidget* top : QApplication::topLevelWidgets()) top->close();
+      QCoreApplication::quit();
+    });
+  }
+
+  static double Ms(qint64 ns) { return static_cast<double>(ns) / 1e6; }
+  void Put(const char* key, double value) { text_ += QStringLiteral("%1 %2\n").arg(QLatin1String(key)).arg(value, 0, 'f', 3); }
+  void Put(const char* key, const QString& value) { text_ += QStringLiteral("%1 %2\n").arg(QLatin1String(key), value); }
+
+  QString out_;
+  QString mode_;
+  QString text_;
+  QElapsedTimer clock_;
+  QTimer beat_;
+  QTimer poll_;
+  int want_files_ = 0;
+  bool acted_ = false;
+  bool measuring_ = false;
+  qint64 last_beat_ = -1;
+  qint64 longest_gap_ = 0;
+  qint64 longest_gap_end_ = 0;  ///< when the longest gap ended
+  qint64 window_up_ns_ = -1;
+  qint64 end_ns_ = -1;
+  Cpu end_cpu_;
+  std::vector<qint64> paints_;
+  QPointer<QProgressBar> bar_;
+  QPointer<QAbstractButton> start_;
+};
+
+class BenchProbePlugin : public QGenericPlugin {
+  Q_OBJECT
+  Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "window_probe.json")
+
+ public:
+  QObject* create(const QString& key, const QString&) override {
+    const QString out = qEnvironmentVariable("SORVEL_BENCH_OUT");
+    if (key != QStringLiteral("sorvel_bench") || out.isEmpty()) return nullptr;
+    return new BenchProbe(out, qEnvironmentVariable("SORVEL_BENCH_MODE", QStringLiteral("copy")));
+  }
+};
+
+}  // namespace
+
+#include "window_probe.moc"
