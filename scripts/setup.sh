@@ -8,15 +8,16 @@ cd "$(dirname "$0")/.."
 profile=${1:-test}
 [ $# -eq 0 ] || shift
 
-# Building and running: the compiler, Qt and ICU, the Japanese font, Qt's own texts in Japanese,
-# the desktop's opener for Help.
-run_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libicu-dev fonts-ipafont-gothic
-              qt6-translations-l10n xdg-utils)
+# Building and running: the compiler, Qt, ICU and the JSON library, the Japanese font, Qt's own
+# texts in Japanese, the desktop's opener for Help.
+run_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libicu-dev nlohmann-json3-dev
+              fonts-ipafont-gothic qt6-translations-l10n xdg-utils)
 # The tests, the benchmarks and the package checks.
 packages=("${run_packages[@]}" libgtest-dev libgmock-dev
           xvfb xauth xdotool imagemagick
           clang-14 libclang-rt-14-dev libfiu-dev fiu-utils hyperfine util-linux e2fsprogs strace
-          fuse3 exfat-fuse exfatprogs fusefat dosfstools locales dpkg-dev file desktop-file-utils appstream lintian man-db)
+          fuse3 exfat-fuse exfatprogs fusefat dosfstools locales
+          dpkg-dev file desktop-file-utils appstream lintian man-db)
 case $profile in
   run) wanted=("${run_packages[@]}") ;;
   test) wanted=("${packages[@]}") ;;
