@@ -280,6 +280,8 @@ void MainWindow::Load() {
   font_size_->CheckItem(font().pointSize());
 }
 
+void MainWindow::OpenPaths(const QStringList& paths) { browser_->OpenPaths(paths); }
+
 void MainWindow::ExitClick() {
   Trap(reporter_, u"frm_Main.mnu_File_Exit_Click", [&] { close(); });
 }

@@ -52,6 +52,8 @@ class MainWindow : public QMainWindow {
 
   const Twips& twips() const { return twips_; }
   bool copy_running() const;
+  /// The paths the program was started with, for the source browser.
+  void OpenPaths(const QStringList& paths);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

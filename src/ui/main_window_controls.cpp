@@ -1,6 +1,8 @@
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -91,7 +93,9 @@ void MainWindow::CreateControls() {
     twips_.dpi_y = screen->logicalDotsPerInchY();
   }
   setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), kDesignFontSize));
-  setWindowIcon(style()->standardIcon(QStyle::SP_DirIcon));
+  // The program's own icon, which main sets; the folder picture stands in where none is set.
+  const QIcon own = QGuiApplication::windowIcon();
+  setWindowIcon(own.isNull() ? style()->standardIcon(QStyle::SP_DirIcon) : own);
 
   // Places a control at its design geometry, inside its container's border.
   auto place = [this](QWidget* w, int left, int top, int width, int height) {
