@@ -1,14 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Sorvel needs to build, run and test, then configures and builds.
+# Installs the Debian 12 packages Sorvel needs, then configures and builds.
+#   setup.sh run [CMAKE ARGS]   what building and running need; builds the program alone (the
+#                               first configuration leaves the tests and benchmarks out)
+#   setup.sh test [CMAKE ARGS]  what the tests and benchmarks need too; builds everything
 set -euo pipefail
 cd "$(dirname "$0")/.."
+profile=${1:-test}
+[ $# -eq 0 ] || shift
 
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev libicu-dev libgtest-dev libgmock-dev
-          xvfb xauth xdotool fonts-ipafont-gothic imagemagick
+# Building and running: the compiler, Qt, ICU and the JSON library, the Japanese font, Qt's own
+# texts in Japanese, the desktop's opener for Help.
+run_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libicu-dev nlohmann-json3-dev
+              fonts-ipafont-gothic qt6-translations-l10n xdg-utils)
+# The tests, the benchmarks and the package checks.
+packages=("${run_packages[@]}" libgtest-dev libgmock-dev
+          xvfb xauth xdotool imagemagick
           clang-14 libclang-rt-14-dev libfiu-dev fiu-utils hyperfine util-linux e2fsprogs strace
-          qt6-translations-l10n locales fuse3 exfat-fuse exfatprogs fusefat dosfstools)
+          fuse3 exfat-fuse exfatprogs fusefat dosfstools locales
+          dpkg-dev file desktop-file-utils appstream lintian man-db)
+case $profile in
+  run) wanted=("${run_packages[@]}") ;;
+  test) wanted=("${packages[@]}") ;;
+  *) echo "usage: $0 run|test [CMAKE ARGS]" >&2; exit 2 ;;
+esac
 missing=()
-for p in "${packages[@]}"; do
+for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -19,5 +35,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build build
+if [ "$profile" = run ]; then
+  # A build folder that exists keeps its own choice of tests, so a developer's stays whole.
+  if [ ! -f build/CMakeCache.txt ]; then
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DSORVEL_BUILD_TESTS=OFF -DSORVEL_BUILD_BENCH=OFF "$@"
+  fi
+  cmake --build build --target Sorvel
+else
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DSORVEL_BUILD_TESTS=ON -DSORVEL_BUILD_BENCH=ON "$@"
+  cmake --build build
+fi

@@ -3,7 +3,7 @@
 # start threads once more under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh -DSORVEL_WERROR=ON
+bash scripts/setup.sh test -DSORVEL_WERROR=ON
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVEL_TSAN=ON \
       -DSORVEL_WERROR=ON -DSORVEL_BUILD_BENCH=OFF

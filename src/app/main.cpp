@@ -1,16 +1,70 @@
 #include <QApplication>
+#include <QIcon>
+#include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "core/program_state.h"
 #include "core/startup.h"
+#include "platform/qt/app_info.h"
+#include "platform/qt/command_line.h"
+#include "platform/qt/gui_start.h"
 #include "platform/qt/translations.h"
 #include "ui/app_context.h"
 
+namespace {
+
+using sorvel::platform::CommandLine;
+using sorvel::platform::ParseCommandLine;
+
+// The command line's verdict, as main returns it; nothing when the window is to open.
+std::optional<int> Finish(const CommandLine& command) {
+  if (command.action == CommandLine::Action::kRun) return std::nullopt;
+  const bool printed = command.action == CommandLine::Action::kPrint;
+  std::fputs(command.text.toLocal8Bit().constData(), printed ? stdout : stderr);
+  return printed ? 0 : 1;
+}
+
+QStringList Arguments(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+QIcon ApplicationIcon() {
+  QIcon icon;
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/icons/%1x%1/apps/sorvel.png").arg(size), QSize(size, size));
+  }
+  return icon;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  sorvel::platform::InstallQtTranslations(app);
+  // --help and --version answer before any display is needed, and so does a wrong argument when
+  // there is no display (with one, Qt first takes its own arguments out).
+  if (const CommandLine early = ParseCommandLine(Arguments(argc, argv));
+      early.action == CommandLine::Action::kPrint ||
+      (early.action == CommandLine::Action::kFail && sorvel::platform::DisplayMissing(argc, argv))) {
+    return *Finish(early);
+  }
+  // Named so however the program is started: the window class, the configuration folder.
+  QCoreApplication::setApplicationName(sorvel::platform::ApplicationInfo().product_name);
+  QGuiApplication::setDesktopFileName(QStringLiteral(SORVEL_APP_ID));
+  const std::unique_ptr<QApplication> app = sorvel::platform::StartGuiApplication(argc, argv);
+  if (!app) return 1;
+  sorvel::platform::InstallQtTranslations(*app);
+  // Read again without the arguments Qt took for itself (-platform, -style and the like).
+  const CommandLine command = ParseCommandLine(QCoreApplication::arguments());
+  if (const std::optional<int> status = Finish(command)) return *status;
+  QApplication::setWindowIcon(ApplicationIcon());
+
   sorvel::ui::InstallFontSubstitutions();
   sorvel::ProgramState state;
-  sorvel::ui::AppContext context;
+  sorvel::ui::AppOptions options;
+  options.initial_paths = command.paths;
+  sorvel::ui::AppContext context(options);
   // A session's end, a closed terminal or Ctrl+C closes the window as its close box does.
   context.CloseOnTerminationSignals();
   switch (sorvel::Main(state, context)) {

@@ -59,9 +59,14 @@ inline constexpr Message kCannotFlush{"フォルダ「%1」へのコピーをデ
 inline constexpr Message kPathHoldsNul{"文字 U+0000 を含むパスは使えません"};
 inline constexpr Message kNoFolderGiven{"フォルダが指定されていません"};
 inline constexpr Message kVolumeNotReady{"ボリューム「%1」の準備ができていません"};
+inline constexpr Message kCannotReadNameLimit{"フォルダ「%1」の名前の長さの上限を調べられません"};
+inline constexpr Message kCannotRemove{"「%1」を削除できません"};
+inline constexpr Message kNotAFolder{"「%1」はフォルダではありません"};
+inline constexpr Message kNoRunLogFolder{"実行の記録を置くフォルダがありません (%1)"};
 
 // A file of the program's own, named by its kind ("%1", such as kSettingsFile) and its path.
 inline constexpr Message kSettingsFile{"設定ファイル"};
+inline constexpr Message kRunLog{"実行の記録"};
 inline constexpr Message kCannotOpenNamed{"%1「%2」を開けません"};
 inline constexpr Message kCannotReadNamed{"%1「%2」を読み込めません"};
 inline constexpr Message kCannotWriteNamed{"%1「%2」に書き込めません"};

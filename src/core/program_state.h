@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/file_chg_table.h"
+#include "core/run_record.h"
 #include "core/slot_list.h"
 
 namespace sorvel {
@@ -30,6 +31,9 @@ struct ProgramState {
   std::u16string va_str_DirTo;                ///< destination folder
   std::int16_t va_int_Stop = kFalse;          ///< -1 when a stop of the copy run is requested
   std::u16string va_str_NgChar;               ///< characters a file name may not hold
+
+  /// What the program keeps of each copy run, kept in the settings file's [Option] section.
+  RunRecordOptions run_record;
 
   /// Application-wide values outside the module state.
   std::u16string help_file_path;

@@ -7,6 +7,8 @@
 
 namespace sorvel {
 
+struct FileResult;
+
 /// The points at which the copy run hands control to the window's event queue.
 enum class YieldPoint {
   kSlotStart,      ///< start of every slot, then the stop test
@@ -51,6 +53,10 @@ class CopyHost {
   virtual void CopyingFile(const std::u16string& /*source*/) {}
   /// Bytes done of the file being copied, given just before each inside-file yield.
   virtual void ShowFileProgress(std::uint64_t /*done*/, std::uint64_t /*total*/) {}
+  /// The run created the destination folder.
+  virtual void FolderCreated(const std::u16string& /*path*/) {}
+  /// One captured name's outcome, as soon as it is known (a copy is then committed).
+  virtual void FileDone(const FileResult& /*file*/) {}
 };
 
 }  // namespace sorvel

@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <map>
 #include <optional>
 
 #include "core/failure.h"
 #include "core/program_state.h"
 #include "core/utf.h"
-#include "engine/numbered_name.h"
-#include "engine/taken_numbers.h"
-#include "engine/text.h"
+#include "engine/copy_plan.h"
 
 namespace sorvel {
 namespace {
@@ -19,12 +16,6 @@ namespace {
 constexpr char16_t kCrLf[] = u"\r\n";
 // Names listed in the closing message about files that got no free name; the rest are counted.
 constexpr std::size_t kMaxListedNames = 20;
-
-std::u16string JoinPath(const std::u16string& folder, const std::u16string& name,
-                        const std::u16string& delimiter) {
-  if (!folder.empty() && folder.ends_with(delimiter)) return folder + name;
-  return folder + delimiter + name;
-}
 
 std::u16string QuestionText(const std::u16string& dir_to) {
   std::u16string text;
@@ -41,8 +32,9 @@ std::u16string QuestionText(const std::u16string& dir_to) {
   return text;
 }
 
-std::u16string NoFreeNameText(const std::vector<std::u16string>& names) {
-  std::u16string text = u"  空いている番号付きの名前 [001]～[999] がないため、";
+// One paragraph of the closing message: why the files were not copied, then their names.
+std::u16string NotCopiedText(const std::u16string& why, const std::vector<std::u16string>& names) {
+  std::u16string text = why;
   text += kCrLf;
   text += u"  次のファイルはコピーされませんでした  ";
   text += kCrLf;
@@ -57,11 +49,43 @@ std::u16string NoFreeNameText(const std::vector<std::u16string>& names) {
   return text;
 }
 
+// The closing message about the files that got no copy for want of a name; empty when none.
+std::u16string NoNameText(const std::vector<FileResult>& files) {
+  std::vector<std::u16string> no_free_number;
+  std::vector<std::u16string> too_long;
+  for (const FileResult& file : files) {
+    if (file.outcome == FileOutcome::kNoFreeNumber) no_free_number.push_back(file.name);
+    if (file.outcome == FileOutcome::kNameTooLong) too_long.push_back(file.name);
+  }
+  std::u16string text;
+  if (!no_free_number.empty()) {
+    text += NotCopiedText(u"  空いている番号付きの名前 [001]～[999] がないため、", no_free_number);
+  }
+  if (!too_long.empty()) {
+    if (!text.empty()) text += kCrLf;
+    text += NotCopiedText(u"  コピー先の名前がファイルシステムの許す長さを超えるため、", too_long);
+  }
+  return text;
+}
+
+FileOutcome OutcomeOf(PlanState state) {
+  switch (state) {
+    case PlanState::kNew: return FileOutcome::kCopied;
+    case PlanState::kNumbered: return FileOutcome::kNumbered;
+    case PlanState::kNoFreeNumber: return FileOutcome::kNoFreeNumber;
+    case PlanState::kNameTooLong: return FileOutcome::kNameTooLong;
+    case PlanState::kHidden: return FileOutcome::kHidden;
+    case PlanState::kNotNormal: break;
+    case PlanState::kDestinationMissing: break;
+  }
+  return FileOutcome::kNotNormal;
+}
+
 // One run's walk over the captured names; a stop request or an early end leaves the loop.
 class Run {
  public:
   Run(const CopyRequest& request, std::int16_t& stop, CopyHost& host, FileSystem& fs)
-      : request_(request), stop_(stop), host_(host), fs_(fs) {}
+      : request_(request), stop_(stop), host_(host), fs_(fs), planner_(request, fs) {}
 
   CopyRunResult& result() { return result_; }
 
@@ -94,15 +118,11 @@ class Run {
       bar_.value += 1;
       host_.SetProgress(bar_);
     }
-    const std::u16string& name = request_.files[slot];
-    if (!name.empty()) {
-      const std::u16string ext = GetFileExt(name);
-      const std::size_t dot = name.rfind(u'.');
-      const std::u16string base = dot == std::u16string::npos ? name : name.substr(0, dot);
+    if (!request_.files[slot].empty()) {
       FileResult& file = result_.files.emplace_back();
       file.slot = slot;
-      file.name = name;
-      file.source = JoinPath(request_.source_folder, name, request_.delimiter);
+      file.name = request_.files[slot];
+      file.source = planner_.SourcePath(file.name);
       file.outcome = FileOutcome::kFailed;
       const std::optional<std::u16string> dest = ChooseDestination();
       if (!dest) {
@@ -110,25 +130,18 @@ class Run {
         return false;
       }
       PlanFrom(slot, *dest);
-      const std::u16string body = request_.add_before ? request_.add_dir_str + base : base + request_.add_dir_str;
-      file.target = JoinPath(*dest, MakePlainName(body, ext), request_.delimiter);
-      switch (fs_.ExamineSource(file.source)) {
-        case SourceKind::kNormal:
-          break;
-        case SourceKind::kHidden:
-          file.outcome = FileOutcome::kHidden;
-          return EndSlot();
-        case SourceKind::kMissing:
-        case SourceKind::kNotRegular:
-          file.outcome = FileOutcome::kNotNormal;
-          return EndSlot();
+      const auto number_taken = [this] { host_.Yield(YieldPoint::kNumberTaken); };
+      FilePlan plan = planner_.Plan(slot, *dest, number_taken);
+      while (plan.state == PlanState::kNew || plan.state == PlanState::kNumbered) {
+        file.target = plan.target;
+        if (CopyTo(plan.source, plan.target)) break;
+        planner_.Retry(plan, *dest, number_taken);
       }
-      if (!fs_.NameTaken(file.target) && CopyTo(file.source, file.target)) {
-        file.outcome = FileOutcome::kCopied;
-      } else {
-        SearchNumbered(file, *dest, body, ext);
-        if (YieldAndStop(YieldPoint::kAfterSearch)) return false;
-      }
+      file.target = plan.target;
+      file.number = plan.number;
+      file.outcome = OutcomeOf(plan.state);
+      host_.FileDone(file);
+      if (plan.plain_taken && YieldAndStop(YieldPoint::kAfterSearch)) return false;
     }
     return EndSlot();
   }
@@ -151,6 +164,9 @@ class Run {
           result_.end = RunEnd::kCreationFailed;
           return std::nullopt;
         }
+        // It was missing a moment ago, so the run made it (or someone at the same moment).
+        result_.created_folder = dir_to;
+        host_.FolderCreated(dir_to);
         return dir_to;
       case Answer::kNo:
         return request_.source_folder;
@@ -168,33 +184,9 @@ class Run {
     std::vector<std::u16string> sources;
     for (std::size_t j = slot; j < request_.files.size(); ++j) {
       const std::u16string& name = request_.files[j];
-      if (!name.empty()) sources.push_back(JoinPath(request_.source_folder, name, request_.delimiter));
+      if (!name.empty()) sources.push_back(planner_.SourcePath(name));
     }
     fs_.PlanCopies(sources, dest);
-  }
-
-  // Gives the file a numbered name and its copy, or records that every number is taken.
-  void SearchNumbered(FileResult& file, const std::u16string& dest, const std::u16string& body,
-                      const std::u16string& ext) {
-    TakenNumbers& index = taken_[dest];
-    TakenNumbers::Numbers& taken = index.For(body, ext);
-    // A listing of the folder, when the search comes to one, lets the window run meanwhile.
-    const std::function<void()> pause = [this] { host_.Yield(YieldPoint::kNumberTaken); };
-    for (int n = kFirstNumber; n <= kLastNumber; ++n) {
-      if (!index.KnownTaken(taken, n, fs_, dest, pause)) {
-        const std::u16string numbered = JoinPath(dest, MakeNumberedName(body, ext, n), request_.delimiter);
-        const bool copied = !fs_.NameTaken(numbered) && CopyTo(file.source, numbered);
-        taken.Add(n);
-        if (copied) {
-          file.outcome = FileOutcome::kNumbered;
-          file.target = numbered;
-          file.number = n;
-          return;
-        }
-      }
-      host_.Yield(YieldPoint::kNumberTaken);
-    }
-    file.outcome = FileOutcome::kNoFreeNumber;
   }
 
   // Gives false when another program took the name just before the commit.
@@ -236,11 +228,8 @@ class Run {
     host_.EnterDestinationHistory();
     host_.SetCtrlEnabled(true);
     if (stop_ == kTrue) stop_ = kFalse;
-    std::vector<std::u16string> no_free_name;
-    for (const FileResult& file : result_.files) {
-      if (file.outcome == FileOutcome::kNoFreeNumber) no_free_name.push_back(file.name);
-    }
-    if (!no_free_name.empty()) host_.ShowInfo(NoFreeNameText(no_free_name));
+    const std::u16string no_name = NoNameText(result_.files);
+    if (!no_name.empty()) host_.ShowInfo(no_name);
   }
 
   const CopyRequest& request_;
@@ -249,7 +238,7 @@ class Run {
   FileSystem& fs_;
   Progress bar_;
   CopyRunResult result_;
-  std::map<std::u16string, TakenNumbers> taken_;  ///< by destination folder
+  CopyPlanner planner_;
   std::optional<std::u16string> plan_folder_;     ///< the folder of the copies last planned
 };
 

@@ -31,6 +31,7 @@ enum class FileOutcome {
   kHidden,        ///< passed over: the source is hidden
   kNotNormal,     ///< passed over: the source is gone, a folder or a special file
   kNoFreeNumber,  ///< not copied: the name and all its numbered names are taken
+  kNameTooLong,   ///< not copied: the name it needs is longer than the destination allows
   kFailed,        ///< the run took the failure path at this file
 };
 
@@ -39,7 +40,7 @@ struct FileResult {
   std::size_t slot = 0;
   std::u16string name;    ///< as captured
   std::u16string source;  ///< the source path
-  std::u16string target;  ///< the path of the copy, or of the plain name when none was made
+  std::u16string target;  ///< the path of the copy, else of the name that would have served
   FileOutcome outcome = FileOutcome::kCopied;
   int number = 0;         ///< the number of a numbered name, else 0
   bool operator==(const FileResult&) const = default;
@@ -59,6 +60,7 @@ enum class RunEnd {
 struct CopyRunResult {
   RunEnd end = RunEnd::kCompleted;
   std::vector<FileResult> files;
+  std::u16string created_folder;       ///< the destination, when the run created it
   std::optional<FailureInfo> failure;  ///< what the failure path reported
 
   /// How many files had this outcome.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -28,8 +29,14 @@ class FileSystem {
   virtual ~FileSystem() = default;
   /// True when the folder exists (a root and a trailing separator included).
   virtual bool FolderExists(const std::u16string& path) = 0;
-  /// The normal-file test of a source, with the reason when it fails.
+  /// The normal-file test of a source, with the reason when it fails. Throws when the source
+  /// cannot be examined for another reason than that nothing stands under its path.
   virtual SourceKind ExamineSource(const std::u16string& path) = 0;
+  /// The most bytes a name in the folder may take on disk; SIZE_MAX when its file system sets no
+  /// limit. Throws when the folder cannot be asked.
+  virtual std::size_t MaxNameBytes(const std::u16string& folder) = 0;
+  /// The bytes a name takes on disk, in the encoding of names there.
+  virtual std::size_t NameBytes(std::u16string_view name) = 0;
   /// True when anything at all stands under the name (a dangling link included).
   virtual bool NameTaken(const std::u16string& path) = 0;
   /// Calls `each` with every name in the folder, hidden ones included, in no set order.

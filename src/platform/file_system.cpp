@@ -190,13 +190,37 @@ bool PosixFileSystem::FolderExists(const std::u16string& path) {
 SourceKind PosixFileSystem::ExamineSource(const std::u16string& path) {
   const std::optional<std::string> native = SystemPath(path);
   if (!native) return SourceKind::kMissing;
-  switch (ExamineFile(*native)) {
+  int lookup_error = 0;
+  switch (ExamineFile(*native, &lookup_error)) {
     case FileKind::kNormal: return SourceKind::kNormal;
     case FileKind::kHidden: return SourceKind::kHidden;
     case FileKind::kNotRegular: return SourceKind::kNotRegular;
     case FileKind::kMissing: break;
   }
+  // A folder that can be read but not searched lists names that cannot be examined: that is a
+  // failure to report, not a file to pass over.
+  if (lookup_error != 0 && lookup_error != ENOENT && lookup_error != ENOTDIR) {
+    FailOn(lookup_error, msg::kCannotLookUp, *native);
+  }
   return SourceKind::kMissing;
+}
+
+bool PosixFileSystem::IsNormalFile(const std::u16string& path) {
+  const std::optional<std::string> native = SystemPath(path);
+  return native && IsNormalFileAt(*native);
+}
+
+std::size_t PosixFileSystem::MaxNameBytes(const std::u16string& folder) {
+  const std::string native = SystemPathOrThrow(folder);
+  errno = 0;
+  const long limit = ::pathconf(native.c_str(), _PC_NAME_MAX);
+  if (limit >= 0) return static_cast<std::size_t>(limit);
+  if (errno != 0) FailOn(errno, msg::kCannotReadNameLimit, native);
+  return SIZE_MAX;
+}
+
+std::size_t PosixFileSystem::NameBytes(std::u16string_view name) {
+  return SystemPath(std::u16string(name)).value_or(std::string()).size();
 }
 
 bool PosixFileSystem::NameTaken(const std::u16string& path) {

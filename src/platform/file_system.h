@@ -31,10 +31,14 @@ class PosixFileSystem : public FileSystem {
   ~PosixFileSystem() override;
 
   bool FolderExists(const std::u16string& path) override;
-  /// Hidden is a name beginning with "."; a lookup that fails counts as kMissing.
+  /// Hidden is a name beginning with "."; a path that leads nowhere (ENOENT, or ENOTDIR for a
+  /// folder on the way that is no folder any more) is kMissing.
   SourceKind ExamineSource(const std::u16string& path) override;
-  /// ExamineSource gives kNormal.
-  bool IsNormalFile(const std::u16string& path) { return ExamineSource(path) == SourceKind::kNormal; }
+  /// A regular file, not hidden; a lookup that fails counts as not normal.
+  bool IsNormalFile(const std::u16string& path);
+  /// pathconf's NAME_MAX of the folder.
+  std::size_t MaxNameBytes(const std::u16string& folder) override;
+  std::size_t NameBytes(std::u16string_view name) override;
   bool NameTaken(const std::u16string& path) override;
   /// One readdir pass; names that are not UTF-8 keep their bytes as TextOfSystemBytes gives them.
   bool ListNames(const std::u16string& folder, const NameFn& each) override;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/messages.h"
+#include "core/run_record.h"
 #include "platform/atomic_file.h"
 #include "platform/ini_file.h"
 
@@ -31,6 +32,7 @@ void IniSettingsStore::Load(ProgramState& state, const YieldFn& yield) {
                                           std::to_string(kMaxFileBytes >> 20));
   }
   LoadIni(state, ini, yield);
+  LoadRunRecordOptions(state.run_record, ini);
 }
 
 void IniSettingsStore::Save(const ProgramState& state, const YieldFn& yield) {
@@ -41,6 +43,7 @@ void IniSettingsStore::Save(const ProgramState& state, const YieldFn& yield) {
   IniFile ini = IniFile::Load(path_, kMaxFileBytes);
   try {
     SaveIni(state, ini, yield);
+    SaveRunRecordOptions(state.run_record, ini);
   } catch (...) {
     // The first failure is the one reported; a failing save of the partial document adds nothing.
     try {

@@ -135,12 +135,16 @@ int Fd::Close() {
 
 void FailOn(int err, Message what, const std::string& path) { ThrowErrno(err, what + path); }
 
-FileKind ExamineFile(const std::string& path) {
+FileKind ExamineFile(const std::string& path, int* lookup_error) {
+  if (lookup_error) *lookup_error = 0;
   const std::string name = LastComponent(path);
   if (name.empty()) return FileKind::kMissing;
   if (IsHiddenName(name)) return FileKind::kHidden;
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return FileKind::kMissing;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (lookup_error) *lookup_error = errno;
+    return FileKind::kMissing;
+  }
   return IsNormalFile(name, st) ? FileKind::kNormal : FileKind::kNotRegular;
 }
 

@@ -53,7 +53,8 @@ enum class FileKind {
   kMissing,     ///< nothing can be found under the name (a dangling link included)
   kNotRegular,  ///< a folder, a device, a pipe or a socket
 };
-FileKind ExamineFile(const std::string& path);
+/// `lookup_error`, when given, takes errno of a lookup that failed (0 when none did).
+FileKind ExamineFile(const std::string& path, int* lookup_error = nullptr);
 
 /// The normal-file rule for the file at `path`; false when nothing can be found there.
 inline bool IsNormalFileAt(const std::string& path) { return ExamineFile(path) == FileKind::kNormal; }

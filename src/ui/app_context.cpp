@@ -54,7 +54,10 @@ bool AppContext::AnotherInstanceRuns() {
   if (instance_->Failed()) {
     std::fprintf(stderr, "%s\n", LockFailureText(instance_->failure()).toLocal8Bit().constData());
   }
-  return instance_->AnotherInstanceRuns();
+  if (!instance_->AnotherInstanceRuns()) return false;
+  // A second start with paths hands them to the window that runs, as a drop on it would.
+  if (!options_.initial_paths.isEmpty()) platform::InstanceMailbox::Send(options_.initial_paths);
+  return true;
 }
 
 std::u16string AppContext::HelpFilePath() {
@@ -94,6 +97,17 @@ void AppContext::ShowMainWindow(ProgramState& state) {
   window_ = std::make_unique<MainWindow>(state, services);
   errors_.SetParent(window_.get());
   window_->show();
+  if (!options_.initial_paths.isEmpty()) window_->OpenPaths(options_.initial_paths);
+  // Only the holder of the lock takes the paths of later starts.
+  if (instance_ && !instance_->Failed()) {
+    mailbox_ = std::make_unique<platform::InstanceMailbox>([this](const QStringList& paths) {
+      // Taken when a drop could be: not while a copy run locks the lists or a box is open.
+      if (!window_ || window_->copy_running() || QApplication::activeModalWidget() != nullptr) return;
+      window_->OpenPaths(paths);
+      window_->raise();
+      window_->activateWindow();
+    });
+  }
   if (instance_ && instance_->Failed()) {
     // Not modal: the window is already usable while the box is shown.
     auto* box = new QMessageBox(QMessageBox::Warning, platform::ApplicationInfo().title,

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "core/program_state.h"
 #include "core/settings_store.h"
 #include "core/startup.h"
 #include "platform/qt/shell.h"
+#include "platform/qt/instance_mailbox.h"
 #include "platform/qt/single_instance.h"
 #include "platform/qt/termination_signals.h"
 #include "ui/error_box.h"
@@ -29,6 +31,9 @@ struct AppOptions {
   std::shared_ptr<platform::Shell> shell;
   /// Empty: the system's own file system, which the copy run reads and writes.
   std::shared_ptr<FileSystem> file_system;
+  /// The paths of the command line, handed to the window once it is shown, or to the window of
+  /// the instance that runs; empty: none.
+  QStringList initial_paths;
 };
 
 /// The start-up host: it owns the services and the window, and hands the window the services it
@@ -64,6 +69,7 @@ class AppContext : public StartupHost {
 
   AppOptions options_;
   std::unique_ptr<platform::SingleInstance> instance_;
+  std::unique_ptr<platform::InstanceMailbox> mailbox_;
   std::shared_ptr<platform::Shell> shell_;
   std::shared_ptr<FileSystem> file_system_;
   ErrorBox errors_;

@@ -10,7 +10,9 @@
 #include "core/failure.h"
 #include "platform/path.h"
 #include "platform/qt/app_info.h"
+#include "engine/run_summary.h"
 #include "platform/qt/qt_text.h"
+#include "platform/run_log.h"
 #include "ui/message_box.h"
 #include "ui/status_texts.h"
 #include "ui/step_progress_bar.h"
@@ -189,10 +191,19 @@ class CopyRunPart::Host : public CopyHost {
     if (!part_.closed_) part_.reporter_.ShowErrMsg(failure);
   }
 
+  void FolderCreated(const std::u16string& path) override {
+    part_.Log([&](platform::RunLogWriter& log) { log.FolderCreated(path); });
+  }
+
+  void FileDone(const FileResult& file) override {
+    part_.Log([&](platform::RunLogWriter& log) { log.FileDone(file); });
+  }
+
  private:
   MessageBoxText Box(const std::u16string& text, QMessageBox::Icon icon) const {
     MessageBoxText message;
-    message.text = platform::ToQ(text);
+    // Names that are not UTF-8 are shown decoded, as the lists show them.
+    message.text = platform::ToDisplayQ(text);
     message.title = platform::ApplicationInfo().title;
     message.icon = icon;
     message.buttons = QMessageBox::Ok;
@@ -272,13 +283,47 @@ CopyRequest CopyRunPart::TakeRequest() const {
   return request;
 }
 
+void CopyRunPart::StartLog(const CopyRequest& request, const RunRecordOptions& recording) {
+  if (!recording.log || request.destination.empty()) return;
+  Trap(reporter_, u"frm_Main.cmd_Start_Click", [&] {
+    log_ = std::make_unique<platform::RunLogWriter>(
+        platform::RunLogFolder(), recording.log_runs, request,
+        hooks_.logged_settings ? hooks_.logged_settings() : std::vector<std::pair<std::string, std::u16string>>{});
+  });
+}
+
+void CopyRunPart::Log(const std::function<void(platform::RunLogWriter&)>& write) {
+  if (!log_) return;
+  // A log that fails is reported once and left; the copies go on. Once the window is gone,
+  // nothing is shown.
+  if (closed_) {
+    try {
+      write(*log_);
+    } catch (...) {
+      log_.reset();
+    }
+    return;
+  }
+  if (!Trap(reporter_, u"frm_Main.cmd_Start_Click", [&] { write(*log_); })) log_.reset();
+}
+
 void CopyRunPart::StartClick() {
   if (running_ || closed_) return;
   running_ = true;
+  const RunRecordOptions recording = state_.run_record;
+  if (recording.summary) w_.panel1->clear();
+  const CopyRequest request = TakeRequest();
+  StartLog(request, recording);
   host_->BeginRun();
-  last_result_ = CopyRun(TakeRequest(), state_.va_int_Stop, *host_, fs_);
+  last_result_ = CopyRun(request, state_.va_int_Stop, *host_, fs_);
   host_->EndRun();
+  Log([&](platform::RunLogWriter& log) { log.End(*last_result_); });
+  const QString log_path = log_ ? QString::fromStdString(log_->path()) : QString();
+  log_.reset();
   running_ = false;
+  if (closed_) return;
+  if (recording.summary) w_.panel1->setText(platform::ToQ(RunSummaryText(*last_result_)));
+  emit RunEnded(log_path);
 }
 
 void CopyRunPart::StopClick() {

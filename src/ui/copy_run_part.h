@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/error_report.h"
@@ -16,6 +18,7 @@ class QPushButton;
 class QWidget;
 
 namespace sorvel::platform {
+class RunLogWriter;
 class Shell;
 }
 
@@ -40,6 +43,8 @@ struct CopyRunHooks {
   std::function<void()> refresh_file_list;           ///< fil_File_01 reads its folder again
   std::function<void()> show_file_count;             ///< the status bar counts
   std::function<void()> enter_destination_history;   ///< cmb_DirTo's LostFocus handling
+  /// The settings a run log records beside the request: separator, head and foot texts, counts.
+  std::function<std::vector<std::pair<std::string, std::u16string>>()> logged_settings;
 };
 
 /// Start, Stop and the progress bar: takes the request when Start is pressed and runs it.
@@ -58,8 +63,14 @@ class CopyRunPart : public QObject {
   bool running() const { return running_; }
   /// The window closes: a run going on stops after the file in hand, and none starts after.
   void WindowClosed();
+  /// The request a press of Start would take now.
+  CopyRequest TakeRequest() const;
   /// What the last run did; nothing before the first.
   const std::optional<CopyRunResult>& last_result() const { return last_result_; }
+
+ signals:
+  /// A run ended, by any path; `log_path` is its run log, empty without one.
+  void RunEnded(const QString& log_path);
 
  private:
   class Host;
@@ -67,7 +78,10 @@ class CopyRunPart : public QObject {
   void ConnectSignals();
   void StartClick();
   void StopClick();
-  CopyRequest TakeRequest() const;
+  /// Writes to the run's log, when there is one.
+  void Log(const std::function<void(platform::RunLogWriter&)>& write);
+  /// Starts the run's log; a log that cannot be written is reported and the run goes on without.
+  void StartLog(const CopyRequest& request, const RunRecordOptions& recording);
 
   ProgramState& state_;
   CopyRunWidgets w_;
@@ -76,6 +90,7 @@ class CopyRunPart : public QObject {
   FileSystem& fs_;
   std::unique_ptr<Host> host_;
   std::optional<CopyRunResult> last_result_;
+  std::unique_ptr<platform::RunLogWriter> log_;
   bool running_ = false;
   bool closed_ = false;
 };

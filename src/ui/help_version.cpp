@@ -37,7 +37,7 @@ void HelpVersion::HelpClick() {
     }
     try {
       // The same route as the Help button of every message box.
-      shell_.Open(path);
+      OpenHelpFile(w_.window, shell_, path);
     } catch (const std::exception& e) {
       MessageBoxText message;
       message.text = QString::fromUtf8(e.what());

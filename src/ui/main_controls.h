@@ -79,6 +79,11 @@ struct MainControls {
   QAction* mnu_File_Exit = nullptr;
   QMenu* mnu_FontSize = nullptr;
   std::map<int, QAction*> mnu_FontSize_Size;  ///< 8, 9, 11, 12, 14, 16, 18, 20, 22, 24
+  QMenu* mnu_Tool = nullptr;
+  QAction* mnu_Tool_Preview = nullptr;
+  QAction* mnu_Tool_Undo = nullptr;
+  QAction* mnu_Tool_Summary = nullptr;
+  QAction* mnu_Tool_Log = nullptr;
   QMenu* mnu_Help = nullptr;
   QAction* mnu_Help_Help = nullptr;
   QAction* mnu_Help_Version = nullptr;

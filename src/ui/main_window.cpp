@@ -23,6 +23,7 @@
 #include "ui/naming_inputs.h"
 #include "ui/replace_grid.h"
 #include "ui/source_browser.h"
+#include "ui/tool_menu.h"
 #include "ui/up_down.h"
 #include "ui/window_layout.h"
 
@@ -132,12 +133,40 @@ void MainWindow::CreateParts() {
                                    },
                                .refresh_file_list = [this] { browser_->RefreshFileList(); },
                                .show_file_count = [this] { browser_->ShowFileCount(); },
-                               .enter_destination_history = [this] { destination_->LostFocus(); }};
+                               .enter_destination_history = [this] { destination_->LostFocus(); },
+                               .logged_settings = [this] { return LoggedSettings(); }};
   copy_run_ = new CopyRunPart(state_, run, run_hooks, reporter_, shell_, file_system_,
                               platform::ToQ(state_.help_file_path), this);
+
+  const ToolMenuWidgets tools{.window = this,
+                              .preview = c_.mnu_Tool_Preview,
+                              .undo = c_.mnu_Tool_Undo,
+                              .summary = c_.mnu_Tool_Summary,
+                              .log = c_.mnu_Tool_Log,
+                              .panel1 = c_.bar_StatusBar_01_Panel[0]};
+  tools_ = new ToolMenu(state_, tools, [this] { return copy_run_->TakeRequest(); }, reporter_, shell_, file_system_,
+                        platform::ToQ(state_.help_file_path), this);
+  connect(copy_run_, &CopyRunPart::RunEnded, tools_, [this] { tools_->RunEnded(); });
 }
 
 bool MainWindow::copy_running() const { return copy_run_->running(); }
+
+std::vector<std::pair<std::string, std::u16string>> MainWindow::LoggedSettings() const {
+  std::vector<std::pair<std::string, std::u16string>> settings = {
+      {"separator", state_.va_str_DirSep},
+      {"head", state_.va_str_AddHead},
+      {"foot", state_.va_str_AddFoot},
+      {"head_count", platform::FromQ(c_.txt_DirName_Head->text())},
+      {"foot_count", platform::FromQ(c_.txt_DirName_Foot->text())},
+      {"max_length", platform::FromQ(c_.txt_FileNameLength->text())}};
+  for (int n = 1; n <= FileChgTable::kPairs; ++n) {
+    const FileChgPair& pair = state_.va_ary_FileChg(n);
+    if (!pair.InUse()) continue;
+    settings.emplace_back("replace_" + std::to_string(n) + "_before", pair.before);
+    settings.emplace_back("replace_" + std::to_string(n) + "_after", pair.after);
+  }
+  return settings;
+}
 
 void MainWindow::ConnectSignals() {
   // Each part connects the controls it drives; what is left here is the window's own.
@@ -238,6 +267,8 @@ void MainWindow::Load() {
   // 12.
   font_size_->CheckItem(font().pointSize());
 }
+
+void MainWindow::OpenPaths(const QStringList& paths) { browser_->OpenPaths(paths); }
 
 void MainWindow::ExitClick() {
   Trap(reporter_, u"frm_Main.mnu_File_Exit_Click", [&] { close(); });

@@ -2,6 +2,9 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/error_report.h"
 #include "core/program_state.h"
@@ -23,6 +26,7 @@ class HelpVersion;
 class NamingInputs;
 class ReplaceGrid;
 class SourceBrowser;
+class ToolMenu;
 class WindowLayout;
 
 /// What the window uses from outside; each part is handed the ones it needs.
@@ -47,6 +51,8 @@ class MainWindow : public QMainWindow {
 
   const Twips& twips() const { return twips_; }
   bool copy_running() const;
+  /// The paths the program was started with, for the source browser.
+  void OpenPaths(const QStringList& paths);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -63,6 +69,8 @@ class MainWindow : public QMainWindow {
   void Unload();
   void FillHistoriesAtLoad();
   void ExitClick();
+  /// The naming settings a run log records.
+  std::vector<std::pair<std::string, std::u16string>> LoggedSettings() const;
 
   ProgramState& state_;
   ErrorReporter& reporter_;
@@ -81,6 +89,7 @@ class MainWindow : public QMainWindow {
   FontSize* font_size_ = nullptr;
   HelpVersion* help_ = nullptr;
   CopyRunPart* copy_run_ = nullptr;
+  ToolMenu* tools_ = nullptr;
 
   bool unloaded_ = false;
 };

@@ -1,6 +1,8 @@
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -91,7 +93,9 @@ void MainWindow::CreateControls() {
     twips_.dpi_y = screen->logicalDotsPerInchY();
   }
   setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), kDesignFontSize));
-  setWindowIcon(style()->standardIcon(QStyle::SP_DirIcon));
+  // The program's own icon, which main sets; the folder picture stands in where none is set.
+  const QIcon own = QGuiApplication::windowIcon();
+  setWindowIcon(own.isNull() ? style()->standardIcon(QStyle::SP_DirIcon) : own);
 
   // Places a control at its design geometry, inside its container's border.
   auto place = [this](QWidget* w, int left, int top, int width, int height) {
@@ -305,6 +309,17 @@ void MainWindow::CreateMenus() {
     item->setCheckable(true);
     c_.mnu_FontSize_Size[size] = item;
   }
+  c_.mnu_Tool = Named(bar->addMenu(QStringLiteral("ツール")), QStringLiteral("mnu_Tool"));
+  c_.mnu_Tool_Preview =
+      Named(c_.mnu_Tool->addAction(QStringLiteral("プレビュー")), QStringLiteral("mnu_Tool_Preview"));
+  c_.mnu_Tool_Preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  c_.mnu_Tool_Undo = Named(c_.mnu_Tool->addAction(QStringLiteral("元に戻す")), QStringLiteral("mnu_Tool_Undo"));
+  c_.mnu_Tool->addSeparator();
+  c_.mnu_Tool_Summary =
+      Named(c_.mnu_Tool->addAction(QStringLiteral("実行の結果をステータスバーに表示")), QStringLiteral("mnu_Tool_Summary"));
+  c_.mnu_Tool_Summary->setCheckable(true);
+  c_.mnu_Tool_Log = Named(c_.mnu_Tool->addAction(QStringLiteral("実行を記録する (元に戻す用)")), QStringLiteral("mnu_Tool_Log"));
+  c_.mnu_Tool_Log->setCheckable(true);
   c_.mnu_Help = Named(bar->addMenu(QStringLiteral("Help")), QStringLiteral("mnu_Help"));
   c_.mnu_Help_Help = Named(c_.mnu_Help->addAction(QStringLiteral("Help")), QStringLiteral("mnu_Help_Help"));
   c_.mnu_Help_Version =

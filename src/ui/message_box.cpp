@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QPushButton>
 
+#include "platform/qt/app_info.h"
 #include "platform/qt/shell.h"
 
 namespace sorvel::ui {
@@ -17,7 +18,9 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, const MessageBoxText& m
     // The box's own handler would close it; the help page opens beside it instead.
     QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
     QObject::connect(help, &QAbstractButton::clicked, &box,
-                     [path = message.help_path, shell = message.help_shell] { shell->Open(path); });
+                     [&box, path = message.help_path, shell = message.help_shell] {
+                       OpenHelpFile(&box, *shell, path);
+                     });
   }
   // Without an escape button Esc does nothing, and quitting is refused while the box is open.
   if (message.buttons & QMessageBox::Cancel) {
@@ -31,6 +34,18 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, const MessageBoxText& m
   QAbstractButton* clicked = box.clickedButton();
   if (clicked == nullptr) return QMessageBox::Cancel;
   return box.standardButton(clicked);
+}
+
+void OpenHelpFile(QWidget* parent, platform::Shell& shell, const QString& path) {
+  if (shell.Open(path)) return;
+  // Without an opener (no xdg-open, no browser) the page would otherwise fail to show silently.
+  MessageBoxText message;
+  message.text = QStringLiteral("ﾍﾙﾌﾟを表示できません。 ﾍﾙﾌﾟのﾍﾟｰｼﾞを開くﾌﾟﾛｸﾞﾗﾑが見つかりません。\r\n"
+                                "ﾍﾙﾌﾟのﾍﾟｰｼﾞ : ") +
+                 path;
+  message.title = platform::ApplicationInfo().title;
+  message.icon = QMessageBox::Information;
+  ShowMessage(parent, message);
 }
 
 }  // namespace sorvel::ui

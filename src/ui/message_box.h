@@ -24,4 +24,8 @@ struct MessageBoxText {
 /// Shows the box modally and gives the button pressed (the escape button when closed otherwise).
 QMessageBox::StandardButton ShowMessage(QWidget* parent, const MessageBoxText& message);
 
+/// Opens the help page through `shell`: the Help menu and every Help button. When no program can
+/// open it, a message over `parent` says so and where the page lies.
+void OpenHelpFile(QWidget* parent, platform::Shell& shell, const QString& path);
+
 }  // namespace sorvel::ui

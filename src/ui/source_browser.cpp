@@ -130,6 +130,15 @@ void SourceBrowser::GoTo(const QString& path) {
   w_.folder->setPath(path);
 }
 
+void SourceBrowser::OpenPaths(const QStringList& paths) {
+  QStringList dropped = paths;
+  if (!dropped.isEmpty() && QFileInfo(dropped.front()).isDir()) {
+    const QString folder = dropped.takeFirst();
+    Trap(reporter_, u"Sorvel.CommandLine", [&] { GoTo(folder); });
+  }
+  if (!dropped.isEmpty()) FilesDropped(dropped);
+}
+
 void SourceBrowser::RefreshFileList() { w_.files->Refresh(); }
 
 void SourceBrowser::DriveChange() {

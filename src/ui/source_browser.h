@@ -59,6 +59,9 @@ class SourceBrowser : public QObject {
   /// Start-up: moves the lists to the saved source folder when it holds a plain file; a folder
   /// that does not answer within a moment is moved to later, when it answers. Failures are ignored.
   void MoveToPath(const std::u16string& path);
+  /// The paths the program was started with: a folder first moves the lists there; the paths
+  /// after it, or all of them when the first is no folder, are taken as a drop.
+  void OpenPaths(const QStringList& paths);
   /// Moves the drive and folder lists to `path` (the "↓" button); failures throw.
   void GoTo(const QString& path);
   /// Status bar panels 2 and 3 from the file list's selection.

@@ -66,6 +66,8 @@ probe=$work/controls.tsv
 QT_PLUGIN_PATH=$(dirname "$(dirname "$probe_plugin")") QT_QPA_GENERIC_PLUGINS=sorvel_probe \
   SORVEL_PROBE_OUT=$probe "$work/app/Sorvel" & pid=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Sorvel$' | head -n1) || fail "no window"
+# The window class is the one the desktop entry names (StartupWMClass), so docks group it.
+xdotool search --class '^Sorvel$' | grep -qx "$wid" || fail "the window's class is not Sorvel"
 
 # The control's line from the probe: name x y width height visible enabled text.
 control() { awk -F'\t' -v n="$1" '$1 == n { print; exit }' "$probe" 2>/dev/null; }

@@ -4,11 +4,13 @@
 // instead of at positions worked out from the layout. The program is not changed by it.
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QGenericPlugin>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSaveFile>
@@ -46,22 +48,37 @@ QString Line(const QString& name, const QWidget* w, const QRect& in_window) {
       .arg(ShownText(w));
 }
 
+// A line that tells a state rather than a place: "name#what" with the text in the text field.
+QString StateLine(const QString& name, const char* what, const QString& text) {
+  return QStringLiteral("%1#%2\t0\t0\t0\t0\t1\t1\t%3\n").arg(name, QLatin1String(what), text);
+}
+
 /// Writes "name x y width height visible enabled text" lines, positions in the window's own
-/// pixels, to the file named by SORVEL_PROBE_OUT, replaced whole every 50 ms.
+/// pixels, to the file named by SORVEL_PROBE_OUT, replaced whole every 50 ms. When
+/// SORVEL_PROBE_TRIGGER names a menu command (`mnu_Help_Help`), it is chosen once, as soon as a
+/// window holds it, for a test that has no input device (the offscreen platform).
 class WidgetProbe : public QObject {
  public:
-  explicit WidgetProbe(QString out) : out_(std::move(out)) {
+  explicit WidgetProbe(QString out)
+      : out_(std::move(out)), trigger_(qEnvironmentVariable("SORVEL_PROBE_TRIGGER")) {
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, [this] { Dump(); });
     timer->start(50);
   }
 
  private:
-  void Dump() const {
+  void Dump() {
+    if (!trigger_.isEmpty()) Trigger();
     QString text;
     for (QWidget* top : QApplication::topLevelWidgets()) {
       if (!top->isVisible() || top->objectName().isEmpty()) continue;
       text += Line(top->objectName(), top, QRect(QPoint(0, 0), top->size()));
+      // The sizes the window's icon comes in, "16,32,..."; empty when it has none.
+      QStringList sizes;
+      for (const QSize& size : top->windowIcon().availableSizes()) {
+        sizes << QString::number(size.width());
+      }
+      text += StateLine(top->objectName(), "icon", sizes.join(u','));
       for (QWidget* w : top->findChildren<QWidget*>()) {
         if (w->objectName().isEmpty()) continue;
         text += Line(w->objectName(), w, QRect(w->mapTo(top, QPoint(0, 0)), w->size()));
@@ -72,6 +89,21 @@ class WidgetProbe : public QObject {
           text += Line(w->objectName() + QStringLiteral("#0"), w,
                        QRect(view->viewport()->mapTo(top, row.topLeft()), row.size()));
         }
+        // The rows shown and the rows selected, in list order, separated by "/" (which no file
+        // name holds).
+        if (view != nullptr && view->model() != nullptr) {
+          QStringList rows;
+          QStringList selected;
+          for (int r = 0; r < view->model()->rowCount(); ++r) {
+            const QModelIndex index = view->model()->index(r, 0);
+            rows << index.data().toString();
+            if (view->selectionModel() != nullptr && view->selectionModel()->isSelected(index)) {
+              selected << index.data().toString();
+            }
+          }
+          text += StateLine(w->objectName(), "rows", rows.join(u'/'));
+          text += StateLine(w->objectName(), "selected", selected.join(u'/'));
+        }
       }
     }
     QSaveFile file(out_);
@@ -80,7 +112,19 @@ class WidgetProbe : public QObject {
     file.commit();
   }
 
+  void Trigger() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* action = top->findChild<QAction*>(trigger_)) {
+        trigger_.clear();
+        // Later, so that a command that opens a modal box does not hold up this dump.
+        QTimer::singleShot(0, action, &QAction::trigger);
+        return;
+      }
+    }
+  }
+
   QString out_;
+  QString trigger_;
 };
 
 class WidgetProbePlugin : public QGenericPlugin {

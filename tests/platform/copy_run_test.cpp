@@ -847,5 +847,123 @@ TEST_F(CopyRunTest, ResultSaysHowTheRunEnded) {
   }
 }
 
+// Text of `bytes` UTF-8 bytes: Japanese characters of three bytes each, then "_" for the rest.
+std::u16string TextOfBytes(long bytes) {
+  std::u16string text(static_cast<std::size_t>(bytes / 3), u'写');
+  text.append(static_cast<std::size_t>(bytes % 3), u'_');
+  return text;
+}
+
+TEST_F(CopyRunTest, NamesTooLongForTheDestinationAreToldAtTheEnd) {
+  struct Case {
+    const char* name;
+    long over;   ///< bytes of the long file's plain name beyond the destination's limit
+    bool taken;  ///< its plain name exists, so it needs a numbered one, five bytes longer
+    FileOutcome expected;
+  };
+  const Case cases[] = {
+      {"plain_name_one_byte_too_long", 1, false, FileOutcome::kNameTooLong},
+      {"plain_name_at_the_limit", 0, false, FileOutcome::kCopied},
+      {"numbered_name_one_byte_too_long", -4, true, FileOutcome::kNameTooLong},
+      {"numbered_name_at_the_limit", -5, true, FileOutcome::kNumbered},
+  };
+  const long limit = ::pathconf(out_.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(limit, 20);
+  // The long file's name is nine bytes longer than the short one's, which always fits.
+  const std::string long_source = "xxxxxxxxxx.txt";
+  Capture({long_source, "y.txt"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(out_);
+    fs::create_directory(out_);
+    state_.va_str_AddDirStr = TextOfBytes(limit + c.over - static_cast<long>(long_source.size()));
+    const std::string add = ToUtf8(state_.va_str_AddDirStr);
+    if (c.taken) WriteFile(out_ / (add + long_source), "existing");
+    host_.Reset();
+
+    const CopyRunResult result = Run();
+
+    EXPECT_TRUE(host_.errors.empty());
+    ASSERT_EQ(result.files.size(), 2u);
+    EXPECT_EQ(result.files[0].outcome, c.expected);
+    EXPECT_EQ(result.files[1].outcome, FileOutcome::kCopied) << "the run goes on after the long name";
+    EXPECT_EQ(ReadFile(out_ / (add + "y.txt")), "content of y.txt");
+    const bool told = c.expected == FileOutcome::kNameTooLong;
+    EXPECT_EQ(NamesIn(out_).size(), (c.taken ? 2u : 1u) + (told ? 0u : 1u)) << "no name is cut short";
+    ASSERT_EQ(host_.infos.size(), told ? 1u : 0u);
+    if (told) {
+      EXPECT_EQ(host_.infos[0],
+                u"  コピー先の名前がファイルシステムの許す長さを超えるため、\r\n"
+                u"  次のファイルはコピーされませんでした  \r\n"
+                u"\r\n"
+                u"    xxxxxxxxxx.txt\r\n");
+    }
+  }
+}
+
+TEST_F(CopyRunTest, NoFreeNumberAndTooLongAreToldInOneMessage) {
+  const long limit = ::pathconf(out_.c_str(), _PC_NAME_MAX);
+  // "full.txt" and its numbered names fit; "xxxxxxxxxx.txt" does not.
+  state_.va_str_AddDirStr = TextOfBytes(limit - 13);
+  MakeTaken(out_, ToUtf8(state_.va_str_AddDirStr) + "full", ".txt", 1, 999);
+  Capture({"xxxxxxxxxx.txt", "full.txt"});
+  Run();
+  EXPECT_TRUE(host_.errors.empty());
+  ASSERT_EQ(host_.infos.size(), 1u);
+  EXPECT_EQ(host_.infos[0],
+            u"  空いている番号付きの名前 [001]～[999] がないため、\r\n"
+            u"  次のファイルはコピーされませんでした  \r\n"
+            u"\r\n"
+            u"    full.txt\r\n"
+            u"\r\n"
+            u"  コピー先の名前がファイルシステムの許す長さを超えるため、\r\n"
+            u"  次のファイルはコピーされませんでした  \r\n"
+            u"\r\n"
+            u"    xxxxxxxxxx.txt\r\n");
+  EXPECT_EQ(NamesIn(out_).size(), 1000u);
+}
+
+TEST_F(CopyRunTest, SourceThatCannotBeExaminedTakesTheFailurePath) {
+  SORVEL_WITHOUT_DAC_OVERRIDE();
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& src)> make;
+    int error;
+  };
+  const Case cases[] = {
+      // The folder lists its names, so they could be selected, but none can be looked up.
+      {"folder_read_but_not_searched", [](const fs::path& src) { fs::permissions(src, fs::perms::owner_read); },
+       EACCES},
+      {"link_loop",
+       [](const fs::path& src) {
+         fs::remove(src / "b.txt");
+         fs::create_symlink("b.txt", src / "b.txt");
+       },
+       ELOOP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::permissions(src_, fs::perms::owner_all);
+    fs::remove_all(src_);
+    fs::create_directory(src_);
+    fs::remove_all(out_);
+    fs::create_directory(out_);
+    state_.va_ary_Files = {u""};
+    Capture({"b.txt", "c.txt"});
+    c.make(src_);
+    host_.Reset();
+
+    const CopyRunResult result = Run();
+
+    ASSERT_EQ(host_.errors.size(), 1u);
+    EXPECT_EQ(host_.errors[0].number, c.error);
+    EXPECT_NE(host_.errors[0].description.find(U16(src_ / "b.txt")), std::u16string::npos);
+    EXPECT_TRUE(EndsWith(host_.log, {"unlock", "error"}));
+    EXPECT_EQ(result.end, RunEnd::kFailed);
+    EXPECT_EQ(NamesIn(out_), Names{});
+  }
+  fs::permissions(src_, fs::perms::owner_all);
+}
+
 }  // namespace
 }  // namespace sorvel

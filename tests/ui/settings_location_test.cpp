@@ -95,6 +95,15 @@ class SettingsLocationTest : public QObject {
              QStringLiteral("/home/u/.config/Sorvel/Sorvel.ini"));
   }
 
+  void programInstalledUnderUsrKeepsItsSettingsInTheConfigFolderEvenForRoot() {
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/usr/bin/Sorvel.ini")));
+    QCOMPARE(SettingsFilePathFor(QStringLiteral("/usr/bin/Sorvel"),
+                                 QStringLiteral("/root/.config/Sorvel")),
+             QStringLiteral("/root/.config/Sorvel/Sorvel.ini"));
+    QCOMPARE(SettingsFilePathFor(QStringLiteral("/usr/local/bin/Sorvel"), QStringLiteral("/cfg")),
+             QStringLiteral("/cfg/Sorvel.ini"));
+  }
+
   void existingFileBesideTheExecutableIsUsed() {
     QTemporaryDir dir;
     const QString exe = dir.filePath(QStringLiteral("Sorvel"));

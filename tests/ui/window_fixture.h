@@ -59,6 +59,8 @@ class WindowFixture {
   QString settings_path() const { return dir_.filePath(QStringLiteral("Sorvel.ini")); }
   /// What the desktop was asked to open (help pages, files, folders).
   const QStringList& opened() const { return shell_->opened; }
+  /// The shell the window was given, to script its answers.
+  sorvel::test::RecordingShell& shell() { return *shell_; }
 
   /// The settings file as it stands on disk now.
   platform::IniFile Settings() const {

@@ -1,7 +1,9 @@
 #include "platform/qt/app_info.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace sorvel::platform {
@@ -25,6 +27,23 @@ QString ExecutableBaseName() {
   return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-QString HelpFilePath() { return ProgramFolder() + QStringLiteral("/Sorvel.html"); }
+QString HelpFilePathFor(const QString& program_folder, const QStringList& data_folders) {
+  const QString beside = program_folder + QStringLiteral("/Sorvel.html");
+  if (QFileInfo(beside).isFile()) return beside;
+  for (const QString& folder : data_folders) {
+    const QString installed = folder + QStringLiteral("/sorvel/Sorvel.html");
+    if (QFileInfo(installed).isFile()) return installed;
+  }
+  return beside;
+}
+
+QString HelpFilePath() {
+  const QString program = ProgramFolder();
+  // The data folder of the program's own installation comes first, so that a copy installed
+  // under another prefix opens its own page; then those of the system.
+  QStringList folders{QDir::cleanPath(program + QStringLiteral("/" SORVEL_DATA_FROM_PROGRAM))};
+  folders << QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+  return HelpFilePathFor(program, folders);
+}
 
 }  // namespace sorvel::platform

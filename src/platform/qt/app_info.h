@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace sorvel::platform {
 
@@ -23,7 +24,13 @@ QString ProgramFolder();
 /// File name of the running executable without its extension ("Sorvel").
 QString ExecutableBaseName();
 
-/// The help page beside the executable.
+/// The help page of a program in `program_folder`: "Sorvel.html" beside it when it is there (a
+/// portable copy), else the first one found in the data folders (`data_folders`, each holding a
+/// "sorvel" folder); beside the program when none is found.
+QString HelpFilePathFor(const QString& program_folder, const QStringList& data_folders);
+
+/// The running program's help page: beside it, or in the data folder of its installation or of
+/// the system.
 QString HelpFilePath();
 
 }  // namespace sorvel::platform

@@ -7,9 +7,9 @@
 
 namespace sorvel::platform {
 
-void Shell::Open(const QString& path) {
+bool Shell::Open(const QString& path) {
   // A local-file URL, never a parsed string: the path cannot turn into another scheme or command.
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
 QString Shell::BrowseFolder(QWidget* owner, const QString& start) {

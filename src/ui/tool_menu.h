@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "core/error_report.h"
+#include "core/program_state.h"
+#include "engine/copy_run.h"
+
+class QAction;
+class QLabel;
+class QWidget;
+
+namespace sorvel::platform {
+class Shell;
+}
+
+namespace sorvel::ui {
+
+class PreviewWindow;
+
+/// The items of the "ツール" menu; the window owns them.
+struct ToolMenuWidgets {
+  QWidget* window = nullptr;   ///< frm_Main
+  QAction* preview = nullptr;  ///< mnu_Tool_Preview "プレビュー" (Ctrl+P)
+  QAction* undo = nullptr;     ///< mnu_Tool_Undo "元に戻す"
+  QAction* summary = nullptr;  ///< mnu_Tool_Summary: the option of the run's summary in panel 1
+  QAction* log = nullptr;      ///< mnu_Tool_Log: the option of the run log
+  QLabel* panel1 = nullptr;    ///< status bar panel 1, emptied when the summary is turned off
+};
+
+/// The "ツール" menu: the name preview of the current selection, and the undo of a logged run.
+class ToolMenu : public QObject {
+  Q_OBJECT
+
+ public:
+  ToolMenu(ProgramState& state, const ToolMenuWidgets& widgets, std::function<CopyRequest()> request, ErrorReporter& reporter,
+           platform::Shell& shell, FileSystem& fs, QString help_path, QObject* parent = nullptr);
+
+  /// A run ended: what the preview shows may be taken now.
+  void RunEnded();
+  /// The preview window; nothing before it was first opened.
+  PreviewWindow* preview() const { return preview_; }
+
+ private:
+  void PreviewClick();
+  void UndoClick();
+
+  ProgramState& state_;
+  ToolMenuWidgets w_;
+  std::function<CopyRequest()> request_;
+  ErrorReporter& reporter_;
+  platform::Shell& shell_;
+  FileSystem& fs_;
+  QString help_path_;
+  PreviewWindow* preview_ = nullptr;
+};
+
+}  // namespace sorvel::ui
