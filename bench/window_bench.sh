@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real window beside the headless driver (build/bin/copy_bench) and cp, on the same data in
-# the same run. Each round runs every command once, in an order that rotates from round to round;
+# The real window beside the headless driver (build/bin/copy_bench), cp, and cp followed by a
+# flush of the destination (sync -f, as every run of the program ends), on the same data in the
+# same run. Each round runs every command once, in an order that rotates from round to round;
 # before each command the destination is new, the disk synced and the sources checked resident
 # in the page cache (fincore). The window is the unchanged program, started from a settings file
 # beside it; the probe plugin (bench/window_probe.cpp) selects all, presses Start and measures the
@@ -166,6 +167,16 @@ copy_round() {
         fi
         line="$wall $(awk -v a="$user" -v b="$sys" 'BEGIN { print a + b }') - - -"
         ;;
+      cp_sync)
+        # cp, then one flush of the destination's file system: copies that last a power cut,
+        # as the program's run leaves them.
+        if [ "$files" -le 20000 ]; then
+          read -r wall user sys _ < <("$timed" sh -c 'd=$1; shift; cp "$@" "$d"/ && exec sync -f "$d"' sh "$dst" "$src"/*)
+        else
+          read -r wall user sys _ < <("$timed" sh -c 'cp -r "$1"/. "$2"/ && exec sync -f "$2"' sh "$src" "$dst")
+        fi
+        line="$wall $(awk -v a="$user" -v b="$sys" 'BEGIN { print a + b }') - - -"
+        ;;
     esac
     made=$(eval "$expect")
     [ "$made" = ok ] || { echo "$case round $round: $cmd left a wrong destination ($made)" >&2; exit 1; }
@@ -200,9 +211,9 @@ table_only=${SORVEL_BENCH_TABLE_ONLY:-}
 for c in $cases; do
   [ -z "$table_only" ] || break
   case $c in
-    b1) make_b1; copy_case b1 "$data/b1" "$fresh" 'same_count "$src"' window driver cp ;;
-    b2) make_b2; copy_case b2 "$data/b2" "$fresh" 'same_count "$src"' window driver cp ;;
-    mixed) make_mixed; copy_case mixed "$data/mixed" "$fresh" 'same_count "$src"' window driver cp ;;
+    b1) make_b1; copy_case b1 "$data/b1" "$fresh" 'same_count "$src"' window driver cp cp_sync ;;
+    b2) make_b2; copy_case b2 "$data/b2" "$fresh" 'same_count "$src"' window driver cp cp_sync ;;
+    mixed) make_mixed; copy_case mixed "$data/mixed" "$fresh" 'same_count "$src"' window driver cp cp_sync ;;
     b3)
       make_b3 b3 500
       # Only the copies of the run before are taken away: each copy lands on [501].
@@ -277,8 +288,8 @@ short() { awk '$NF == 2 { s++ } END { print s + 0 }' "$results/$1.tsv"; }
 
 echo "Window on $qpa; $rounds rounds per copy case, order rotated; times in ms, median (min–max)."
 echo
-echo "| Case | Window run | Driver | cp | Window / cp | Window / driver | Window CPU | Driver CPU | cp CPU | Longest gap | Longest unpainted |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|"
+echo "| Case | Window run | Driver | cp + sync -f | cp | Window / (cp + sync -f) | Window / cp | Window / driver | Window CPU | Driver CPU | cp + sync -f CPU | cp CPU | Longest gap | Longest unpainted |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 for c in b1 b2 mixed b3 b3full; do
   [[ " $cases " == *" $c "* ]] || continue
   case $c in
@@ -288,7 +299,7 @@ for c in b1 b2 mixed b3 b3full; do
     b3) label="100 files, names taken to [500]" ;;
     b3full) label="100 files, all 999 taken" ;;
   esac
-  echo "| $label | $(summary $c window 3) | $(summary $c driver 3) | $(summary $c cp 3) | $(ratio $c window cp) | $(ratio $c window driver) | $(summary $c window 4) | $(summary $c driver 4) | $(summary $c cp 4) | $(maxcol $c window 5) | $(maxcol $c window 6) |"
+  echo "| $label | $(summary $c window 3) | $(summary $c driver 3) | $(summary $c cp_sync 3) | $(summary $c cp 3) | $(ratio $c window cp_sync) | $(ratio $c window cp) | $(ratio $c window driver) | $(summary $c window 4) | $(summary $c driver 4) | $(summary $c cp_sync 4) | $(summary $c cp 4) | $(maxcol $c window 5) | $(maxcol $c window 6) |"
 done
 for c in b1 b2 mixed b3 b3full; do
   [[ " $cases " == *" $c "* ]] || continue

@@ -40,13 +40,24 @@ class EventTurns : public QObject {
   void Begin() { QCoreApplication::instance()->installEventFilter(this); }
   void End() { QCoreApplication::instance()->removeEventFilter(this); }
 
-  /// `queued`: deliver the calls queued meanwhile also between turns.
+  /// `queued`: deliver the calls queued meanwhile also between turns. Yields without it come by
+  /// the ten thousand (numbers known taken, a few nanoseconds of work each), so while they come
+  /// that fast the clock is read once per stride of them (reading it cost the run 2-3 ms).
   void Yield(bool queued) {
-    if (since_.isValid() && since_.nsecsElapsed() < kIntervalNs) {
-      if (!queued) return;
-      delivered_ = false;
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-      if (!delivered_) return;
+    if (!queued && ++uncounted_ < stride_) return;
+    if (since_.isValid()) {
+      const qint64 now = since_.nsecsElapsed();
+      // A stride that held a lookup or any other system call ends: its next yields count singly.
+      const bool cheap = !queued && now - read_ns_ < static_cast<qint64>(uncounted_) * kCheapYieldNs;
+      stride_ = cheap ? std::min(stride_ * 2, kLongestStride) : 1;
+      uncounted_ = 0;
+      read_ns_ = now;
+      if (now < kIntervalNs) {
+        if (!queued) return;
+        delivered_ = false;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        if (!delivered_) return;
+      }
     }
     Turn();
   }
@@ -56,6 +67,9 @@ class EventTurns : public QObject {
     // What a queued call caused (a signal raised, a socket written) waits for the next poll.
     if (delivered_) QCoreApplication::processEvents();
     since_.start();
+    read_ns_ = 0;
+    uncounted_ = 0;
+    stride_ = 1;
   }
 
  protected:
@@ -65,7 +79,14 @@ class EventTurns : public QObject {
   }
 
  private:
+  // Less than a system call costs: the yields of a stride this fast did no I/O between them.
+  static constexpr qint64 kCheapYieldNs = 500;
+  static constexpr int kLongestStride = 256;
+
   QElapsedTimer since_;
+  qint64 read_ns_ = 0;  ///< the clock's last reading, since the last turn
+  int stride_ = 1;      ///< yields per clock reading
+  int uncounted_ = 0;   ///< yields since the clock's last reading
   bool delivered_ = false;
 };
 
