@@ -125,7 +125,8 @@ resident() {
 # run_window SRC DST FILES OUT: the program with the probe; prints the probe's lines.
 run_window() {
   local src=$1 dst=$2 files=$3 out=$4
-  printf '[Sorvel]\nPath=%s\n[DirTo]\nDirTo=%s\n' "$src" "$dst" >"$app/bin/Sorvel.ini"
+  # The bar's repaints inside a large file are measured with their option on.
+  printf '[Sorvel]\nPath=%s\n[DirTo]\nDirTo=%s\n[Option]\nFileProgress=1\n' "$src" "$dst" >"$app/bin/Sorvel.ini"
   rm -f "$out"
   # An added string of no characters (longest 0), as the driver has: the taken names are met.
   env QT_QPA_PLATFORM="$qpa" QT_PLUGIN_PATH="$plugins" QT_QPA_GENERIC_PLUGINS=sorvel_bench \

@@ -10,6 +10,7 @@ void WalkOptions(Options& options, Each&& each) {
   each(kKeySubFolders, options.sub_folders);
   each(kKeyVerify, options.verify);
   each(kKeySkipSame, options.skip_same);
+  each(kKeyFileProgress, options.file_progress);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ struct Options {
   bool sub_folders = false;  ///< list and copy the files of the folders under the source folder too
   bool verify = false;       ///< read each copy back from the storage and compare it with its source
   bool skip_same = false;    ///< copy nothing when a file of the same content holds the name already
+  bool file_progress = false;  ///< the bar and status bar panel 1 follow the bytes of a large file
 
   bool operator==(const Options&) const = default;
 };
@@ -18,6 +19,7 @@ inline constexpr char16_t kSecOption[] = u"Option";
 inline constexpr char16_t kKeySubFolders[] = u"SubFolders";
 inline constexpr char16_t kKeyVerify[] = u"Verify";
 inline constexpr char16_t kKeySkipSame[] = u"SkipSame";
+inline constexpr char16_t kKeyFileProgress[] = u"FileProgress";
 
 /// Reads the options: "1" turns one on, anything else (a missing key included) leaves it off.
 void LoadOptions(Options& options, const Profile& profile);

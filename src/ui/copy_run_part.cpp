@@ -132,6 +132,8 @@ class CopyRunPart::Host : public CopyHost {
   void ShowFileProgress(std::uint64_t done, std::uint64_t total) override {
     if (part_.closed_) return;
     file_reported_ = true;
+    // Without the option the bar keeps its whole steps and panel 1 stays empty, as designed.
+    if (!part_.state_.options.file_progress) return;
     if (shown_.isValid() && shown_.nsecsElapsed() < kFileShownEveryNs && done < total) return;
     shown_.start();
     part_.w_.bar->SetPartOfStep(total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total));

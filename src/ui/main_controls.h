@@ -88,6 +88,7 @@ struct MainControls {
   QAction* mnu_Option_SubFolders = nullptr;
   QAction* mnu_Option_Verify = nullptr;
   QAction* mnu_Option_SkipSame = nullptr;
+  QAction* mnu_Option_FileProgress = nullptr;
   QMenu* mnu_Help = nullptr;
   QAction* mnu_Help_Help = nullptr;
   QAction* mnu_Help_Version = nullptr;

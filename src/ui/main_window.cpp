@@ -153,7 +153,8 @@ void MainWindow::CreateParts() {
 
   const OptionMenuWidgets option{.sub_folders = c_.mnu_Option_SubFolders,
                                  .verify = c_.mnu_Option_Verify,
-                                 .skip_same = c_.mnu_Option_SkipSame};
+                                 .skip_same = c_.mnu_Option_SkipSame,
+                                 .file_progress = c_.mnu_Option_FileProgress};
   const OptionMenuHooks option_hooks{.include_sub_folders = [this](bool on) { browser_->SetIncludeSubFolders(on); }};
   options_ = new OptionMenu(state_, option, option_hooks, reporter_, this);
 }

@@ -335,6 +335,7 @@ void MainWindow::CreateMenus() {
   c_.mnu_Option_SubFolders = option(u"サブフォルダを含める", "mnu_Option_SubFolders");
   c_.mnu_Option_Verify = option(u"コピー後に照合", "mnu_Option_Verify");
   c_.mnu_Option_SkipSame = option(u"同じ内容ならコピーしない", "mnu_Option_SkipSame");
+  c_.mnu_Option_FileProgress = option(u"コピー中のファイルの進み具合を表示", "mnu_Option_FileProgress");
 }
 
 }  // namespace sorvel::ui

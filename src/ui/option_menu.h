@@ -15,6 +15,7 @@ struct OptionMenuWidgets {
   QAction* sub_folders = nullptr;  ///< mnu_Option_SubFolders
   QAction* verify = nullptr;       ///< mnu_Option_Verify
   QAction* skip_same = nullptr;    ///< mnu_Option_SkipSame
+  QAction* file_progress = nullptr;  ///< mnu_Option_FileProgress
 };
 
 /// What the options change in the window's other parts.

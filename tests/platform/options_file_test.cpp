@@ -29,6 +29,7 @@ const LoadCase kLoadCases[] = {
     {"ones_turn_on", "[Option]\nSubFolders=1\nVerify=1\nSkipSame=1\n", {true, true, true}},
     {"zero_and_other_texts_stay_off", "[Option]\nSubFolders=0\nVerify=yes\nSkipSame=\n", {}},
     {"each_key_alone", "[Option]\nSkipSame=1\n", {false, false, true}},
+    {"file_progress_alone", "[Option]\nFileProgress=1\n", {false, false, false, true}},
 };
 
 class OptionsLoad : public ::testing::TestWithParam<LoadCase> {};

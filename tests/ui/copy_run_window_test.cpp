@@ -99,13 +99,13 @@ class FilesFixture {
   QTemporaryDir dir_;
 
  public:
-  explicit FilesFixture(const std::vector<std::pair<QString, qint64>>& files)
+  explicit FilesFixture(const std::vector<std::pair<QString, qint64>>& files, const QString& more_settings = {})
       : src(dir_.filePath(QStringLiteral("src"))), dst(dir_.filePath(QStringLiteral("dst"))) {
     QDir().mkpath(src);
     QDir().mkpath(dst);
     for (const auto& [name, size] : files) WriteFile(src + QLatin1Char('/') + name, size);
     window_ = std::make_unique<WindowFixture>(
-        QStringLiteral("[Sorvel]\nPath=%1\n[DirTo]\nDirTo=%2\n").arg(src, dst));
+        QStringLiteral("[Sorvel]\nPath=%1\n[DirTo]\nDirTo=%2\n").arg(src, dst) + more_settings);
     auto* list = window_->Find<FileList>(QStringLiteral("fil_File_01"));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
@@ -231,7 +231,8 @@ class CopyRunWindowTest : public QObject {
   // A file of 12 MiB reports its bytes every 4 MiB: within its step the bar fills in proportion,
   // panel 1 names it with its bytes, and at every checkpoint both show what they show without it.
   void progressInsideALargeFile() {
-    FilesFixture run({{QStringLiteral("a.txt"), 10}, {QStringLiteral("mid.bin"), 12 << 20}});
+    FilesFixture run({{QStringLiteral("a.txt"), 10}, {QStringLiteral("mid.bin"), 12 << 20}},
+                     QStringLiteral("[Option]\nFileProgress=1\n"));
     const std::vector<Seen> seen = run.RunAndWatch();
     QCOMPARE(run.bar()->maximum(), 3);
     std::vector<double> parts;
@@ -259,10 +260,21 @@ class CopyRunWindowTest : public QObject {
 
   // Files under a few MiB never fill panel 1, and the bar only takes its whole steps.
   void smallFilesShowNoFileProgress() {
-    FilesFixture run({{QStringLiteral("a.txt"), 10}, {QStringLiteral("b.bin"), 3 << 20}});
+    FilesFixture run({{QStringLiteral("a.txt"), 10}, {QStringLiteral("b.bin"), 3 << 20}},
+                     QStringLiteral("[Option]\nFileProgress=1\n"));
     for (const Seen& s : run.RunAndWatch()) {
       QVERIFY2(s.panel1.isEmpty(), qPrintable(s.panel1));
       QVERIFY(s.part < 0 || s.part <= 1);
+    }
+    QCOMPARE(QDir(run.dst).entryList(QDir::Files).size(), 2);
+  }
+
+  // Without its option a large file moves neither the bar within its step nor panel 1.
+  void largeFileShowsOnlyTheStepsWithoutTheOption() {
+    FilesFixture run({{QStringLiteral("a.txt"), 10}, {QStringLiteral("mid.bin"), 12 << 20}});
+    for (const Seen& s : run.RunAndWatch()) {
+      QVERIFY2(s.panel1.isEmpty(), qPrintable(s.panel1));
+      QVERIFY(s.part < 0);
     }
     QCOMPARE(QDir(run.dst).entryList(QDir::Files).size(), 2);
   }

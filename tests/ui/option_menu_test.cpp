@@ -85,7 +85,8 @@ class OptionMenuTest : public QObject {
     const std::pair<const char*, const char*> items[] = {
         {"mnu_Option_SubFolders", "サブフォルダを含める"},
         {"mnu_Option_Verify", "コピー後に照合"},
-        {"mnu_Option_SkipSame", "同じ内容ならコピーしない"}};
+        {"mnu_Option_SkipSame", "同じ内容ならコピーしない"},
+        {"mnu_Option_FileProgress", "コピー中のファイルの進み具合を表示"}};
     for (const auto& [name, text] : items) {
       auto* item = f.window().findChild<QAction*>(QLatin1String(name));
       QVERIFY2(item != nullptr, name);
@@ -98,6 +99,7 @@ class OptionMenuTest : public QObject {
     QCOMPARE(f.Settings().Find(u"Option", u"SubFolders"), std::nullopt);
     QCOMPARE(f.Settings().Find(u"Option", u"Verify"), std::nullopt);
     QCOMPARE(f.Settings().Find(u"Option", u"SkipSame"), std::nullopt);
+    QCOMPARE(f.Settings().Find(u"Option", u"FileProgress"), std::nullopt);
   }
 
   void optionsComeBackFromTheSettingsFile() {
