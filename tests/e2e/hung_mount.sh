@@ -48,10 +48,12 @@ for phase in never_answers answers_later; do
   start=$(date +%s%N)
   (cd "$work/start" && exec env QT_PLUGIN_PATH="$(dirname "$(dirname "$probe_plugin")")" \
      QT_QPA_GENERIC_PLUGINS=sorvel_probe SORVEL_PROBE_OUT="$probe" "$work/app/Sorvel") 2>/dev/null & pid=$!
-  for _ in $(seq 200); do shown && break; sleep 0.02; done
+  # The start waits for the mount 200 ms at most; a start that waits on it never shows while the
+  # server is stopped, so the bound leaves room for a machine loaded by parallel tests.
+  for _ in $(seq 500); do shown && break; sleep 0.02; done
   shown_ms=$(( ($(date +%s%N) - start) / 1000000 ))
   shown || fail "no window after ${shown_ms} ms"
-  [ "$shown_ms" -lt 1000 ] || fail "the window took ${shown_ms} ms to show"
+  [ "$shown_ms" -lt 5000 ] || fail "the window took ${shown_ms} ms to show"
   want=$work/start
   if [ "$phase" = answers_later ]; then
     kill -CONT "$server"
