@@ -18,6 +18,7 @@
 #include "core/program_state.h"
 #include "core/utf.h"
 #include "platform/file_system.h"
+#include "support/quiet_copy_host.h"
 #include "ui/preview_window.h"
 
 namespace {
@@ -34,18 +35,10 @@ class NoCopyFileSystem : public platform::PosixFileSystem {
   void PlanCopies(const std::vector<std::u16string>&, const std::u16string&) override {}
 };
 
-class SilentHost : public CopyHost {
+// A host that answers Cancel and shows nothing.
+class SilentHost : public support::QuietCopyHost {
  public:
-  void Yield(YieldPoint) override {}
-  Answer AskQuestion(const std::u16string&) override { return Answer::kCancel; }
-  void ShowInfo(const std::u16string&) override {}
-  void FocusSelect() override {}
-  void SetProgress(const Progress&) override {}
-  void SetCtrlEnabled(bool) override {}
-  void RefreshFileList() override {}
-  void ShowFileCount() override {}
-  void EnterDestinationHistory() override {}
-  void ReportError(const FailureInfo&) override {}
+  SilentHost() : QuietCopyHost(Answer::kCancel) {}
 };
 
 double Median(std::vector<double> v) {

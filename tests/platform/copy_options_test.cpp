@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "platform/temp_folder.h"
 #include "platform/tree_listing.h"
+#include "support/quiet_copy_host.h"
 
 namespace sorvel {
 namespace {
@@ -30,17 +31,11 @@ using sorvel::testing::WriteFile;
 using Names = std::vector<std::string>;
 
 // A window that answers nothing and records what the run shows.
-class RecordingHost : public CopyHost {
+class RecordingHost : public support::QuietCopyHost {
  public:
-  void Yield(YieldPoint) override {}
-  Answer AskQuestion(const std::u16string&) override { return Answer::kCancel; }
+  RecordingHost() : QuietCopyHost(Answer::kCancel) {}
   void ShowInfo(const std::u16string& text) override { infos.push_back(text); }
-  void FocusSelect() override {}
   void SetProgress(const Progress& p) override { bar.push_back(p); }
-  void SetCtrlEnabled(bool) override {}
-  void RefreshFileList() override {}
-  void ShowFileCount() override {}
-  void EnterDestinationHistory() override {}
   void ReportError(const FailureInfo& failure) override { errors.push_back(failure); }
   void ShowFileProgress(std::uint64_t done, std::uint64_t total) override { file_progress.emplace_back(done, total); }
 

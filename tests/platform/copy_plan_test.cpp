@@ -11,6 +11,7 @@
 #include "core/program_state.h"
 #include "platform/file_system.h"
 #include "platform/temp_folder.h"
+#include "support/quiet_copy_host.h"
 
 namespace sorvel {
 namespace {
@@ -23,17 +24,8 @@ using sorvel::testing::WriteFile;
 using Names = std::vector<std::string>;
 
 // A host that answers Yes and presses nothing, for runs compared with their plans.
-class QuietHost : public CopyHost {
+class QuietHost : public support::QuietCopyHost {
  public:
-  void Yield(YieldPoint) override {}
-  Answer AskQuestion(const std::u16string&) override { return Answer::kYes; }
-  void ShowInfo(const std::u16string&) override {}
-  void FocusSelect() override {}
-  void SetProgress(const Progress&) override {}
-  void SetCtrlEnabled(bool) override {}
-  void RefreshFileList() override {}
-  void ShowFileCount() override {}
-  void EnterDestinationHistory() override {}
   void ReportError(const FailureInfo& failure) override { errors.push_back(failure); }
   std::vector<FailureInfo> errors;
 };

@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/system_path.h"
 #include "platform/temp_folder.h"
+#include "support/quiet_copy_host.h"
 #include "platform/undo.h"
 
 namespace sorvel {
@@ -33,18 +34,9 @@ using sorvel::testing::WriteFile;
 using Names = std::vector<std::string>;
 
 // Answers Yes, and logs the run as the window does.
-class LoggingHost : public CopyHost {
+class LoggingHost : public support::QuietCopyHost {
  public:
   explicit LoggingHost(RunLogWriter& log) : log_(log) {}
-  void Yield(YieldPoint) override {}
-  Answer AskQuestion(const std::u16string&) override { return Answer::kYes; }
-  void ShowInfo(const std::u16string&) override {}
-  void FocusSelect() override {}
-  void SetProgress(const Progress&) override {}
-  void SetCtrlEnabled(bool) override {}
-  void RefreshFileList() override {}
-  void ShowFileCount() override {}
-  void EnterDestinationHistory() override {}
   void ReportError(const FailureInfo& failure) override { errors.push_back(failure); }
   void FolderCreated(const std::u16string& path) override { log_.FolderCreated(path); }
   void FileDone(const FileResult& file) override {

@@ -5,24 +5,17 @@
 #include <string>
 
 #include "engine/copy_host.h"
+#include "support/quiet_copy_host.h"
 
 namespace sorvel::support {
 
 /// A copy host without a window: it yields to nothing, answers the question with Cancel and
 /// writes each message ("info TEXT") and failure ("error NUMBER DESCRIPTION") as lines to `out`.
-class HeadlessCopyHost : public CopyHost {
+class HeadlessCopyHost : public QuietCopyHost {
  public:
-  explicit HeadlessCopyHost(std::ostream& out) : out_(out) {}
+  explicit HeadlessCopyHost(std::ostream& out) : QuietCopyHost(Answer::kCancel), out_(out) {}
 
-  void Yield(YieldPoint) override {}
-  Answer AskQuestion(const std::u16string&) override { return Answer::kCancel; }
   void ShowInfo(const std::u16string& text) override;
-  void FocusSelect() override {}
-  void SetProgress(const Progress&) override {}
-  void SetCtrlEnabled(bool) override {}
-  void RefreshFileList() override {}
-  void ShowFileCount() override {}
-  void EnterDestinationHistory() override {}
   void ReportError(const FailureInfo& failure) override;
 
   /// True once the run has taken the failure path.
