@@ -188,6 +188,9 @@ void CopyFileData(int src, const struct stat& st, int dst, CopyBuffer& buffer, c
     CopyDataHere(src, st, dst, buffer, progress, cancel, from, to);
     return;
   }
+  // Its start is reported too: a stop or a close that comes meanwhile is seen before any byte
+  // goes, even when the whole file takes less than one poll.
+  progress(0, size);
   // The helper ends when the copy is cancelled or when this thread leaves early (a failing
   // progress report); the future's end waits for it, so nothing of this frame outlives it.
   std::stop_source stop;
