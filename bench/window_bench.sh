@@ -139,7 +139,7 @@ run_window() {
 val() { awk -v k="$2" '$1 == k { print $2 }' "$1"; }
 
 # copy_round CASE ROUND SRC DST_PREPARE EXPECT COMMANDS...: one round, commands in the given order.
-# Writes "round command wall_ms cpu_ms gap_ms paint_gap_ms select_ms warmed" lines.
+# Writes "round command wall_ms cpu_ms gap_ms paint_gap_ms file_paint_gap_ms select_ms warmed" lines.
 copy_round() {
   local case=$1 round=$2 src=$3 prepare=$4 expect=$5
   shift 5
@@ -153,11 +153,11 @@ copy_round() {
       window)
         run_window "$src" "$dst" "$files" "$out"
         cat "$out" >>"$results/$case.probe-all"
-        line="$(val "$out" run_ms) $(awk '$1 == "user_ms" || $1 == "sys_ms" { s += $2 } END { print s }' "$out") $(val "$out" gap_ms) $(val "$out" paint_gap_ms) $(val "$out" select_ms)"
+        line="$(val "$out" run_ms) $(awk '$1 == "user_ms" || $1 == "sys_ms" { s += $2 } END { print s }' "$out") $(val "$out" gap_ms) $(val "$out" paint_gap_ms) $(val "$out" file_paint_gap_ms) $(val "$out" select_ms)"
         ;;
       driver)
         read -r wall user sys _ < <("$timed" "$driver" "$src" "$dst" 2>/dev/null)
-        line="$wall $(awk -v a="$user" -v b="$sys" 'BEGIN { print a + b }') - - -"
+        line="$wall $(awk -v a="$user" -v b="$sys" 'BEGIN { print a + b }') - - - -"
         ;;
       cp)
         # A glob takes up to about 20,000 names here; a larger tree goes by cp -r.
@@ -166,7 +166,7 @@ copy_round() {
         else
           read -r wall user sys _ < <("$timed" cp -r "$src"/. "$dst"/)
         fi
-        line="$wall $(awk -v a="$user" -v b="$sys" 'BEGIN { print a + b }') - - -"
+        line="$wall $(awk -v a="$user" -v b="$sys" 'BEGIN { print a + b }') - - - -"
         ;;
       cp_sync)
         # cp, then one flush of the destination's file system: copies that last a power cut,
@@ -176,7 +176,7 @@ copy_round() {
         else
           read -r wall user sys _ < <("$timed" sh -c 'cp -r "$1"/. "$2"/ && exec sync -f "$2"' sh "$src" "$dst")
         fi
-        line="$wall $(awk -v a="$user" -v b="$sys" 'BEGIN { print a + b }') - - -"
+        line="$wall $(awk -v a="$user" -v b="$sys" 'BEGIN { print a + b }') - - - -"
         ;;
     esac
     made=$(eval "$expect")
@@ -289,8 +289,8 @@ short() { awk '$NF == 2 { s++ } END { print s + 0 }' "$results/$1.tsv"; }
 
 echo "Window on $qpa; $rounds rounds per copy case, order rotated; times in ms, median (min–max)."
 echo
-echo "| Case | Window run | Driver | cp + sync -f | cp | Window / (cp + sync -f) | Window / cp | Window / driver | Window CPU | Driver CPU | cp + sync -f CPU | cp CPU | Longest gap | Longest unpainted |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+echo "| Case | Window run | Driver | cp + sync -f | cp | Window / (cp + sync -f) | Window / cp | Window / driver | Window CPU | Driver CPU | cp + sync -f CPU | cp CPU | Longest gap | Longest unpainted | Longest unpainted in a large file |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 for c in b1 b2 mixed b3 b3full; do
   [[ " $cases " == *" $c "* ]] || continue
   case $c in
@@ -300,11 +300,11 @@ for c in b1 b2 mixed b3 b3full; do
     b3) label="100 files, names taken to [500]" ;;
     b3full) label="100 files, all 999 taken" ;;
   esac
-  echo "| $label | $(summary $c window 3) | $(summary $c driver 3) | $(summary $c cp_sync 3) | $(summary $c cp 3) | $(ratio $c window cp_sync) | $(ratio $c window cp) | $(ratio $c window driver) | $(summary $c window 4) | $(summary $c driver 4) | $(summary $c cp_sync 4) | $(summary $c cp 4) | $(maxcol $c window 5) | $(maxcol $c window 6) |"
+  echo "| $label | $(summary $c window 3) | $(summary $c driver 3) | $(summary $c cp_sync 3) | $(summary $c cp 3) | $(ratio $c window cp_sync) | $(ratio $c window cp) | $(ratio $c window driver) | $(summary $c window 4) | $(summary $c driver 4) | $(summary $c cp_sync 4) | $(summary $c cp 4) | $(maxcol $c window 5) | $(maxcol $c window 6) | $(maxcol $c window 7) |"
 done
 for c in b1 b2 mixed b3 b3full; do
   [[ " $cases " == *" $c "* ]] || continue
-  echo "$c: select-all before Start $(summary $c window 7) ms; sources read in again before $(warmed $c) commands, not all resident before $(short $c)."
+  echo "$c: select-all before Start $(summary $c window 8) ms; sources read in again before $(warmed $c) commands, not all resident before $(short $c)."
 done
 if [[ " $cases " == *" list1m "* ]]; then
   echo

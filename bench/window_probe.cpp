@@ -89,6 +89,7 @@ class BenchProbe : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == bar_ && event->type() == QEvent::Paint && measuring_) {
       paints_.push_back(clock_.nsecsElapsed());
+      last_paint_ns_ = paints_.back();
     } else if (watched == start_ && event->type() == QEvent::Show && measuring_ && end_ns_ < 0) {
       // The run shows Start again as the last step of its end sequence.
       end_ns_ = clock_.nsecsElapsed();
@@ -105,6 +106,14 @@ class BenchProbe : public QObject {
       longest_gap_end_ = now;
     }
     last_beat_ = now;
+    // Inside a large file panel 1 names it: how long the bar goes unpainted then, apart from
+    // the flush at the end, when there is nothing new to draw.
+    if (measuring_ && panel1_ != nullptr && !panel1_->text().isEmpty()) {
+      if (file_since_ < 0) file_since_ = now;
+      longest_in_file_ = std::max(longest_in_file_, now - std::max(last_paint_ns_, file_since_));
+    } else {
+      file_since_ = -1;
+    }
   }
 
   QWidget* Window() const {
@@ -169,6 +178,7 @@ class BenchProbe : public QObject {
     ApplySettings();
     bar_ = Find<QProgressBar>("bar_ProgressBar_01");
     start_ = Find<QAbstractButton>("cmd_Start");
+    panel1_ = Find<QLabel>("bar_StatusBar_01_Panel(1)");
     bar_->installEventFilter(this);
     start_->installEventFilter(this);
     Put("select_ms", SelectAll());
@@ -201,6 +211,7 @@ class BenchProbe : public QObject {
     }
     longest_unpainted = std::max(longest_unpainted, end_ns_ - previous);
     Put("paint_gap_ms", Ms(longest_unpainted));
+    Put("file_paint_gap_ms", Ms(longest_in_file_));
     Finish();
   }
 
@@ -286,6 +297,10 @@ class BenchProbe : public QObject {
   qint64 end_ns_ = -1;
   Cpu end_cpu_;
   std::vector<qint64> paints_;
+  QLabel* panel1_ = nullptr;
+  qint64 last_paint_ns_ = -1;
+  qint64 file_since_ = -1;        ///< since when panel 1 names a file, or -1
+  qint64 longest_in_file_ = 0;
   QPointer<QProgressBar> bar_;
   QPointer<QAbstractButton> start_;
 };
