@@ -9,6 +9,7 @@
 #include "platform/qt/app_info.h"
 #include "platform/qt/command_line.h"
 #include "platform/qt/gui_start.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/translations.h"
 #include "ui/app_context.h"
 
@@ -25,9 +26,10 @@ std::optional<int> Finish(const CommandLine& command) {
   return printed ? 0 : 1;
 }
 
+// With the bytes they hold: a file name that is not UTF-8 still names its file.
 QStringList Arguments(int argc, char** argv) {
   QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  for (int i = 0; i < argc; ++i) arguments << sorvel::platform::ToQ(sorvel::platform::TextOfSystemBytes(argv[i]));
   return arguments;
 }
 
@@ -55,8 +57,9 @@ int main(int argc, char** argv) {
   const std::unique_ptr<QApplication> app = sorvel::platform::StartGuiApplication(argc, argv);
   if (!app) return 1;
   sorvel::platform::InstallQtTranslations(*app);
-  // Read again without the arguments Qt took for itself (-platform, -style and the like).
-  const CommandLine command = ParseCommandLine(QCoreApplication::arguments());
+  // Read again without the arguments Qt took for itself (-platform, -style and the like): Qt
+  // takes them out of argv too, and its own list has lost the bytes of names that are not UTF-8.
+  const CommandLine command = ParseCommandLine(Arguments(argc, argv));
   if (const std::optional<int> status = Finish(command)) return *status;
   QApplication::setWindowIcon(ApplicationIcon());
 

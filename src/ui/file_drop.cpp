@@ -5,13 +5,29 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "platform/qt/qt_text.h"
+
 namespace sorvel::ui {
+namespace {
+
+// The path of a file: URL with the bytes it names: toLocalFile() decodes them as UTF-8 and turns
+// the bytes of a name that is not UTF-8 into U+FFFD, a name that no file has.
+QString LocalPath(const QUrl& url) {
+  QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+  // A host names a share on another machine, as toLocalFile() writes it.
+  if (const QString host = url.host(QUrl::FullyEncoded); !host.isEmpty() && bytes.startsWith('/')) {
+    bytes.prepend(host.toLatin1()).prepend("//");
+  }
+  return platform::ToQ(platform::TextOfSystemBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+}
+
+}  // namespace
 
 QStringList DroppedPaths(const QMimeData* mime) {
   QStringList paths;
   if (mime == nullptr || !mime->hasUrls()) return paths;
   for (const QUrl& url : mime->urls()) {
-    if (url.isLocalFile()) paths << url.toLocalFile();
+    if (url.isLocalFile()) paths << LocalPath(url);
   }
   return paths;
 }

@@ -79,6 +79,12 @@ for name in a.jpg b.jpg -n.txt メモ.txt; do printf x >"$src/$name"; done
 printf x >"$other/x.txt"
 printf x >"$other/y.txt"
 printf x >"$saved/saved.txt"
+# A name from an old archive: Latin-1, not UTF-8.
+latin=$work/latin
+latin_name=$(printf 'caf\351.txt')
+mkdir -p "$latin"
+printf x >"$latin/$latin_name"
+printf x >"$latin/d.txt"
 printf '[Sorvel]\nPath=%s\n' "$saved" >"$bin/Sorvel.ini"
 
 probe=$work/controls.tsv
@@ -126,6 +132,7 @@ run_case "files from another folder" "x.txt/y.txt" "y.txt" "$other/y.txt"
 run_case "a folder, then a file" "x.txt/y.txt" "x.txt" "$other" "$other/x.txt"
 run_case "a folder alone" "x.txt/y.txt" "" "$other/"
 run_case "a missing file: nothing moves, nothing selected" "saved.txt" "" "$work/none.txt"
+run_case "a name that is not UTF-8 names its file" "café.txt/d.txt" "café.txt" "$latin/$latin_name"
 
 # A second start with a file while one runs: it ends at once and the running window selects it.
 start

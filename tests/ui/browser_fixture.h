@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include "core/program_state.h"
+#include "platform/qt/qt_text.h"
 #include "recording_shell.h"
 #include "ui/app_context.h"
 #include "ui/destination_row.h"
@@ -193,12 +194,16 @@ inline void DoubleClick(QAbstractItemView* view, const QPoint& at) {
   QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
 }
 
-/// A drop of local paths from a file manager, sent to the list's viewport as a real drop.
+/// A drop of local paths from a file manager, sent to the list's viewport as a real drop: file:
+/// URLs of the paths' bytes, percent-encoded, as a file manager sends them.
 inline void DropPaths(QAbstractScrollArea* list, const QStringList& paths) {
   QMimeData mime;
-  QList<QUrl> urls;
-  for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
-  mime.setUrls(urls);
+  QByteArray uris;
+  for (const QString& p : paths) {
+    const QByteArray bytes = QByteArray::fromStdString(platform::SystemBytes(platform::FromQ(p)));
+    uris += "file://" + bytes.toPercentEncoding("/") + "\r\n";
+  }
+  mime.setData(QStringLiteral("text/uri-list"), uris);
   QWidget* target = list->viewport();
   const QPointF at(10, 10);
   QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);

@@ -215,6 +215,24 @@ class SourceBrowserTest : public QObject, public test::BrowserCase {
     QCOMPARE(captured, (Files{platform::TextOfSystemBytes(latin1), platform::TextOfSystemBytes(shift_jis)}));
   }
 
+  // A dropped name that is not UTF-8 selects its file, and the capture keeps its bytes.
+  void aDroppedNameThatIsNotUtf8SelectsItsFile() {
+    QDir().mkpath(Dir(QStringLiteral("other")));
+    const std::string latin1 = Dir(QStringLiteral("other")).toStdString() + "/caf\xE9.txt";
+    struct Remove {
+      std::string path;
+      ~Remove() { ::unlink(path.c_str()); }
+    } remove{latin1};
+    QVERIFY(::close(::open(latin1.c_str(), O_CREAT | O_WRONLY, 0644)) == 0);
+    test::MakeFile(Dir(QStringLiteral("other")), QStringLiteral("b.txt"));
+    Open(Dir());
+    test::DropPaths(w_->files, {platform::ToQ(platform::TextOfSystemBytes(latin1))});
+    QCOMPARE(w_->files->folder(), Dir(QStringLiteral("other")));
+    QCOMPARE(w_->files->selectedNames(), QStringList{platform::ToQ(platform::TextOfSystemBytes("caf\xE9.txt"))});
+    QCOMPARE(state_->va_ary_Files, (Files{u"", platform::TextOfSystemBytes("caf\xE9.txt")}));
+    QCOMPARE(w_->reporter.shown, 0);
+  }
+
   // The folder the list is on and the pop-up show a Shift-JIS folder name decoded too.
   void aFolderNameThatIsNotUtf8IsShownDecodedOnItsRowAndInThePopup() {
     const std::string folder_bytes = Dir().toStdString() + "/\x8E\xCA\x90\x5E";  // 写真
