@@ -21,6 +21,13 @@ inline constexpr char16_t kKeyVerify[] = u"Verify";
 inline constexpr char16_t kKeySkipSame[] = u"SkipSame";
 inline constexpr char16_t kKeyFileProgress[] = u"FileProgress";
 
+/// One on/off key of that section: "1" is on, anything else (a missing key included) is off.
+bool LoadOptionSwitch(const Profile& profile, const char16_t* key);
+
+/// Writes "1" for on, and "0" for off only where the file holds the key already, so that a file
+/// whose options were never turned on keeps exactly the keys it had.
+void SaveOptionSwitch(Profile& profile, const char16_t* key, bool on);
+
 /// Reads the options: "1" turns one on, anything else (a missing key included) leaves it off.
 void LoadOptions(Options& options, const Profile& profile);
 

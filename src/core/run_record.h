@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-namespace sorvel {
+#include "core/options.h"
 
-class Profile;
+namespace sorvel {
 
 /// What the program keeps of each copy run beyond the design; everything off unless turned on.
 struct RunRecordOptions {
@@ -17,8 +17,8 @@ struct RunRecordOptions {
   bool operator==(const RunRecordOptions&) const = default;
 };
 
-/// Section and keys in the settings file.
-inline constexpr char16_t kSecRunRecord[] = u"Option";
+/// Section and keys in the settings file: the section of the other options.
+inline constexpr const char16_t* kSecRunRecord = kSecOption;
 inline constexpr char16_t kKeyRunSummary[] = u"RunSummary";
 inline constexpr char16_t kKeyRunLog[] = u"RunLog";
 inline constexpr char16_t kKeyRunLogRuns[] = u"RunLogRuns";

@@ -18,7 +18,7 @@ QString LocalPath(const QUrl& url) {
   if (const QString host = url.host(QUrl::FullyEncoded); !host.isEmpty() && bytes.startsWith('/')) {
     bytes.prepend(host.toLatin1()).prepend("//");
   }
-  return platform::ToQ(platform::TextOfSystemBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+  return platform::ToQ(platform::TextOfSystemBytes(bytes.toStdString()));
 }
 
 }  // namespace
