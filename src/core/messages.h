@@ -66,6 +66,9 @@ inline constexpr Message kCannotReadNameLimit{"フォルダ「%1」の名前の�
 inline constexpr Message kCannotRemove{"「%1」を削除できません"};
 inline constexpr Message kNotAFolder{"「%1」はフォルダではありません"};
 inline constexpr Message kNoRunLogFolder{"実行の記録を置くフォルダがありません (%1)"};
+inline constexpr Message kRunLogNotOwn{"実行の記録「%1」は自分のものではないため、使いません"};
+inline constexpr Message kRunLogFolderShared{"実行の記録のフォルダ「%1」は他のユーザーも書き込めるため、使いません"};
+inline constexpr Message kRunLogInUse{"実行の記録「%1」は、実行中か元に戻している途中です"};
 
 // A file of the program's own, named by its kind ("%1", such as kSettingsFile) and its path.
 inline constexpr Message kSettingsFile{"設定ファイル"};

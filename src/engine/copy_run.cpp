@@ -145,7 +145,8 @@ class Run {
       FilePlan plan = planner_.Plan(slot, *dest, number_taken);
       while (plan.state == PlanState::kNew || plan.state == PlanState::kNumbered) {
         file.target = plan.target;
-        if (CopyTo(plan.source, plan.target)) break;
+        file.number = plan.number;
+        if (CopyTo(plan.source, plan.target, file)) break;
         planner_.Retry(plan, *dest, number_taken);
       }
       file.target = plan.target;
@@ -206,7 +207,7 @@ class Run {
 
   // Gives false when another program took the name just before the commit.
   // A copy that its check finds different is removed, and the run fails on it.
-  bool CopyTo(const std::u16string& source, const std::u16string& target) {
+  bool CopyTo(const std::u16string& source, const std::u16string& target, FileResult& file) {
     // With the check, the copy is the first half of the file's bytes to go through.
     const std::uint64_t passes = request_.verify ? 2 : 1;
     const CopyProgressFn copying = [this, passes](std::uint64_t done, std::uint64_t total) {
@@ -215,6 +216,7 @@ class Run {
     };
     host_.CopyingFile(source);
     if (fs_.CopyNewFile(source, target, copying) != FileSystem::CopyResult::kCopied) return false;
+    file.stamp = fs_.CommittedStamp(target);
     if (!request_.verify) return true;
     const CopyProgressFn checking = [this](std::uint64_t done, std::uint64_t total) {
       host_.ShowFileProgress(done, total);
@@ -286,6 +288,15 @@ CopyRunResult CopyRun(const CopyRequest& request, std::int16_t& stop, CopyHost& 
     CopyRunResult& result = run.result();
     result.end = RunEnd::kFailed;
     result.failure = failure;
+    // The file in hand is logged with what failed, as every other file is.
+    if (!result.files.empty() && result.files.back().outcome == FileOutcome::kFailed) {
+      FileResult& failed = result.files.back();
+      failed.error = failure.description;
+      try {
+        host.FileDone(failed);
+      } catch (...) {
+      }
+    }
     // The host's steps trap their own failures; nothing is left here to show one with.
     try {
       fs.EndPlan();

@@ -61,6 +61,8 @@ struct FileResult {
   std::u16string target;  ///< the path of the copy, else of the name that would have served
   FileOutcome outcome = FileOutcome::kCopied;
   int number = 0;         ///< the number of a numbered name, else 0
+  std::optional<CopyStamp> stamp;  ///< of a committed copy, from the copy itself
+  std::u16string error;   ///< of a file the run failed on: the failure's description
   bool operator==(const FileResult&) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,20 @@ using CopyProgressFn = std::function<void(std::uint64_t done, std::uint64_t tota
 
 /// Takes one name of a folder listing.
 using NameFn = std::function<void(std::u16string_view name)>;
+
+/// What a committed copy was just after its commit, read from the copy itself (never looked up
+/// again by name), so that a later undo can tell it from anything put under its name since.
+struct CopyStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t mtime_ns = 0;
+  std::int64_t ctime_ns = 0;            ///< the change time, which no user can set back
+  std::optional<std::int64_t> btime_ns;  ///< the birth time, where the file system keeps one
+  /// The digest of the bytes, where inode numbers are made up at mount time (FAT, exFAT).
+  std::optional<ContentHash> content;
+  bool operator==(const CopyStamp&) const = default;
+};
 
 /// What a source file is to the copy run.
 enum class SourceKind {
@@ -51,6 +66,9 @@ class FileSystem {
   /// Gives kNameTaken when the name was taken at the commit. Throws on any other failure.
   virtual CopyResult CopyNewFile(const std::u16string& from, const std::u16string& to,
                                  const CopyProgressFn& progress) = 0;
+  /// The stamp of the copy that the last CopyNewFile committed under `copy`; nothing when that
+  /// call committed no copy under this name.
+  virtual std::optional<CopyStamp> CommittedStamp(const std::u16string& /*copy*/) { return std::nullopt; }
   /// The sources the run will copy next into `folder`, in order, so that their copies may be
   /// prepared ahead; each copy still happens only through CopyNewFile. Replaces the last plan.
   virtual void PlanCopies(const std::vector<std::u16string>& /*sources*/, const std::u16string& /*folder*/) {}
@@ -63,7 +81,7 @@ class FileSystem {
   /// file being copied is dropped (nothing of it is left under any name) and CopyNewFile throws
   /// ECANCELED until the run's EndPlan.
   virtual void Cancel() {}
-  /// Reads the copy at `copy` back from the storage and compares it with `source`; a copy that
+  /// Reads the copy at `copy` (the file committed there, when the last CopyNewFile did) back from the storage and compares it with `source`; a copy that
   /// differs is removed. Gives true when the two hold the same bytes. `progress` counts the bytes
   /// of both reads. Throws when either cannot be read or the copy cannot be removed.
   virtual bool VerifyCopy(const std::u16string& source, const std::u16string& copy,

@@ -159,6 +159,8 @@ class DataCopier {
 
 }  // namespace
 
+std::size_t CopyBuffer::Size() { return kChunk; }
+
 char* CopyBuffer::Get() {
   if (!data_) data_ = std::make_unique<char[]>(kChunk);
   return data_.get();

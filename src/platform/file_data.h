@@ -17,6 +17,7 @@ namespace sorvel::platform {
 class CopyBuffer {
  public:
   char* Get();
+  static std::size_t Size();
 
  private:
   std::unique_ptr<char[]> data_;

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "core/utf.h"
+#include "platform/content_hash.h"
+#include "platform/copy_stamp.h"
 #include "platform/file_data.h"
 #include "platform/path.h"
 #include "platform/posix.h"
@@ -273,6 +275,7 @@ void PosixFileSystem::PlanCopies(const std::vector<std::u16string>& sources, con
 
 void PosixFileSystem::EndPlan() {
   held_.reset();
+  last_.reset();
   read_ahead_.End();
   forms_.clear();
   if (cancel_.stop_requested()) cancel_ = std::stop_source();
@@ -281,6 +284,7 @@ void PosixFileSystem::EndPlan() {
 FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
                                                     const std::u16string& to,
                                                     const CopyProgressFn& progress) {
+  last_.reset();
   if (cancel_.stop_requested()) FailOn(ECANCELED, msg::kCopyStopped, ToUtf8(to));
   const std::string src_path = SystemPathOrThrow(from);
   const std::string dst_path = SystemPathOrThrow(to);
@@ -295,6 +299,7 @@ FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
   if (held_ && SourceUnchanged(src_path, held_->copy.source)) {
     const bool linked = LinkUnnamed(held_->copy.fd.Get(), dst_path, link_by_fd_refused_);
     if (!linked) return CopyResult::kNameTaken;
+    Remember(dst_path, std::move(held_->copy.fd));
     held_.reset();
     Committed(folder);
     return CopyResult::kCopied;
@@ -341,6 +346,18 @@ void PosixFileSystem::Flush() {
 
 void PosixFileSystem::Cancel() { cancel_.request_stop(); }
 
+void PosixFileSystem::Remember(const std::string& path, Fd fd, std::optional<ContentHash> content) {
+  CopyStamp stamp = StampOfDescriptor(fd.Get(), path);
+  stamp.content = content;
+  last_.emplace(LastCopy{path, std::move(fd), stamp});
+}
+
+std::optional<CopyStamp> PosixFileSystem::CommittedStamp(const std::u16string& copy) {
+  const std::optional<std::string> native = SystemPath(copy);
+  if (!last_ || !native || *native != last_->path) return std::nullopt;
+  return last_->stamp;
+}
+
 void PosixFileSystem::Committed(const std::string& folder) {
   if (std::find(committed_.begin(), committed_.end(), folder) == committed_.end()) committed_.push_back(folder);
 }
@@ -378,7 +395,14 @@ FileSystem::CopyResult PosixFileSystem::CopyNow(const std::string& src_path, con
   if (cancel_.stop_requested()) FailOn(ECANCELED, msg::kCopyStopped, dst_path);
   const bool mode_exact = temp.named_path.empty() && UmaskKeeps(umask_, mode);
   CopyFileMetadata(temp.fd.Get(), st, mode_exact, dst_path);
-  return Commit(temp, form, dst_path, link_by_fd_refused_) ? CopyResult::kCopied : CopyResult::kNameTaken;
+  if (!Commit(temp, form, dst_path, link_by_fd_refused_)) return CopyResult::kNameTaken;
+  // The temporary name of a linked copy goes before the stamp, which its removal changes.
+  if (!temp.named_path.empty()) {
+    ::unlink(temp.named_path.c_str());
+    temp.named_path.clear();
+  }
+  Remember(dst_path, std::move(temp.fd));
+  return CopyResult::kCopied;
 }
 
 // On file systems without any atomic commit (FAT, exFAT) the copy is written under its name, which
@@ -403,8 +427,15 @@ FileSystem::CopyResult PosixFileSystem::CopyDirect(int src, const struct stat& s
     CopyFileData(src, st, dst.Get(), buffer_, progress, cancel_.get_token(), src_path, dst_path);
     if (cancel_.stop_requested()) FailOn(ECANCELED, msg::kCopyStopped, dst_path);
     CopyFileMetadata(dst.Get(), st, UmaskKeeps(umask_, mode), dst_path);
+    // The copy stays open for its stamp and its check; the close below still reports late errors.
+    Fd kept(::dup(dst.Get()));
+    if (kept.Get() < 0) FailOn(errno, msg::kCannotWrite, dst_path);
     // FUSE file systems report some write errors only when the file is closed.
     if (dst.Close() != 0) FailOn(errno, msg::kCannotWrite, dst_path);
+    // Inode numbers there are made up at every mount: the bytes, read back from the source
+    // just copied, tell the copy after a remount.
+    const ContentHash content = HashDescriptor(src, buffer_.Get(), CopyBuffer::Size(), src_path);
+    Remember(dst_path, std::move(kept), content);
   } catch (...) {
     RemoveOwn(dst_path, own);
     throw;
@@ -422,8 +453,13 @@ bool PosixFileSystem::VerifyCopy(const std::u16string& source, const std::u16str
   const std::string dst_path = SystemPathOrThrow(copy);
   const Fd src(::open(src_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (src.Get() < 0) FailOn(errno, msg::kCannotOpen, src_path);
-  const Fd dst(::open(dst_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
-  if (dst.Get() < 0) FailOn(errno, msg::kCannotOpen, dst_path);
+  // The copy just committed is read through its own descriptor, never looked up again by name.
+  Fd opened;
+  if (!last_ || last_->path != dst_path) {
+    opened.Reset(::open(dst_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
+    if (opened.Get() < 0) FailOn(errno, msg::kCannotOpen, dst_path);
+  }
+  const Fd& dst = opened.Get() >= 0 ? opened : last_->fd;
   // The name may have been given to another file since the check opened it; that one stays.
   const auto remove_copy = [&] {
     struct stat checked {};

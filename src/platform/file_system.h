@@ -67,8 +67,18 @@ class PosixFileSystem : public FileSystem {
   bool VerifyCopy(const std::u16string& source, const std::u16string& copy,
                   const CopyProgressFn& progress) override;
   ContentProbe& Contents() override { return contents_; }
+  /// Read from the copy's descriptor, kept open from its commit until the next copy.
+  std::optional<CopyStamp> CommittedStamp(const std::u16string& copy) override;
 
  private:
+  /// The copy the last CopyNewFile committed, still open, so that its stamp and its check are
+  /// of that very file whatever has been put under its name since.
+  struct LastCopy {
+    std::string path;
+    Fd fd;
+    CopyStamp stamp;
+  };
+
   /// A copy made ahead whose name was taken at its commit, kept for the next name.
   struct HeldCopy {
     std::string source_path;
@@ -82,12 +92,15 @@ class PosixFileSystem : public FileSystem {
   /// The commit form of a destination folder, learnt once per run.
   CommitForm FormFor(const std::string& folder);
   void Committed(const std::string& folder);
+  /// Keeps the committed copy open; `content` for file systems whose inode numbers do not last.
+  void Remember(const std::string& path, Fd fd, std::optional<ContentHash> content = std::nullopt);
 
   std::function<void()> flush_pause_;
   std::optional<mode_t> umask_;  ///< read once: a copy whose bits it keeps needs no mode change
   CopyBuffer buffer_;  ///< for file systems without in-kernel copies
   bool link_by_fd_refused_ = false;  ///< the kernel refused to link a descriptor itself once
   std::optional<HeldCopy> held_;
+  std::optional<LastCopy> last_;
   std::map<std::string, CommitForm> forms_;  ///< by destination folder, for the run
   std::vector<std::string> committed_;  ///< folders that received copies since the last flush
   std::stop_source cancel_;

@@ -41,11 +41,7 @@ QString EndText(const platform::LoggedRun& run) {
   return QStringLiteral("取り消し");
 }
 
-std::size_t Committed(const platform::LoggedRun& run) {
-  std::size_t n = 0;
-  for (const auto& file : run.files) n += file.outcome == FileOutcome::kCopied || file.outcome == FileOutcome::kNumbered;
-  return n;
-}
+std::size_t Committed(const platform::LoggedRun& run) { return run.copies; }
 
 std::u16string Listed(const std::u16string& why, const std::vector<std::u16string>& names) {
   std::u16string text = why + kCrLf + kCrLf;
@@ -56,6 +52,35 @@ std::u16string Listed(const std::u16string& why, const std::vector<std::u16strin
     text += u"    ほか " + DecimalText(static_cast<long long>(names.size() - kMaxListedNames)) + u" 件" + kCrLf;
   }
   return text;
+}
+
+// The closing message of an undo: what was removed, what was kept and why, and any failure.
+MessageBoxText UndoReport(const platform::UndoResult& done, MessageBoxText message) {
+  std::u16string text = u"  コピー " + DecimalText(static_cast<long long>(done.removed.size())) +
+                        u" 件を削除しました  " + kCrLf;
+  if (done.failure) {
+    text += std::u16string(kCrLf) + u"  次のエラーのため、途中でやめました  " + kCrLf + u"    " + *done.failure + kCrLf;
+  }
+  if (done.mark_failure) {
+    text += std::u16string(kCrLf) + u"  元に戻したことを実行の記録に書き込めませんでした  " + kCrLf + u"    " + *done.mark_failure + kCrLf;
+  }
+  if (!done.removed.empty() && (done.failure || done.mark_failure)) {
+    text += kCrLf + Listed(u"  削除したコピー  ", done.removed);
+  }
+  if (!done.kept.empty()) {
+    text += kCrLf + Listed(u"  次のファイルはコピーの後に変更されたか置き換えられたため、残しました  ", done.kept);
+  }
+  if (!done.refused.empty()) {
+    text += kCrLf + Listed(u"  次のファイルはこの実行のコピー先の外にあるため、触れませんでした  ", done.refused);
+  }
+  if (!done.folders_kept.empty()) {
+    text += kCrLf + Listed(u"  次のフォルダは空でないため、残しました  ", done.folders_kept);
+  }
+  message.icon = done.failure || done.mark_failure ? QMessageBox::Warning : QMessageBox::Information;
+  message.buttons = QMessageBox::Ok;
+  message.default_button = QMessageBox::NoButton;
+  message.text = ToQ(text);
+  return message;
 }
 
 // frm_Undo: the logged runs, newest first, the last one chosen.
@@ -135,12 +160,13 @@ void ToolMenu::PreviewClick() {
 
 void ToolMenu::UndoClick() {
   Trap(reporter_, u"frm_Main.mnu_Tool_Undo_Click", [&] {
-    const std::vector<platform::LoggedRun> runs = platform::ReadRunLogs(platform::RunLogFolder());
+    const std::vector<platform::LoggedRun> runs = platform::ListRunLogs(platform::RunLogFolder());
     // Nothing logged: nothing to act on, and nothing is said.
     if (runs.empty()) return;
     UndoDialog dialog(runs, w_.window);
     if (dialog.exec() != QDialog::Accepted || !dialog.chosen()) return;
-    const platform::LoggedRun& run = runs[*dialog.chosen()];
+    // Only the chosen run is read whole.
+    const platform::LoggedRun run = platform::ReadRunLog(runs[*dialog.chosen()].path);
     const platform::UndoPlan plan = platform::PlanUndo(run);
     MessageBoxText message;
     message.title = platform::ApplicationInfo().title;
@@ -148,30 +174,30 @@ void ToolMenu::UndoClick() {
     message.help_shell = &shell_;
     if (plan.remove.empty() && plan.folders.empty()) {
       message.icon = QMessageBox::Information;
-      message.text = ToQ(std::u16string(u"  元に戻すコピーはありません  ") + kCrLf);
+      std::u16string text = std::u16string(u"  元に戻すコピーはありません  ") + kCrLf;
+      if (!plan.changed.empty()) {
+        text += kCrLf + Listed(u"  次のファイルはコピーの後に変更されたか置き換えられたため、残します  ", plan.changed);
+      }
+      if (!plan.refused.empty()) {
+        text += kCrLf + Listed(u"  次のファイルはこの実行のコピー先の外にあるため、触れません  ", plan.refused);
+      }
+      message.text = ToQ(text);
       ShowMessage(w_.window, message);
       return;
     }
     message.icon = QMessageBox::Question;
     message.buttons = QMessageBox::Yes | QMessageBox::No;
     message.default_button = QMessageBox::No;
-    message.text = ToQ(u"  コピー " + DecimalText(static_cast<long long>(plan.remove.size())) +
-                       u" 件を削除して、この実行を元に戻しますか？  " + kCrLf);
+    std::u16string question;
+    if (plan.incomplete) {
+      question += std::u16string(u"  この実行の記録は途中で終わっています (記録にあるコピーだけを削除します)  ") + kCrLf + kCrLf;
+    }
+    question += u"  コピー " + DecimalText(static_cast<long long>(plan.remove.size())) +
+                u" 件を削除して、この実行を元に戻しますか？  " + kCrLf;
+    message.text = ToQ(question);
     if (ShowMessage(w_.window, message) != QMessageBox::Yes) return;
     const platform::UndoResult done = platform::Undo(run, plan);
-    std::u16string text = u"  コピー " + DecimalText(static_cast<long long>(done.removed.size())) +
-                          u" 件を削除しました  " + kCrLf;
-    if (!done.kept.empty()) {
-      text += kCrLf + Listed(u"  次のファイルはコピーの後に変更されたか置き換えられたため、残しました  ", done.kept);
-    }
-    if (!done.folders_kept.empty()) {
-      text += kCrLf + Listed(u"  次のフォルダは空でないため、残しました  ", done.folders_kept);
-    }
-    message.icon = QMessageBox::Information;
-    message.buttons = QMessageBox::Ok;
-    message.default_button = QMessageBox::NoButton;
-    message.text = ToQ(text);
-    ShowMessage(w_.window, message);
+    ShowMessage(w_.window, UndoReport(done, message));
   });
 }
 

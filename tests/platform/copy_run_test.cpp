@@ -789,18 +789,31 @@ TEST_F(CopyRunTest, ResultSaysWhatBecameOfEachFile) {
   const std::u16string out = U16(out_) + u"/";
   const std::u16string src = U16(src_) + u"/";
 
-  const CopyRunResult result = Run();
+  CopyRunResult result = Run();
 
   EXPECT_EQ(result.end, RunEnd::kCompleted);
   EXPECT_FALSE(result.failure);
   const std::vector<FileResult> expected = {
-      {1, u".hidden", src + u".hidden", out + u"p_.hidden", FileOutcome::kHidden, 0},
-      {2, u"sub", src + u"sub", out + u"p_sub", FileOutcome::kNotNormal, 0},
-      {3, u"gone.txt", src + u"gone.txt", out + u"p_gone.txt", FileOutcome::kNotNormal, 0},
-      {4, u"new.txt", src + u"new.txt", out + u"p_new.txt", FileOutcome::kCopied, 0},
-      {5, u"taken.txt", src + u"taken.txt", out + u"p_taken[001].txt", FileOutcome::kNumbered, 1},
-      {6, u"full.txt", src + u"full.txt", out + u"p_full.txt", FileOutcome::kNoFreeNumber, 0},
+      {1, u".hidden", src + u".hidden", out + u"p_.hidden", FileOutcome::kHidden, 0, {}, {}},
+      {2, u"sub", src + u"sub", out + u"p_sub", FileOutcome::kNotNormal, 0, {}, {}},
+      {3, u"gone.txt", src + u"gone.txt", out + u"p_gone.txt", FileOutcome::kNotNormal, 0, {}, {}},
+      {4, u"new.txt", src + u"new.txt", out + u"p_new.txt", FileOutcome::kCopied, 0, {}, {}},
+      {5, u"taken.txt", src + u"taken.txt", out + u"p_taken[001].txt", FileOutcome::kNumbered, 1, {}, {}},
+      {6, u"full.txt", src + u"full.txt", out + u"p_full.txt", FileOutcome::kNoFreeNumber, 0, {}, {}},
   };
+  // Every committed copy, and only those, carries the stamp read from the copy itself.
+  for (FileResult& file : result.files) {
+    SCOPED_TRACE(ToUtf8(file.name));
+    const bool committed = file.outcome == FileOutcome::kCopied || file.outcome == FileOutcome::kNumbered;
+    ASSERT_EQ(file.stamp.has_value(), committed);
+    if (committed) {
+      struct stat st {};
+      ASSERT_EQ(::lstat(ToUtf8(file.target).c_str(), &st), 0);
+      EXPECT_EQ(file.stamp->inode, st.st_ino);
+      EXPECT_EQ(file.stamp->ctime_ns, st.st_ctim.tv_sec * 1'000'000'000 + st.st_ctim.tv_nsec);
+    }
+    file.stamp.reset();
+  }
   EXPECT_EQ(result.files, expected);
   EXPECT_EQ(result.Count(FileOutcome::kNotNormal), 2u);
   EXPECT_EQ(result.Count(FileOutcome::kFailed), 0u);

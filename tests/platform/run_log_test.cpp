@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::LoggedRun;
 using platform::ReadRunLog;
-using platform::ReadRunLogs;
+using platform::ListRunLogs;
 using platform::RunLogWriter;
 using sorvel::testing::NamesIn;
 using sorvel::testing::ReadFile;
@@ -108,12 +108,14 @@ TEST_F(RunLogTest, LogTellsEveryFileWithItsCopysIdentity) {
   EXPECT_EQ(run.files[1].outcome, FileOutcome::kNumbered);
   EXPECT_EQ(run.files[1].number, 1);
   EXPECT_EQ(run.files[2].outcome, FileOutcome::kHidden);
-  EXPECT_FALSE(run.files[2].identity);
+  EXPECT_FALSE(run.files[2].stamp);
   struct stat st {};
   ASSERT_EQ(::lstat((out_ / "p_a.txt").c_str(), &st), 0);
-  ASSERT_TRUE(run.files[0].identity);
-  EXPECT_EQ(run.files[0].identity->inode, st.st_ino);
-  EXPECT_EQ(run.files[0].identity->size, static_cast<std::uint64_t>(st.st_size));
+  ASSERT_TRUE(run.files[0].stamp);
+  EXPECT_EQ(run.files[0].stamp->inode, st.st_ino);
+  EXPECT_EQ(run.files[0].stamp->size, static_cast<std::uint64_t>(st.st_size));
+  EXPECT_EQ(run.files[0].stamp->ctime_ns, st.st_ctim.tv_sec * 1'000'000'000 + st.st_ctim.tv_nsec);
+  EXPECT_EQ(run.copies, 2u);
   // A script reads it line by line.
   std::ifstream in(run.path);
   std::string first;
@@ -128,7 +130,7 @@ TEST_F(RunLogTest, OnlyTheLastRunsAreKept) {
   Capture({"a.txt"});
   std::vector<std::string> paths;
   for (int i = 0; i < 5; ++i) paths.push_back(LoggedRunOf(3));
-  const std::vector<LoggedRun> runs = ReadRunLogs(logs_.string());
+  const std::vector<LoggedRun> runs = ListRunLogs(logs_.string());
   ASSERT_EQ(runs.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(runs[i].path, paths[i + 2]) << "oldest first";
 }
