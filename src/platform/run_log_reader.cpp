@@ -87,15 +87,20 @@ bool Apply(LoggedRun& run, std::string_view text, bool keep_files) {
   return true;
 }
 
-// Every record of `bytes` from its start; stops at the first line that is not a whole record.
+// Every record of `bytes` from its start. A line that is not a whole record was cut short by a
+// crash or a full disk: the run's records end there, and only undo lines appended since count.
 void ApplyAll(LoggedRun& run, std::string_view bytes, bool keep_files) {
   while (!bytes.empty()) {
     const std::size_t end = bytes.find('\n');
-    // A line without its end was cut short by a crash or a full disk.
-    if (end == std::string_view::npos || !Apply(run, bytes.substr(0, end), keep_files)) {
-      run.cut = true;
-      return;
+    const std::string_view text = bytes.substr(0, end);
+    if (!run.cut) {
+      run.cut = end == std::string_view::npos || !Apply(run, text, keep_files);
+    } else if (end != std::string_view::npos && text.starts_with("{") &&
+               text.find("\"type\":\"undo\"") != std::string_view::npos) {
+      LoggedRun undo;
+      if (Apply(undo, text, false)) run.undos += undo.undos;
     }
+    if (end == std::string_view::npos) return;
     bytes.remove_prefix(end + 1);
   }
 }

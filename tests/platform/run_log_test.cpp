@@ -15,7 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/system_path.h"
 #include "platform/temp_folder.h"
-#include "support/quiet_copy_host.h"
+#include "platform/run_log_fixture.h"
 #include "platform/undo.h"
 
 namespace sorvel {
@@ -25,69 +25,12 @@ namespace fs = std::filesystem;
 using platform::LoggedRun;
 using platform::ReadRunLog;
 using platform::ListRunLogs;
-using platform::RunLogWriter;
 using sorvel::testing::NamesIn;
 using sorvel::testing::ReadFile;
-using sorvel::testing::TempFolder;
+using sorvel::testing::RunLogTest;
 using sorvel::testing::U16;
 using sorvel::testing::WriteFile;
 using Names = std::vector<std::string>;
-
-// Answers Yes, and logs the run as the window does.
-class LoggingHost : public support::QuietCopyHost {
- public:
-  explicit LoggingHost(RunLogWriter& log) : log_(log) {}
-  void ReportError(const FailureInfo& failure) override { errors.push_back(failure); }
-  void FolderCreated(const std::u16string& path) override { log_.FolderCreated(path); }
-  void FileDone(const FileResult& file) override {
-    log_.FileDone(file);
-    if (after_file) after_file(file);
-  }
-  std::vector<FailureInfo> errors;
-  std::function<void(const FileResult&)> after_file;
-
- private:
-  RunLogWriter& log_;
-};
-
-class RunLogTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fs::create_directory(src_);
-    request_.source_folder = U16(src_);
-    request_.destination = U16(out_);
-    request_.add_dir_str = u"p_";
-    request_.files = {u""};
-    request_.failure_source = u"test";
-  }
-
-  void Capture(const Names& names) {
-    for (const auto& name : names) {
-      if (!fs::exists(src_ / name)) WriteFile(src_ / name, "content of " + name);
-      request_.files.push_back(FromUtf8(name));
-    }
-  }
-
-  // One logged run; gives its log's path.
-  std::string LoggedRunOf(std::size_t keep = 10) {
-    RunLogWriter log(logs_.string(), keep, request_, {{"separator", u"-"}});
-    LoggingHost host(log);
-    host.after_file = after_file_;
-    std::int16_t stop = kFalse;
-    const CopyRunResult result = CopyRun(request_, stop, host, fs_);
-    log.End(result);
-    EXPECT_TRUE(host.errors.empty());
-    return log.path();
-  }
-
-  TempFolder tmp_;
-  fs::path src_ = tmp_ / "src";
-  fs::path out_ = tmp_ / "out";
-  fs::path logs_ = tmp_ / "state" / "Sorvel" / "runs";
-  CopyRequest request_;
-  platform::PosixFileSystem fs_;
-  std::function<void(const FileResult&)> after_file_;
-};
 
 TEST_F(RunLogTest, LogTellsEveryFileWithItsCopysIdentity) {
   fs::create_directory(out_);
