@@ -17,6 +17,7 @@ using run_log::json;
 
 // A list reads this much of a log's start and of its end, however many files the run copied.
 constexpr std::size_t kListBytes = 64 * 1024;
+constexpr std::size_t kFirstTailBytes = 4096;  ///< first try at either end
 
 std::string ReadAt(int fd, std::uint64_t offset, std::size_t size, const std::string& path) {
   std::string bytes(size, '\0');
@@ -114,6 +115,17 @@ LoggedRun ReadOpenLog(int fd, const std::string& path) {
   return run;
 }
 
+// The records at the end of a log of `size` bytes, from a read of `bytes` there.
+LoggedRun ReadEnding(int fd, std::uint64_t size, std::size_t bytes, const std::string& path) {
+  const std::string tail = ReadAt(fd, size - bytes, bytes, path);
+  // The tail's first line is most likely a part of one: the records start after it.
+  std::string_view rest(tail);
+  rest.remove_prefix(std::min(rest.size(), rest.find('\n') + 1));
+  LoggedRun ending;
+  ApplyAll(ending, rest, false);
+  return ending;
+}
+
 // The run's first line and the records at its end; the whole log only when they hold no end.
 LoggedRun ListOpenLog(int fd, const std::string& path) {
   const std::uint64_t size = SizeOf(fd, path);
@@ -124,18 +136,16 @@ LoggedRun ListOpenLog(int fd, const std::string& path) {
     ApplyAll(run, ReadAt(fd, 0, static_cast<std::size_t>(size), path), false);
     return run;
   }
-  const std::string head = ReadAt(fd, 0, kListBytes, path);
+  std::string head = ReadAt(fd, 0, kFirstTailBytes, path);
+  if (head.find('\n') == std::string::npos) head = ReadAt(fd, 0, kListBytes, path);
   const std::size_t first_end = head.find('\n');
   if (first_end == std::string::npos || !Apply(run, std::string_view(head).substr(0, first_end), false)) {
     run.cut = true;
     return run;
   }
-  const std::string tail = ReadAt(fd, size - kListBytes, kListBytes, path);
-  // The tail's first line is most likely a part of one: the records start after it.
-  std::string_view rest(tail);
-  rest.remove_prefix(std::min(rest.size(), rest.find('\n') + 1));
-  LoggedRun ending;
-  ApplyAll(ending, rest, false);
+  // The end line and a few undo lines fit in a page; a longer ending is read again.
+  LoggedRun ending = ReadEnding(fd, size, kFirstTailBytes, path);
+  if (!ending.end) ending = ReadEnding(fd, size, kListBytes, path);
   if (!ending.end) {
     // No end among the last records (a crash, a full disk): the copies are counted from them all.
     LoggedRun whole;
