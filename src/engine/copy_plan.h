@@ -24,7 +24,7 @@ enum class PlanState {
   kAlreadyThere,        ///< none needed: its plain or a numbered name holds the same bytes
   kHidden,              ///< passed over: the source is hidden
   kNotNormal,           ///< passed over: the source is gone, a folder or a special file
-  kDestinationMissing,  ///< the destination does not exist yet; the run will ask
+  kDestinationMissing,  ///< the destination does not exist yet; the run will ask, and a Yes gives target
 };
 
 /// One captured name's plan.

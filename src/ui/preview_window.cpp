@@ -203,8 +203,10 @@ void PreviewWindow::ArrangeColumns() {
   for (const int width : widths) used += width;
   const int extra = list_->viewport()->width() - used;
   if (extra > 0) {
-    widths[0] += extra / 2;
-    widths[kTargetColumn] += extra - extra / 2;
+    // Shared as the names' own widths are, so that the longer names get more room.
+    const int to_source = static_cast<int>(static_cast<long long>(extra) * widths[0] / (widths[0] + widths[kTargetColumn]));
+    widths[0] += to_source;
+    widths[kTargetColumn] += extra - to_source;
   }
   QHeaderView* header = list_->horizontalHeader();
   for (int c = 0; c < kColumns; ++c) header->resizeSection(c, widths[static_cast<std::size_t>(c)]);
