@@ -17,6 +17,7 @@ struct AddDirInputs {
   std::u16string add_head;
   std::u16string add_foot;
   std::u16string delimiter = u"/";  ///< the platform's path separator
+  bool operator==(const AddDirInputs&) const = default;
 };
 
 /// Builds the added directory string: the components kept, replaced, joined, capped and framed,

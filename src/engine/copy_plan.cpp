@@ -1,5 +1,6 @@
 #include "engine/copy_plan.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "engine/add_dir_str.h"
@@ -20,10 +21,55 @@ std::u16string CopyPlanner::SourcePath(const std::u16string& name) const {
   return Join(request_.source_folder, name);
 }
 
+void CopyPlanner::AssumeEmpty(const std::u16string& folder) {
+  empty_folder_ = folder;
+  taken_[folder].AssumeEmpty();
+}
+
+std::optional<std::u16string> CopyPlanner::ParentOf(const std::u16string& path) const {
+  const std::u16string& sep = request_.delimiter;
+  std::u16string_view trimmed = path;
+  while (trimmed.size() > sep.size() && trimmed.ends_with(sep)) trimmed.remove_suffix(sep.size());
+  const std::size_t cut = trimmed.rfind(sep);
+  if (cut == std::u16string_view::npos) return std::nullopt;
+  std::u16string parent(trimmed.substr(0, cut));
+  // A root keeps its separator: "/" and "D:\", not "" and "D:".
+  if (parent.empty() || parent.ends_with(u':')) parent = std::u16string(trimmed.substr(0, cut + sep.size()));
+  if (parent.size() >= path.size()) return std::nullopt;
+  return parent;
+}
+
+std::size_t CopyPlanner::NameLimit(const std::u16string& folder) {
+  if (folder != empty_folder_) return fs_.MaxNameBytes(folder);
+  // The folder to be created lies on the file system of its nearest existing parent.
+  for (std::optional<std::u16string> parent = ParentOf(folder); parent; parent = ParentOf(*parent)) {
+    if (fs_.FolderExists(*parent)) return fs_.MaxNameBytes(*parent);
+  }
+  return SIZE_MAX;
+}
+
 bool CopyPlanner::Fits(const std::u16string& folder, const std::u16string& name) {
   auto limit = name_limits_.find(folder);
-  if (limit == name_limits_.end()) limit = name_limits_.emplace(folder, fs_.MaxNameBytes(folder)).first;
+  if (limit == name_limits_.end()) limit = name_limits_.emplace(folder, NameLimit(folder)).first;
   return fs_.NameBytes(name) <= limit->second;
+}
+
+bool CopyPlanner::TakenOnDisk(const std::u16string& folder, const std::u16string& path) {
+  return folder != empty_folder_ && fs_.NameTaken(path);
+}
+
+void CopyPlanner::HandOut(const FilePlan& plan, const std::u16string& folder) {
+  handed_out_.insert_or_assign(plan.target, plan.source);
+  // A plain name such as "x[001].txt" is also a numbered name of "x" and "txt".
+  const std::u16string name =
+      plan.number ? MakeNumberedName(plan.body, plan.ext, plan.number) : MakePlainName(plan.body, plan.ext);
+  TakenNumbers& index = taken_[folder];
+  for (const NumberedName& reading : ParseNumberedName(name)) index.For(reading.body, reading.ext).Add(reading.number);
+}
+
+bool CopyPlanner::HoldsSame(SameContentSearch& same, const std::u16string& path) {
+  const auto handed = handed_out_.find(path);
+  return same.Matches(handed == handed_out_.end() ? path : handed->second);
 }
 
 FilePlan CopyPlanner::Examine(std::size_t slot, const std::u16string& folder) {
@@ -42,7 +88,15 @@ FilePlan CopyPlanner::Examine(std::size_t slot, const std::u16string& folder) {
       AddDirStrFor(cut == std::u16string::npos ? std::u16string() : plan.name.substr(0, cut));
   plan.body = request_.add_before ? add_dir_str + base : base + add_dir_str;
   plan.target = Join(folder, MakePlainName(plan.body, plan.ext));
-  switch (fs_.ExamineSource(plan.source)) {
+  SourceKind kind = SourceKind::kMissing;
+  try {
+    kind = fs_.ExamineSource(plan.source);
+  } catch (...) {
+    unreadable_folder_ = cut == std::u16string::npos ? request_.source_folder
+                                                      : Join(request_.source_folder, plan.name.substr(0, cut));
+    throw;
+  }
+  switch (kind) {
     case SourceKind::kNormal:
       plan.state = PlanState::kNew;
       break;
@@ -62,7 +116,7 @@ FilePlan CopyPlanner::Plan(std::size_t slot, const std::u16string& folder, const
   if (plan.state != PlanState::kNew) return plan;
   if (!Fits(folder, MakePlainName(plan.body, plan.ext))) {
     plan.state = PlanState::kNameTooLong;
-  } else if (handed_out_.contains(plan.target) || fs_.NameTaken(plan.target)) {
+  } else if (handed_out_.contains(plan.target) || TakenOnDisk(folder, plan.target)) {
     plan.plain_taken = true;
     if (request_.skip_same && FindAlreadyThere(plan, folder, on_taken)) {
       plan.state = PlanState::kAlreadyThere;
@@ -70,7 +124,7 @@ FilePlan CopyPlanner::Plan(std::size_t slot, const std::u16string& folder, const
     }
     Search(plan, folder, kFirstNumber, on_taken);
   } else {
-    handed_out_.insert(plan.target);
+    HandOut(plan, folder);
   }
   return plan;
 }
@@ -87,15 +141,15 @@ const std::u16string& CopyPlanner::AddDirStrFor(const std::u16string& folder) {
 bool CopyPlanner::FindAlreadyThere(FilePlan& plan, const std::u16string& folder,
                                    const std::function<void()>& on_taken) {
   SameContentSearch same(plan.source, fs_.Contents(), on_taken);
-  if (same.Matches(plan.target)) return true;
+  if (HoldsSame(same, plan.target)) return true;
   TakenNumbers& index = taken_[folder];
   const bool listed = index.ListNow(fs_, folder, on_taken);
   const TakenNumbers::Numbers& taken = index.For(plan.body, plan.ext);
   for (int n = kFirstNumber; n <= kLastNumber; ++n) {
     if (listed && !taken.Has(n)) continue;
     const std::u16string numbered = Join(folder, MakeNumberedName(plan.body, plan.ext, n));
-    if (!taken.Has(n) && !fs_.NameTaken(numbered)) continue;
-    if (same.Matches(numbered)) {
+    if (!taken.Has(n) && !TakenOnDisk(folder, numbered)) continue;
+    if (HoldsSame(same, numbered)) {
       plan.target = numbered;
       plan.number = n;
       return true;
@@ -106,6 +160,8 @@ bool CopyPlanner::FindAlreadyThere(FilePlan& plan, const std::u16string& folder,
 }
 
 void CopyPlanner::Retry(FilePlan& plan, const std::u16string& folder, const std::function<void()>& on_taken) {
+  // What stands under the name now is someone else's.
+  handed_out_.erase(plan.target);
   if (plan.state == PlanState::kNew) {
     plan.plain_taken = true;
     Search(plan, folder, kFirstNumber, on_taken);
@@ -130,12 +186,13 @@ void CopyPlanner::Search(FilePlan& plan, const std::u16string& folder, int first
   for (int n = first; n <= kLastNumber; ++n) {
     if (!index.KnownTaken(taken, n, fs_, folder, on_taken)) {
       const std::u16string numbered = Join(folder, MakeNumberedName(plan.body, plan.ext, n));
-      const bool free = !fs_.NameTaken(numbered);
+      const bool free = !TakenOnDisk(folder, numbered);
       taken.Add(n);
       if (free) {
         plan.state = PlanState::kNumbered;
         plan.target = numbered;
         plan.number = n;
+        HandOut(plan, folder);
         return;
       }
     }
@@ -150,17 +207,18 @@ CopyRunPlan::CopyRunPlan(CopyRequest request, FileSystem& fs)
     : request_(std::move(request)), fs_(fs), planner_(request_, fs) {}
 
 bool CopyRunPlan::PlanNext(std::size_t count, std::vector<FilePlan>& plans) {
-  if (!destination_exists_) destination_exists_ = fs_.FolderExists(request_.destination);
+  if (!destination_exists_) {
+    destination_exists_ = fs_.FolderExists(request_.destination);
+    if (!*destination_exists_) planner_.AssumeEmpty(request_.destination);
+  }
   for (std::size_t done = 0; next_slot_ < request_.files.size() && done < count; ++next_slot_) {
     if (request_.files[next_slot_].empty()) continue;
     ++done;
-    if (*destination_exists_) {
-      plans.push_back(planner_.Plan(next_slot_, request_.destination));
-      continue;
+    FilePlan plan = planner_.Plan(next_slot_, request_.destination);
+    // The name holds only if the run's question is answered Yes.
+    if (!*destination_exists_ && (plan.state == PlanState::kNew || plan.state == PlanState::kNumbered)) {
+      plan.state = PlanState::kDestinationMissing;
     }
-    // Nothing can be looked up in a folder that is not there yet: only the source is examined.
-    FilePlan plan = planner_.Examine(next_slot_, request_.destination);
-    if (plan.state == PlanState::kNew) plan.state = PlanState::kDestinationMissing;
     plans.push_back(std::move(plan));
   }
   return next_slot_ < request_.files.size();

@@ -5,11 +5,12 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/copy_run.h"
 #include "engine/file_system.h"
+#include "engine/same_content.h"
 #include "engine/taken_numbers.h"
 
 namespace sorvel {
@@ -23,7 +24,7 @@ enum class PlanState {
   kAlreadyThere,        ///< none needed: its plain or a numbered name holds the same bytes
   kHidden,              ///< passed over: the source is hidden
   kNotNormal,           ///< passed over: the source is gone, a folder or a special file
-  kDestinationMissing,  ///< the destination does not exist yet; the run will ask
+  kDestinationMissing,  ///< the destination does not exist yet; the run will ask, and a Yes gives target
 };
 
 /// One captured name's plan.
@@ -41,14 +42,16 @@ struct FilePlan {
 };
 
 /// Finds the names of a run's copies, for the run itself and for a preview, so that both say the
-/// same. A name handed out once counts as taken for every later plan of the same planner.
+/// same. A name handed out once, plain or numbered, counts as taken for every later plan of the
+/// same planner, whatever form the later file asks for; with skip-same it counts as holding the
+/// bytes of the source it was handed out to, as its copy does once the run made it.
 class CopyPlanner {
  public:
   CopyPlanner(const CopyRequest& request, FileSystem& fs);
 
-  /// The names of the name in `slot` (not empty) copied into `folder`, with the source's test
-  /// alone: kNew for a normal file, whose plain name is then not yet looked up.
-  FilePlan Examine(std::size_t slot, const std::u16string& folder);
+  /// `folder` does not exist yet: it is planned as the empty folder that its creation gives, where
+  /// nothing on disk takes a name and names are as long as its nearest existing parent allows.
+  void AssumeEmpty(const std::u16string& folder);
 
   /// The plan of the name in `slot` (not empty) copied into `folder`: the source's test, the
   /// length of the name, then the plain name or the first numbered name not taken; with
@@ -63,8 +66,21 @@ class CopyPlanner {
 
   /// The source path of a captured name.
   std::u16string SourcePath(const std::u16string& name) const;
+  /// The folder of the last source whose examination threw; nothing before any did.
+  const std::optional<std::u16string>& unreadable_folder() const { return unreadable_folder_; }
 
  private:
+  /// The names of the name in `slot` copied into `folder`, with the source's test alone.
+  FilePlan Examine(std::size_t slot, const std::u16string& folder);
+  /// Gives `plan` its target: taken from now on, in each form that can read it.
+  void HandOut(const FilePlan& plan, const std::u16string& folder);
+  bool TakenOnDisk(const std::u16string& folder, const std::u16string& path);
+  /// True when the name at `path` holds the source's bytes: a name handed out by this planner
+  /// holds those of the source it went to.
+  bool HoldsSame(SameContentSearch& same, const std::u16string& path);
+  std::size_t NameLimit(const std::u16string& folder);
+  /// The folder that holds `path`; nothing for a root or a bare name.
+  std::optional<std::u16string> ParentOf(const std::u16string& path) const;
   void Search(FilePlan& plan, const std::u16string& folder, int first, const std::function<void()>& on_taken);
   bool Fits(const std::u16string& folder, const std::u16string& name);
   bool FindAlreadyThere(FilePlan& plan, const std::u16string& folder, const std::function<void()>& on_taken);
@@ -76,13 +92,16 @@ class CopyPlanner {
   FileSystem& fs_;
   std::map<std::u16string, TakenNumbers> taken_;       ///< by destination folder
   std::map<std::u16string, std::size_t> name_limits_;  ///< bytes, by destination folder
-  std::unordered_set<std::u16string> handed_out_;      ///< plain targets given to earlier plans
+  std::unordered_map<std::u16string, std::u16string> handed_out_;  ///< target paths, with their source
   std::map<std::u16string, std::u16string> add_dir_strs_;  ///< by folder below the source folder
+  std::optional<std::u16string> empty_folder_;             ///< planned as created, with nothing in it
+  std::optional<std::u16string> unreadable_folder_;
 };
 
-/// The plans of a request's captured names in the run's order, for a preview, a part at a time:
-/// into the destination when it exists, else marked kDestinationMissing with its plain name there.
-/// Copies nothing.
+/// The plans of a request's captured names in the run's order, for a preview, a part at a time.
+/// A missing destination is planned as the empty folder that a Yes to the run's question creates;
+/// a file that gets a name there is marked kDestinationMissing, with that name and its number.
+/// Copies and creates nothing.
 class CopyRunPlan {
  public:
   CopyRunPlan(CopyRequest request, FileSystem& fs);
@@ -92,6 +111,8 @@ class CopyRunPlan {
   /// Appends the plans of the next names, `count` at most; gives false once every name is planned.
   bool PlanNext(std::size_t count, std::vector<FilePlan>& plans);
   const CopyRequest& request() const { return request_; }
+  /// After PlanNext threw: the folder whose source could not be examined, if that was the failure.
+  const std::optional<std::u16string>& unreadable_folder() const { return planner_.unreadable_folder(); }
 
  private:
   CopyRequest request_;

@@ -35,6 +35,7 @@ struct CopyRequest {
   bool verify = false;
   /// A file is not copied when its plain name or one of its numbered names holds the same bytes.
   bool skip_same = false;
+  bool operator==(const CopyRequest&) const = default;
 };
 
 /// The failure number of a copy whose check found other bytes than its source's (a device I/O

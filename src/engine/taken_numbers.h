@@ -51,6 +51,9 @@ class TakenNumbers {
   /// reach the folder's end, so that a number not known taken may be taken all the same.
   bool ListNow(FileSystem& fs, const std::u16string& folder, const std::function<void()>& pause = {});
 
+  /// The folder holds nothing yet: it is never listed, and only the numbers added count as taken.
+  void AssumeEmpty() { listed_ = listed_whole_ = true; }
+
  private:
   struct Key {
     std::u16string text;    ///< body and extension, joined

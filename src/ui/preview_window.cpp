@@ -1,10 +1,16 @@
 #include "ui/preview_window.h"
 
-#include <QHeaderView>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <system_error>
 
+#include "core/failure.h"
 #include "engine/numbered_name.h"
 #include "platform/qt/qt_text.h"
 
@@ -14,9 +20,18 @@ namespace {
 // How often an open preview looks whether the selection or a setting changed.
 constexpr int kFollowMs = 200;
 
-bool SameRequest(const CopyRequest& a, const CopyRequest& b) {
-  return a.source_folder == b.source_folder && a.destination == b.destination && a.add_dir_str == b.add_dir_str &&
-         a.add_before == b.add_before && a.delimiter == b.delimiter && a.files == b.files;
+constexpr int kColumns = 3;
+constexpr int kTargetColumn = 1;
+
+// The system's own words for the failure being handled (call only inside a catch block).
+QString WhyText() {
+  try {
+    throw;
+  } catch (const std::system_error& e) {
+    return QString::fromLocal8Bit(e.code().message());
+  } catch (...) {
+    return platform::ToQ(DescribeCurrentException(u"", 0).description);
+  }
 }
 
 // The name the copy gets in its folder.
@@ -45,7 +60,7 @@ int PreviewModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(plans_.size());
 }
 
-int PreviewModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+int PreviewModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
 
 QVariant PreviewModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
@@ -82,9 +97,14 @@ void PreviewModel::Append(std::vector<FilePlan>&& plans) {
 
 PreviewWindow::PreviewWindow(FileSystem& fs, std::function<CopyRequest()> request, QWidget* main_window)
     : QWidget(main_window, Qt::Window), fs_(fs), request_(std::move(request)), main_window_(main_window),
-      list_(new QTableView(this)) {
+      error_(new QLabel(this)), list_(new QTableView(this)) {
   setObjectName(QStringLiteral("frm_Preview"));
   setWindowTitle(QStringLiteral("プレビュー"));
+  error_->setObjectName(QStringLiteral("lbl_Preview_Error"));
+  error_->setWordWrap(true);
+  error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  error_->setContentsMargins(6, 4, 6, 4);
+  error_->hide();
   list_->setObjectName(QStringLiteral("lvw_Preview"));
   list_->setModel(&model_);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -93,9 +113,14 @@ PreviewWindow::PreviewWindow(FileSystem& fs, std::function<CopyRequest()> reques
   list_->verticalHeader()->hide();
   // Rows of one height, known without asking each row, keep a list of 100,000 names cheap.
   list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  list_->horizontalHeader()->setStretchLastSection(true);
+  // The columns are laid out by ArrangeColumns; the user may still drag them.
+  list_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  list_->horizontalHeader()->setStretchLastSection(false);
+  list_->viewport()->installEventFilter(this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(error_);
   layout->addWidget(list_);
   follow_.setInterval(kFollowMs);
   connect(&follow_, &QTimer::timeout, this, [this] { Follow(); });
@@ -106,8 +131,16 @@ PreviewWindow::~PreviewWindow() = default;
 void PreviewWindow::ShowBeside() {
   if (!isVisible()) {
     const QRect main = main_window_->frameGeometry();
-    resize(std::max(main.width() * 2 / 3, 400), main.height());
-    move(main.right() + 1, main.top());
+    const QRect inner = main_window_->geometry();
+    // This window's frame is taken to be as wide as the main window's.
+    const QSize frame(main.width() - inner.width(), main.height() - inner.height());
+    const QRect room = main_window_->screen()->availableGeometry();
+    const QSize outer = QSize(std::max(main.width() * 2 / 3, 400), main.height()).boundedTo(room.size());
+    // Beside the main window, else as far right as the screen allows, over the main window.
+    const int left = std::max(room.left(), std::min(main.right() + 1, room.right() + 1 - outer.width()));
+    const int top = std::clamp(main.top(), room.top(), room.bottom() + 1 - outer.height());
+    resize(outer - frame);
+    move(left, top);
     shown_.reset();
   }
   show();
@@ -127,14 +160,56 @@ void PreviewWindow::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
 }
 
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_->viewport() && event->type() == QEvent::Resize) ArrangeColumns();
+  return QWidget::eventFilter(watched, event);
+}
+
 void PreviewWindow::Follow() {
   CopyRequest request = request_();
-  if (shown_ && SameRequest(*shown_, request)) return;
+  if (shown_ && *shown_ == request) return;
   shown_ = request;
   model_.Clear();
+  error_->hide();
+  error_->clear();
+  content_widths_.clear();
   plan_ = std::make_unique<CopyRunPlan>(std::move(request), fs_);
   ++serial_;
   PlanPart(kFirstPart, 0);
+}
+
+void PreviewWindow::ShowFailure() {
+  const std::optional<std::u16string>& folder = plan_->unreadable_folder();
+  error_->setText(folder ? QStringLiteral("コピー元フォルダを読めません: %1 (%2)")
+                               .arg(platform::ToDisplayQ(*folder), WhyText())
+                         : QStringLiteral("プレビューを作れません: %1").arg(WhyText()));
+  error_->show();
+}
+
+void PreviewWindow::FitColumns() {
+  const QHeaderView* header = list_->horizontalHeader();
+  const QAbstractItemView* view = list_;
+  content_widths_.clear();
+  for (int c = 0; c < kColumns; ++c) {
+    content_widths_.push_back(std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c)));
+  }
+  ArrangeColumns();
+}
+
+void PreviewWindow::ArrangeColumns() {
+  if (content_widths_.size() != static_cast<std::size_t>(kColumns)) return;
+  std::vector<int> widths = content_widths_;
+  int used = 0;
+  for (const int width : widths) used += width;
+  const int extra = list_->viewport()->width() - used;
+  if (extra > 0) {
+    // Shared as the names' own widths are, so that the longer names get more room.
+    const int to_source = static_cast<int>(static_cast<long long>(extra) * widths[0] / (widths[0] + widths[kTargetColumn]));
+    widths[0] += to_source;
+    widths[kTargetColumn] += extra - to_source;
+  }
+  QHeaderView* header = list_->horizontalHeader();
+  for (int c = 0; c < kColumns; ++c) header->resizeSection(c, widths[static_cast<std::size_t>(c)]);
 }
 
 void PreviewWindow::PlanPart(std::size_t count, int slice_ms) {
@@ -147,11 +222,14 @@ void PreviewWindow::PlanPart(std::size_t count, int slice_ms) {
     do {
       more = plan_->PlanNext(count, plans);
     } while (more && slice.elapsed() < slice_ms);
-  } catch (const std::exception&) {
-    // A source that cannot be examined ends the list here; the run will report it.
+  } catch (...) {
+    // The list ends at the file that failed, as the run would.
+    ShowFailure();
     more = false;
   }
+  const bool first_part = model_.plans().empty();
   model_.Append(std::move(plans));
+  if (first_part) FitColumns();
   if (!more) {
     plan_.reset();
     return;

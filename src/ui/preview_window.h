@@ -10,6 +10,7 @@
 
 #include "engine/copy_plan.h"
 
+class QLabel;
 class QTableView;
 
 namespace sorvel::ui {
@@ -38,7 +39,8 @@ QString PlanStateText(const FilePlan& plan);
 
 /// frm_Preview: beside the main window, every selected file and the name it will get, planned by
 /// the run's own planning function. It follows the request a Start would take while it is open,
-/// planning a part at a time so that the window never freezes.
+/// planning a part at a time so that the window never freezes. A failure of the planning is
+/// shown above the list.
 class PreviewWindow : public QWidget {
   Q_OBJECT
 
@@ -61,16 +63,25 @@ class PreviewWindow : public QWidget {
 
  protected:
   void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Follow();
   /// Plans `count` names, then more until `slice_ms` have passed (0: no more).
   void PlanPart(std::size_t count, int slice_ms);
+  /// Call only inside a catch block: shows why the planning failed.
+  void ShowFailure();
+  /// Measures the columns' contents, then lays them out.
+  void FitColumns();
+  /// Each column as wide as its content; the width left over goes to the two name columns.
+  void ArrangeColumns();
 
   FileSystem& fs_;
   std::function<CopyRequest()> request_;
   QWidget* main_window_;
+  QLabel* error_;
   QTableView* list_;
+  std::vector<int> content_widths_;  ///< of the columns, measured after the first part
   PreviewModel model_;
   QTimer follow_;
   std::optional<CopyRequest> shown_;    ///< the request the list is of

@@ -1,10 +1,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 
+#include "platform/file_system.h"
 #include "platform/qt/qt_text.h"
 #include "ui/file_list.h"
 #include "ui/preview_window.h"
@@ -112,6 +116,98 @@ class PreviewWindowTest : public QObject {
     QTest::keyClick(p.files(), Qt::Key_End);
     QTest::keyClick(p.files(), Qt::Key_Home);
     QTRY_COMPARE(p.Rows(), p.Expected().mid(0, 1));
+  }
+
+  // Every input of the request counts: skip-same on and off, and a replacement pair that only a
+  // folder below the source folder uses, with subfolders included.
+  void followsTheOptionsAndTheTableOfFoldersBelow() {
+    PreviewFixture p;
+    QDir(p.src).mkdir(QStringLiteral("deep"));
+    Touch(p.src + QStringLiteral("/deep/d.txt"));
+    // The components of the source folder are left out: its string has no "deep" in it.
+    p.f().Find<QLineEdit>(QStringLiteral("txt_DirName_Head"))->setText(QString::number(p.src.split(u'/').size()));
+    // The first file's copy under its new name, with the same bytes.
+    Touch(p.dst + QLatin1Char('/') + p.Add() + QStringLiteral("a.txt"));
+    QTRY_COMPARE(p.Rows(), p.Expected());
+
+    auto* skip_same = p.f().Find<QAction>(QStringLiteral("mnu_Option_SkipSame"));
+    skip_same->trigger();
+    QVERIFY(p.f().state().options.skip_same);
+    QStringList same = p.Expected();
+    same[0] = QStringLiteral("a.txt>") + p.Add() + QStringLiteral("a.txt:同じ内容がある (コピーしない)");
+    QTRY_COMPARE(p.Rows(), same);
+    skip_same->trigger();
+    QTRY_COMPARE(p.Rows(), p.Expected());
+
+    p.f().Find<QAction>(QStringLiteral("mnu_Option_SubFolders"))->trigger();
+    p.files()->setFocus();
+    QTest::keyClick(p.files(), Qt::Key_A, Qt::ControlModifier);
+    QTRY_COMPARE(p.Rows().size(), 4);
+    QVERIFY2(p.Rows()[3].startsWith(QStringLiteral("deep/d.txt>deep")), qPrintable(p.Rows()[3]));
+    const QString add = p.Add();
+    p.f().Find<QLineEdit>(QStringLiteral("txt_grd_Befor"))->setText(QStringLiteral("deep"));
+    p.f().Find<QLineEdit>(QStringLiteral("txt_grd_After"))->setText(QStringLiteral("DEEP"));
+    p.f().Find<QPushButton>(QStringLiteral("cmd_grd_FileChg(1)"))->click();
+    QCOMPARE(p.Add(), add);
+    QTRY_VERIFY2(p.Rows()[3].startsWith(QStringLiteral("deep/d.txt>DEEP")), qPrintable(p.Rows()[3]));
+    QCOMPARE(p.Rows().mid(0, 3), p.Expected());
+  }
+
+  // The preview stays on the main window's screen, and its columns show their names whole, the
+  // name columns taking the width left over.
+  void opensOnTheScreenWithWholeNames() {
+    PreviewFixture p;
+    QTRY_COMPARE(p.Rows(), p.Expected());
+    QWidget* preview = p.list->window();
+    const QRect room = p.f().window().screen()->availableGeometry();
+    QVERIFY2(room.contains(preview->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                     .arg(preview->frameGeometry().x())
+                                                                     .arg(preview->frameGeometry().y())
+                                                                     .arg(preview->frameGeometry().width())
+                                                                     .arg(preview->frameGeometry().height())));
+    const QHeaderView* header = p.list->horizontalHeader();
+    const QAbstractItemView* view = p.list;
+    for (int c = 0; c < 3; ++c) QVERIFY2(header->sectionSize(c) >= view->sizeHintForColumn(c), qPrintable(QString::number(c)));
+
+    const int state = header->sectionSize(2);
+    const int wanted = header->length() + 300;
+    preview->resize(preview->width() + wanted - p.list->viewport()->width(), preview->height());
+    QTRY_COMPARE(p.list->viewport()->width(), wanted);
+    QCOMPARE(header->sectionSize(2), state);
+    QCOMPARE(header->length(), wanted);
+  }
+
+  // A source folder whose files cannot be examined is named above the list; once it can be read,
+  // the word goes.
+  void saysWhenTheSourceFolderCannotBeRead() {
+    QTemporaryDir dir;
+    const QString src = dir.filePath(QStringLiteral("src"));
+    // A link to itself: nothing in it can be looked up.
+    QVERIFY(QFile::link(src, src));
+    QDir(dir.path()).mkdir(QStringLiteral("dst"));
+    CopyRequest request;
+    request.source_folder = platform::FromQ(src);
+    request.files = {u"", u"a.txt"};
+    request.destination = platform::FromQ(dir.filePath(QStringLiteral("dst")));
+    platform::PosixFileSystem fs;
+    QWidget main;
+    PreviewWindow preview(fs, [&] { return request; }, &main);
+    preview.ShowBeside();
+    auto* error = preview.findChild<QLabel*>(QStringLiteral("lbl_Preview_Error"));
+    QVERIFY(error);
+    QTRY_VERIFY(error->isVisible());
+    const QString text = error->text();
+    QVERIFY2(text.startsWith(QStringLiteral("コピー元フォルダを読めません: ") + src + QStringLiteral(" (")) &&
+                 text.endsWith(u')') && text.size() > src.size() + 20,
+             qPrintable(text));
+    QCOMPARE(preview.model().plans().size(), 0u);
+
+    QVERIFY(QFile::remove(src));
+    QDir(dir.path()).mkdir(QStringLiteral("src"));
+    Touch(src + QStringLiteral("/a.txt"));
+    preview.Replan();
+    QTRY_COMPARE(preview.model().plans().size(), 1u);
+    QVERIFY(!error->isVisible());
   }
 
   void showsTheNamesARunTookOnceItEnds() {
