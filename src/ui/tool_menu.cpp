@@ -16,6 +16,7 @@
 #include "platform/run_log.h"
 #include "platform/undo.h"
 #include "ui/message_box.h"
+#include "ui/off_thread.h"
 #include "ui/preview_window.h"
 
 namespace sorvel::ui {
@@ -160,14 +161,16 @@ void ToolMenu::PreviewClick() {
 
 void ToolMenu::UndoClick() {
   Trap(reporter_, u"frm_Main.mnu_Tool_Undo_Click", [&] {
-    const std::vector<platform::LoggedRun> runs = platform::ListRunLogs(platform::RunLogFolder());
+    const std::string folder = platform::RunLogFolder();
+    const auto runs = OffThread<std::vector<platform::LoggedRun>>([&] { return platform::ListRunLogs(folder); });
     // Nothing logged: nothing to act on, and nothing is said.
     if (runs.empty()) return;
     UndoDialog dialog(runs, w_.window);
     if (dialog.exec() != QDialog::Accepted || !dialog.chosen()) return;
     // Only the chosen run is read whole.
-    const platform::LoggedRun run = platform::ReadRunLog(runs[*dialog.chosen()].path);
-    const platform::UndoPlan plan = platform::PlanUndo(run);
+    const std::string path = runs[*dialog.chosen()].path;
+    const auto run = OffThread<platform::LoggedRun>([&] { return platform::ReadRunLog(path); });
+    const auto plan = OffThread<platform::UndoPlan>([&] { return platform::PlanUndo(run); });
     MessageBoxText message;
     message.title = platform::ApplicationInfo().title;
     message.help_path = help_path_;
@@ -196,7 +199,7 @@ void ToolMenu::UndoClick() {
                 u" 件を削除して、この実行を元に戻しますか？  " + kCrLf;
     message.text = ToQ(question);
     if (ShowMessage(w_.window, message) != QMessageBox::Yes) return;
-    const platform::UndoResult done = platform::Undo(run, plan);
+    const auto done = OffThread<platform::UndoResult>([&] { return platform::Undo(run, plan); });
     ShowMessage(w_.window, UndoReport(done, message));
   });
 }
