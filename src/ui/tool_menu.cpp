@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/failure.h"
 #include "core/utf.h"

@@ -1,6 +1,7 @@
 #include "ui/undo_rows.h"
 
 #include <QDateTime>
+#include <optional>
 
 #include "ui/logged_time.h"
 
