@@ -1,5 +1,7 @@
 #include "core/options.h"
 
+#include <string>
+
 #include "core/settings.h"
 
 namespace sorvel {
@@ -15,14 +17,16 @@ void WalkOptions(Options& options, Each&& each) {
 
 }  // namespace
 
-bool LoadOptionSwitch(const Profile& profile, const char16_t* key) { return profile.Get(kSecOption, key) == u"1"; }
+bool LoadOptionSwitch(const Profile& profile, const char16_t* key, SwitchDefault by_default) {
+  const std::u16string value = profile.Get(kSecOption, key);
+  if (value == u"1") return true;
+  if (value == u"0") return false;
+  return by_default == SwitchDefault::kOn;
+}
 
-void SaveOptionSwitch(Profile& profile, const char16_t* key, bool on) {
-  if (on) {
-    profile.Set(kSecOption, key, u"1");
-  } else if (!profile.Get(kSecOption, key).empty()) {
-    profile.Set(kSecOption, key, u"0");
-  }
+void SaveOptionSwitch(Profile& profile, const char16_t* key, bool on, SwitchDefault by_default) {
+  if (on == (by_default == SwitchDefault::kOn) && profile.Get(kSecOption, key).empty()) return;
+  profile.Set(kSecOption, key, on ? u"1" : u"0");
 }
 
 void LoadOptions(Options& options, const Profile& profile) {

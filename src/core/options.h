@@ -21,12 +21,17 @@ inline constexpr char16_t kKeyVerify[] = u"Verify";
 inline constexpr char16_t kKeySkipSame[] = u"SkipSame";
 inline constexpr char16_t kKeyFileProgress[] = u"FileProgress";
 
-/// One on/off key of that section: "1" is on, anything else (a missing key included) is off.
-bool LoadOptionSwitch(const Profile& profile, const char16_t* key);
+/// What an on/off key of that section means while the file does not hold it.
+enum class SwitchDefault { kOff, kOn };
 
-/// Writes "1" for on, and "0" for off only where the file holds the key already, so that a file
-/// whose options were never turned on keeps exactly the keys it had.
-void SaveOptionSwitch(Profile& profile, const char16_t* key, bool on);
+/// One on/off key of that section: "1" is on, "0" is off, anything else (a missing key included)
+/// is its default.
+bool LoadOptionSwitch(const Profile& profile, const char16_t* key, SwitchDefault by_default = SwitchDefault::kOff);
+
+/// Writes "1" for on and "0" for off; a switch at its default is written only where the file
+/// holds the key already, so that a file whose switches were never changed keeps exactly the
+/// keys it had.
+void SaveOptionSwitch(Profile& profile, const char16_t* key, bool on, SwitchDefault by_default = SwitchDefault::kOff);
 
 /// Reads the options: "1" turns one on, anything else (a missing key included) leaves it off.
 void LoadOptions(Options& options, const Profile& profile);

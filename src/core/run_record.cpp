@@ -9,7 +9,7 @@ namespace sorvel {
 
 void LoadRunRecordOptions(RunRecordOptions& options, const Profile& profile) {
   options.summary = LoadOptionSwitch(profile, kKeyRunSummary);
-  options.log = LoadOptionSwitch(profile, kKeyRunLog);
+  options.log = LoadOptionSwitch(profile, kKeyRunLog, SwitchDefault::kOn);
   options.log_runs = RunRecordOptions::kDefaultLogRuns;
   const std::string runs = ToUtf8(profile.Get(kSecRunRecord, kKeyRunLogRuns));
   if (!runs.empty() && runs.size() <= 6 && runs.find_first_not_of("0123456789") == std::string::npos) {
@@ -20,7 +20,7 @@ void LoadRunRecordOptions(RunRecordOptions& options, const Profile& profile) {
 
 void SaveRunRecordOptions(const RunRecordOptions& options, Profile& profile) {
   SaveOptionSwitch(profile, kKeyRunSummary, options.summary);
-  SaveOptionSwitch(profile, kKeyRunLog, options.log);
+  SaveOptionSwitch(profile, kKeyRunLog, options.log, SwitchDefault::kOn);
 }
 
 }  // namespace sorvel

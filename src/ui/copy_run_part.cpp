@@ -1,5 +1,6 @@
 #include "ui/copy_run_part.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -88,6 +89,26 @@ class EventTurns : public QObject {
   int stride_ = 1;      ///< yields per clock reading
   int uncounted_ = 0;   ///< yields since the clock's last reading
   bool delivered_ = false;
+};
+
+// Disables the commands while it lives and gives each back the state it had, so that no path
+// out of a run (its end, a failure, the window closing, an exception) leaves them locked.
+class CommandLock {
+ public:
+  explicit CommandLock(const std::vector<QAction*>& commands) {
+    for (QAction* command : commands) {
+      held_.emplace_back(command, command->isEnabled());
+      command->setEnabled(false);
+    }
+  }
+  ~CommandLock() {
+    for (const auto& [command, enabled] : held_) command->setEnabled(enabled);
+  }
+  CommandLock(const CommandLock&) = delete;
+  CommandLock& operator=(const CommandLock&) = delete;
+
+ private:
+  std::vector<std::pair<QAction*, bool>> held_;
 };
 
 }  // namespace
@@ -317,16 +338,21 @@ void CopyRunPart::StartClick() {
   if (running_ || closed_) return;
   running_ = true;
   const RunRecordOptions recording = state_.run_record;
-  if (recording.summary) w_.panel1->clear();
-  const CopyRequest request = TakeRequest();
-  StartLog(request, recording);
-  host_->BeginRun();
-  last_result_ = CopyRun(request, state_.va_int_Stop, *host_, fs_);
-  host_->EndRun();
-  Log([&](platform::RunLogWriter& log) { log.End(*last_result_); });
-  const QString log_path = log_ ? QString::fromStdString(log_->path()) : QString();
-  log_.reset();
-  running_ = false;
+  QString log_path;
+  {
+    // The menus are not the design's inputs: they are locked here, beside SetCtrlEnabled's order.
+    const CommandLock locked(w_.commands);
+    if (recording.summary) w_.panel1->clear();
+    const CopyRequest request = TakeRequest();
+    StartLog(request, recording);
+    host_->BeginRun();
+    last_result_ = CopyRun(request, state_.va_int_Stop, *host_, fs_);
+    host_->EndRun();
+    Log([&](platform::RunLogWriter& log) { log.End(*last_result_); });
+    if (log_) log_path = QString::fromStdString(log_->path());
+    log_.reset();
+    running_ = false;
+  }
   if (closed_) return;
   if (recording.summary) w_.panel1->setText(platform::ToQ(RunSummaryText(*last_result_)));
   emit RunEnded(log_path);

@@ -13,6 +13,7 @@
 #include "core/program_state.h"
 #include "engine/copy_run.h"
 
+class QAction;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -34,6 +35,9 @@ struct CopyRunWidgets {
   StepProgressBar* bar = nullptr;  ///< bar_ProgressBar_01
   QLabel* panel1 = nullptr;        ///< status bar panel 1: the large file being copied
   std::vector<QWidget*> inputs;    ///< what SetCtrlEnabled locks, in its fixed order
+  /// The menu commands that read or change what a run uses, locked beside the inputs from the
+  /// press of Start until the run has ended, by whatever way it ends.
+  std::vector<QAction*> commands;
 };
 
 /// What the run calls in the window's other parts.

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -126,7 +127,8 @@ void MainWindow::CreateParts() {
                  c_.cmd_grd_FileChg[1], c_.cmd_grd_FileChg[2], c_.cmd_grd_FileChg[3],  c_.cmd_grd_FileChg[4],
                  c_.cmd_CopyDir[0],     c_.cmd_CopyDir[1],     c_.cmd_DirTo_Open,      c_.cmd_DirTo_Select,
                  c_.cmb_DirTo,          c_.drv_Drive_01,       c_.dir_Dir_01,          c_.cmb_File_01,
-                 c_.fil_File_01}};
+                 c_.fil_File_01},
+      .commands = RunLockedCommands()};
   const CopyRunHooks run_hooks{.add_before = [this] { return c_.opt_AddPosition[0]->isChecked(); },
                                .focus_select =
                                    [this] {
@@ -157,6 +159,19 @@ void MainWindow::CreateParts() {
                                  .file_progress = c_.mnu_Option_FileProgress};
   const OptionMenuHooks option_hooks{.include_sub_folders = [this](bool on) { browser_->SetIncludeSubFolders(on); }};
   options_ = new OptionMenu(state_, option, option_hooks, reporter_, this);
+}
+
+std::vector<QAction*> MainWindow::RunLockedCommands() const {
+  // The tools and the options all read or change what a run uses; FontSize, Help and the close
+  // do not.
+  std::vector<QAction*> commands;
+  for (QMenu* menu : {c_.mnu_Tool, c_.mnu_Option}) {
+    commands.push_back(menu->menuAction());
+    for (QAction* item : menu->actions()) {
+      if (!item->isSeparator()) commands.push_back(item);
+    }
+  }
+  return commands;
 }
 
 bool MainWindow::copy_running() const { return copy_run_->running(); }

@@ -70,6 +70,8 @@ class MainWindow : public QMainWindow {
   void Unload();
   void FillHistoriesAtLoad();
   void ExitClick();
+  /// What a run locks beside the design's inputs: the menu commands that read or change what it uses.
+  std::vector<QAction*> RunLockedCommands() const;
   /// The naming settings a run log records.
   std::vector<std::pair<std::string, std::u16string>> LoggedSettings() const;
 

@@ -3,11 +3,15 @@
 #include <QAction>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/failure.h"
 #include "core/utf.h"
@@ -18,6 +22,7 @@
 #include "ui/message_box.h"
 #include "ui/off_thread.h"
 #include "ui/preview_window.h"
+#include "ui/undo_rows.h"
 
 namespace sorvel::ui {
 namespace {
@@ -25,24 +30,11 @@ namespace {
 using platform::ToQ;
 
 constexpr char16_t kCrLf[] = u"\r\n";
+constexpr char16_t kNothingToUndo[] = u"  元に戻すコピーはありません  ";
+constexpr char16_t kNotRecorded[] = u"  実行は記録されていません  ";
+constexpr char16_t kHowToRecord[] = u"  ツール → 「実行を記録する (元に戻す用)」 をオンにすると、次の実行から元に戻せます  ";
 // Names listed in the undo's closing message; the rest are counted.
 constexpr std::size_t kMaxListedNames = 20;
-
-QString EndText(const platform::LoggedRun& run) {
-  if (run.undos > 0) return QStringLiteral("元に戻し済み");
-  if (!run.end) return QStringLiteral("途中で終了");
-  switch (*run.end) {
-    case RunEnd::kCompleted: return QStringLiteral("完了");
-    case RunEnd::kStopped: return QStringLiteral("中止");
-    case RunEnd::kFailed: return QStringLiteral("エラー");
-    case RunEnd::kCancelled:
-    case RunEnd::kCreationFailed:
-    case RunEnd::kNoDestination: break;
-  }
-  return QStringLiteral("取り消し");
-}
-
-std::size_t Committed(const platform::LoggedRun& run) { return run.copies; }
 
 std::u16string Listed(const std::u16string& why, const std::vector<std::u16string>& names) {
   std::u16string text = why + kCrLf + kCrLf;
@@ -84,23 +76,29 @@ MessageBoxText UndoReport(const platform::UndoResult& done, MessageBoxText messa
   return message;
 }
 
-// frm_Undo: the logged runs, newest first, the last one chosen.
+// frm_Undo: the runs that can be undone, newest first, the newest one chosen. Each column is as
+// wide as its texts as far as the screen allows; a path too long for its column is shortened in
+// the middle and shown whole as its tip.
 class UndoDialog : public QDialog {
  public:
-  UndoDialog(const std::vector<platform::LoggedRun>& runs, QWidget* parent) : QDialog(parent) {
+  UndoDialog(const std::vector<UndoRow>& rows, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_Undo"));
     setWindowTitle(QStringLiteral("元に戻す"));
     auto* list = new QTreeWidget(this);
     list->setObjectName(QStringLiteral("lvw_Undo"));
     list->setRootIsDecorated(false);
+    list->setTextElideMode(Qt::ElideMiddle);
     list->setHeaderLabels({QStringLiteral("開始時刻"), QStringLiteral("コピー元"), QStringLiteral("コピー先"),
                            QStringLiteral("コピー"), QStringLiteral("状態")});
-    for (std::size_t i = runs.size(); i-- > 0;) {
-      const platform::LoggedRun& run = runs[i];
-      auto* item = new QTreeWidgetItem(list, {ToQ(run.time), platform::ToDisplayQ(run.source),
-                                              platform::ToDisplayQ(run.destination),
-                                              QString::number(Committed(run)), EndText(run)});
-      item->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
+    for (const UndoRow& row : rows) {
+      const QString source = platform::ToDisplayQ(row.source);
+      const QString destination = platform::ToDisplayQ(row.destination);
+      auto* item = new QTreeWidgetItem(
+          list, {ToQ(row.time), source, destination, QString::number(row.copies), ToQ(row.state)});
+      item->setToolTip(kSourceColumn, source);
+      item->setToolTip(kDestinationColumn, destination);
+      item->setTextAlignment(kCopiesColumn, Qt::AlignRight | Qt::AlignVCenter);
+      item->setData(0, Qt::UserRole, static_cast<qulonglong>(row.run));
     }
     list->setCurrentItem(list->topLevelItem(0));
     auto* buttons = new QDialogButtonBox(this);
@@ -115,10 +113,10 @@ class UndoDialog : public QDialog {
     layout->addWidget(list);
     layout->addWidget(buttons);
     list_ = list;
-    resize(720, 320);
+    FitColumns();
   }
 
-  /// The index of the chosen run in the list given.
+  /// The index of the chosen run in the runs that the rows were made from.
   std::optional<std::size_t> chosen() const {
     const QTreeWidgetItem* item = list_->currentItem();
     if (!item) return std::nullopt;
@@ -126,6 +124,44 @@ class UndoDialog : public QDialog {
   }
 
  private:
+  static constexpr int kSourceColumn = 1;
+  static constexpr int kDestinationColumn = 2;
+  static constexpr int kCopiesColumn = 3;
+  static constexpr int kHeight = 320;
+
+  void FitColumns() {
+    QHeaderView* header = list_->header();
+    header->setStretchLastSection(false);
+    int others = 0;
+    for (int column = 0; column < list_->columnCount(); ++column) {
+      list_->resizeColumnToContents(column);
+      if (column != kSourceColumn && column != kDestinationColumn) others += header->sectionSize(column);
+    }
+    const QMargins margins = layout()->contentsMargins();
+    const int chrome = margins.left() + margins.right() + 2 * list_->frameWidth() +
+                       list_->verticalScrollBar()->sizeHint().width();
+    const QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const int widest = screen != nullptr ? screen->availableGeometry().width() * 9 / 10 : 1200;
+    // The two paths share what the other columns leave; the longer one gives way first.
+    const int room = std::max(widest - chrome - others, 2 * header->minimumSectionSize());
+    int source = header->sectionSize(kSourceColumn);
+    int destination = header->sectionSize(kDestinationColumn);
+    if (source + destination > room) {
+      const int half = room / 2;
+      if (source <= half) {
+        destination = room - source;
+      } else if (destination <= half) {
+        source = room - destination;
+      } else {
+        source = half;
+        destination = room - half;
+      }
+      header->resizeSection(kSourceColumn, source);
+      header->resizeSection(kDestinationColumn, destination);
+    }
+    resize(std::max(others + source + destination + chrome, sizeHint().width()), kHeight);
+  }
+
   QTreeWidget* list_ = nullptr;
 };
 
@@ -163,29 +199,37 @@ void ToolMenu::UndoClick() {
   Trap(reporter_, u"frm_Main.mnu_Tool_Undo_Click", [&] {
     const std::string folder = platform::RunLogFolder();
     const auto runs = OffThread<std::vector<platform::LoggedRun>>([&] { return platform::ListRunLogs(folder); });
-    // Nothing logged: nothing to act on, and nothing is said.
-    if (runs.empty()) return;
-    UndoDialog dialog(runs, w_.window);
+    MessageBoxText message;
+    message.title = platform::ApplicationInfo().title;
+    message.help_path = help_path_;
+    message.help_shell = &shell_;
+    const auto inform = [&](const std::u16string& text) {
+      message.icon = QMessageBox::Information;
+      message.text = ToQ(text);
+      ShowMessage(w_.window, message);
+    };
+    const std::vector<UndoRow> rows = UndoRows(runs);
+    if (rows.empty()) {
+      // Without the log nothing could be kept: say how to keep the next runs.
+      inform(state_.run_record.log ? std::u16string(kNothingToUndo) + kCrLf
+                                   : std::u16string(kNotRecorded) + kCrLf + kHowToRecord + kCrLf);
+      return;
+    }
+    UndoDialog dialog(rows, w_.window);
     if (dialog.exec() != QDialog::Accepted || !dialog.chosen()) return;
     // Only the chosen run is read whole.
     const std::string path = runs[*dialog.chosen()].path;
     const auto run = OffThread<platform::LoggedRun>([&] { return platform::ReadRunLog(path); });
     const auto plan = OffThread<platform::UndoPlan>([&] { return platform::PlanUndo(run); });
-    MessageBoxText message;
-    message.title = platform::ApplicationInfo().title;
-    message.help_path = help_path_;
-    message.help_shell = &shell_;
     if (plan.remove.empty() && plan.folders.empty()) {
-      message.icon = QMessageBox::Information;
-      std::u16string text = std::u16string(u"  元に戻すコピーはありません  ") + kCrLf;
+      std::u16string text = std::u16string(kNothingToUndo) + kCrLf;
       if (!plan.changed.empty()) {
         text += kCrLf + Listed(u"  次のファイルはコピーの後に変更されたか置き換えられたため、残します  ", plan.changed);
       }
       if (!plan.refused.empty()) {
         text += kCrLf + Listed(u"  次のファイルはこの実行のコピー先の外にあるため、触れません  ", plan.refused);
       }
-      message.text = ToQ(text);
-      ShowMessage(w_.window, message);
+      inform(text);
       return;
     }
     message.icon = QMessageBox::Question;

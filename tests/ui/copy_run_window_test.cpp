@@ -1,6 +1,7 @@
 #include <signal.h>
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
@@ -138,6 +139,54 @@ class FilesFixture {
  private:
   std::unique_ptr<WindowFixture> window_;
 };
+
+// The commands a run locks: the ツール and オプション menus and every item in them.
+std::vector<QAction*> LockedCommands(WindowFixture& f) {
+  std::vector<QAction*> commands;
+  for (const char* name : {"mnu_Tool", "mnu_Option"}) {
+    auto* menu = f.Find<QMenu>(QLatin1String(name));
+    commands.push_back(menu->menuAction());
+    for (QAction* item : menu->actions()) {
+      if (!item->isSeparator()) commands.push_back(item);
+    }
+  }
+  return commands;
+}
+
+// What the commands of the run's lock allow at one moment: each one that is enabled, each one
+// that a trigger or its shortcut acted on.
+QStringList CommandsThatAct(WindowFixture& f) {
+  QStringList acted;
+  for (QAction* command : LockedCommands(f)) {
+    if (command->isEnabled()) acted << QStringLiteral("enabled: ") + command->objectName() + command->text();
+  }
+  // Triggered, the options and the log's switch would change; Ctrl+P would open the preview.
+  const Options options = f.state().options;
+  const RunRecordOptions recording = f.state().run_record;
+  for (const char* name : {"mnu_Option_SubFolders", "mnu_Option_Verify", "mnu_Option_SkipSame",
+                           "mnu_Option_FileProgress", "mnu_Tool_Summary", "mnu_Tool_Log"}) {
+    f.Find<QAction>(QLatin1String(name))->trigger();
+  }
+  if (!(f.state().options == options)) acted << QStringLiteral("options changed");
+  if (!(f.state().run_record == recording)) acted << QStringLiteral("run record changed");
+  QTest::keyClick(&f.window(), Qt::Key_P, Qt::ControlModifier);
+  if (auto* preview = f.window().findChild<QWidget*>(QStringLiteral("frm_Preview")); preview && preview->isVisible()) {
+    acted << QStringLiteral("preview shown");
+  }
+  // The undo would open its list of runs, the running one among them.
+  auto* guard = new QTimer(qApp);
+  guard->setInterval(10);
+  QObject::connect(guard, &QTimer::timeout, [&acted] {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->objectName() == QStringLiteral("frm_Undo")) {
+      acted << QStringLiteral("undo list shown");
+      qobject_cast<QDialog*>(modal)->reject();
+    }
+  });
+  guard->start();
+  f.Find<QAction>(QStringLiteral("mnu_Tool_Undo"))->trigger();
+  delete guard;
+  return acted;
+}
 
 }  // namespace
 
@@ -329,6 +378,61 @@ class CopyRunWindowTest : public QObject {
     QVERIFY(QFile::remove(f.settings_path()));
     QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);
     QVERIFY(!QFile::exists(f.settings_path()));
+  }
+
+  // While a run goes on nothing of the tools and the options acts, neither from the menu nor by a
+  // shortcut; the font size, Help and Exit stay. The run gives them back by whatever way it ends.
+  void runLocksTheToolsAndTheOptions_data() {
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("end sequence") << QStringLiteral("end");
+    QTest::newRow("failure path") << QStringLiteral("failure");
+    QTest::newRow("window closing") << QStringLiteral("close");
+  }
+  void runLocksTheToolsAndTheOptions() {
+    QFETCH(QString, ending);
+    const bool failure = ending == QStringLiteral("failure");
+    // For the failure, the parent of the destination is missing, so Yes cannot create it.
+    RunFixture run(failure ? QStringLiteral("nothere/deeper") : QStringLiteral("dst"), !failure);
+    WindowFixture& f = run.f();
+    QStringList during = {QStringLiteral("(not looked)")};
+    QStringList others_disabled;
+    const auto look = [&] {
+      during = CommandsThatAct(f);
+      for (const char* name : {"mnu_FontSize_Size(9)", "mnu_Help_Help", "mnu_Help_Version", "mnu_File_Exit"}) {
+        if (!f.Find<QAction>(QLatin1String(name))->isEnabled()) others_disabled << QLatin1String(name);
+      }
+    };
+    if (failure) {
+      auto* question = new QTimer(qApp);
+      question->setInterval(10);
+      QObject::connect(question, &QTimer::timeout, [&, question] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->text().startsWith(QStringLiteral("  コピー先フォルダが存在しません"))) return;
+        question->stop();
+        question->deleteLater();
+        look();
+        AnswerNextBox(QMessageBox::Ok, nullptr);  // the error report
+        box->button(QMessageBox::Yes)->click();
+      });
+      question->start();
+    } else {
+      run.WhileBigFileIsCopied([&] {
+        look();
+        if (ending == QStringLiteral("close")) f.window().close();
+      });
+    }
+    run.start()->click();
+    QCOMPARE(during, QStringList{});
+    QCOMPARE(others_disabled, QStringList{});
+    QVERIFY(!f.window().copy_running());
+    for (QAction* command : LockedCommands(f)) QVERIFY2(command->isEnabled(), qPrintable(command->text()));
+    if (ending == QStringLiteral("close")) return;
+    // Given back, they act again: Ctrl+P shows the preview.
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    QTest::keyClick(&f.window(), Qt::Key_P, Qt::ControlModifier);
+    QTRY_VERIFY(f.window().findChild<QWidget*>(QStringLiteral("frm_Preview")) != nullptr &&
+                f.window().findChild<QWidget*>(QStringLiteral("frm_Preview"))->isVisible());
   }
 
   // Run by the entry ui.copy_run_window_test.ja, which starts this test under LANG=ja_JP.UTF-8.

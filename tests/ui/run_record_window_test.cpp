@@ -1,4 +1,7 @@
 #include <QAction>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QScreen>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -8,6 +11,7 @@
 #include <deque>
 
 #include "platform/qt/qt_text.h"
+#include "platform/run_log.h"
 #include "ui/file_list.h"
 #include "window_fixture.h"
 
@@ -59,38 +63,93 @@ std::function<void(QWidget*)> Press(QMessageBox::StandardButton button) {
   return [button](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(button)->click(); };
 }
 
-// A source folder of three files, a destination holding the copy of a.txt's plain name, a state
-// folder for the run log, and the options given.
+// A source folder of three files, a destination holding the copy of a.txt's plain name, and the
+// options given; the [Option] section is left out when there are none.
 class RecordFixture {
-  QTemporaryDir dir_;
+  // A short name, so that the undo's list can show its paths whole even on a small screen.
+  QTemporaryDir dir_{QDir::tempPath() + QStringLiteral("/r-XXXXXX")};
 
  public:
-  explicit RecordFixture(const QString& options)
-      : src(dir_.filePath(QStringLiteral("src"))), dst(dir_.filePath(QStringLiteral("dst"))) {
-    qputenv("XDG_STATE_HOME", dir_.filePath(QStringLiteral("state")).toUtf8());
+  explicit RecordFixture(const QString& options, const QString& destination = QStringLiteral("dst"))
+      : src(dir_.filePath(QStringLiteral("src"))), dst(dir_.filePath(destination)) {
     QDir().mkpath(src);
     QDir().mkpath(dst);
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) WriteBytes(src + QLatin1Char('/') + QLatin1String(name), name);
-    window_ = std::make_unique<WindowFixture>(
-        QStringLiteral("[Sorvel]\nPath=%1\n[DirTo]\nDirTo=%2\n[Option]\n%3").arg(src, dst, options));
+    window_ = std::make_unique<WindowFixture>(QStringLiteral("[Sorvel]\nPath=%1\n[DirTo]\nDirTo=%2\n").arg(src, dst) +
+                                              (options.isEmpty() ? QString() : QStringLiteral("[Option]\n") + options));
     WriteBytes(dst + QLatin1Char('/') + Add() + QStringLiteral("a.txt"), "existing");
   }
 
   WindowFixture& f() { return *window_; }
   QString Add() { return platform::ToQ(f().state().va_str_AddDirStr); }
   QLabel* panel1() { return f().Find<QLabel>(QStringLiteral("bar_StatusBar_01_Panel(1)")); }
+  QAction* item(const char* name) { return f().Find<QAction>(QLatin1String(name)); }
   void SelectAllAndStart() {
     auto* files = f().Find<FileList>(QStringLiteral("fil_File_01"));
     files->setFocus();
     QTest::keyClick(files, Qt::Key_A, Qt::ControlModifier);
     f().Find<QPushButton>(QStringLiteral("cmd_Start"))->click();
   }
+  /// The runs logged so far, oldest first.
+  std::vector<platform::LoggedRun> Logged() { return platform::ListRunLogs(platform::RunLogFolder()); }
 
   const QString src;
   const QString dst;
 
  private:
   std::unique_ptr<WindowFixture> window_;
+};
+
+// What the undo's list showed.
+struct ListedRuns {
+  QList<QStringList> rows;  ///< the texts of each row's columns
+  QList<QStringList> tips;  ///< the tips of each row's columns
+  QList<int> widths;        ///< of the columns
+  QList<int> needed;        ///< the width each column's texts need
+  int dialog_width = 0;
+  Qt::TextElideMode elide = Qt::ElideNone;
+  QString screenshot;  ///< the file name of the dialog's screenshot, when one is wanted
+};
+
+// Notes what the undo's list shows, then presses `button` of the dialog.
+std::function<void(QWidget*)> ReadList(ListedRuns& seen, const char* button) {
+  return [&seen, button](QWidget* dialog) {
+    QCOMPARE(dialog->objectName(), QStringLiteral("frm_Undo"));
+    if (!seen.screenshot.isEmpty()) SaveScreenshot(dialog, seen.screenshot);
+    auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("lvw_Undo"));
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      QStringList texts;
+      QStringList tips;
+      for (int c = 0; c < list->columnCount(); ++c) {
+        texts << list->topLevelItem(i)->text(c);
+        tips << list->topLevelItem(i)->toolTip(c);
+      }
+      seen.rows << texts;
+      seen.tips << tips;
+    }
+    for (int c = 0; c < list->columnCount(); ++c) seen.widths << list->header()->sectionSize(c);
+    // What each column needs: the width it takes when sized to its texts.
+    for (int c = 0; c < list->columnCount(); ++c) {
+      list->resizeColumnToContents(c);
+      seen.needed << list->header()->sectionSize(c);
+    }
+    seen.dialog_width = dialog->width();
+    seen.elide = list->textElideMode();
+    dialog->findChild<QPushButton*>(QLatin1String(button))->click();
+  };
+}
+
+// Sets the time zone of the process's local time while it lives.
+class LocalZone {
+ public:
+  explicit LocalZone(const char* zone) : saved_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", zone);
+  }
+  ~LocalZone() { had_ ? qputenv("TZ", saved_) : qunsetenv("TZ"); }
+
+ private:
+  QByteArray saved_;
+  bool had_;
 };
 
 }  // namespace
@@ -119,15 +178,97 @@ class RunRecordWindowTest : public QObject {
     QCOMPARE(r.panel1()->text(), QString());
   }
 
-  void withoutItsOptionNothingIsLoggedOrShown() {
+  // Out of the box every run is logged, and the undo of the last one takes its copies away; the
+  // settings file that never named the log keeps it unnamed.
+  void aSettingsFileWithoutOptionsLogsAndUndoes() {
+    const LocalZone tokyo("JST-9");
     RecordFixture r{QString()};
+    QVERIFY(r.item("mnu_Tool_Log")->isChecked());
+    r.SelectAllAndStart();
+    const QString add = r.Add();
+    QCOMPARE(Entries(r.dst), (QStringList{add + "a.txt", add + "a[001].txt", add + "b.txt", add + "c.txt"}));
+    const std::vector<platform::LoggedRun> logged = r.Logged();
+    QCOMPARE(logged.size(), std::size_t{1});
+    QVERIFY(QDir(r.f().state_folder()).exists());
+
+    ListedRuns listed;
+    listed.screenshot = QStringLiteral("undo.png");
+    ModalSteps steps({ReadList(listed, "cmd_Undo_OK"), Press(QMessageBox::Yes), Press(QMessageBox::Ok)});
+    r.item("mnu_Tool_Undo")->trigger();
+    QVERIFY(steps.done());
+    // The start on the local clock, the copies made, and the whole paths, each column wide enough.
+    const QString start = QDateTime::fromString(platform::ToQ(logged[0].time), Qt::ISODateWithMs)
+                              .toOffsetFromUtc(9 * 3600)
+                              .toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    QCOMPARE(listed.rows, (QList<QStringList>{{start, r.src, r.dst, QStringLiteral("3"), QStringLiteral("完了")}}));
+    QCOMPARE(listed.tips[0][1], r.src);
+    QCOMPARE(listed.tips[0][2], r.dst);
+    for (int c = 0; c < listed.widths.size(); ++c) QVERIFY2(listed.widths[c] >= listed.needed[c], qPrintable(QString::number(c)));
+    QCOMPARE(steps.texts[0], QStringLiteral("  コピー 3 件を削除して、この実行を元に戻しますか？  \r\n"));
+    QCOMPARE(Entries(r.dst), QStringList{add + "a.txt"});
+
+    // Undone, the run is not offered again.
+    ModalSteps again({Press(QMessageBox::Ok)});
+    r.item("mnu_Tool_Undo")->trigger();
+    QVERIFY(again.done());
+    QCOMPARE(again.texts, QStringList{QStringLiteral("  元に戻すコピーはありません  \r\n")});
+
+    r.f().window().close();
+    QCOMPARE(r.f().Setting(u"Option", u"RunLog"), WindowFixture::Missing());
+  }
+
+  // Turned off, the log is written no more, and the undo says how to have the next runs kept; the
+  // settings file keeps it off.
+  void withTheLogOffTheUndoSaysHowToKeepRuns() {
+    RecordFixture r(QStringLiteral("RunLog=0\n"));
+    QVERIFY(!r.item("mnu_Tool_Log")->isChecked());
     r.SelectAllAndStart();
     QCOMPARE(r.panel1()->text(), QString());
-    QVERIFY(!QDir(qEnvironmentVariable("XDG_STATE_HOME")).exists());
-    // Nothing logged: the undo does nothing and says nothing.
-    ModalSteps steps({[](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }});
-    r.f().Find<QAction>(QStringLiteral("mnu_Tool_Undo"))->trigger();
-    QVERIFY(!steps.done());
+    QVERIFY(!QDir(r.f().state_folder()).exists());
+    ModalSteps steps({Press(QMessageBox::Ok)});
+    r.item("mnu_Tool_Undo")->trigger();
+    QVERIFY(steps.done());
+    QCOMPARE(steps.texts, QStringList{QStringLiteral(
+                              "  実行は記録されていません  \r\n"
+                              "  ツール → 「実行を記録する (元に戻す用)」 をオンにすると、次の実行から元に戻せます  \r\n")});
+    r.f().window().close();
+    QCOMPARE(r.f().Setting(u"Option", u"RunLog"), QStringLiteral("0"));
+  }
+
+  // A run that copied nothing has nothing to undo: the list leaves it out.
+  void runsWithoutCopiesAreNotOffered() {
+    RecordFixture r(QStringLiteral("SkipSame=1\n"));
+    r.SelectAllAndStart();
+    // Every file is there with the same content now: the second run copies none.
+    r.SelectAllAndStart();
+    QCOMPARE(r.Logged().size(), std::size_t{2});
+    ListedRuns listed;
+    ModalSteps steps({ReadList(listed, "cmd_Undo_Cancel")});
+    r.item("mnu_Tool_Undo")->trigger();
+    QVERIFY(steps.done());
+    QCOMPARE(listed.rows.size(), 1);
+    QCOMPARE(listed.rows[0][3], QStringLiteral("3"));
+  }
+
+  // A destination longer than the screen: its column takes what the screen leaves, the path is
+  // shortened in its middle and its tip shows it whole.
+  void aLongPathIsShortenedInTheMiddleWithTheWholeAsTip() {
+    const QString deep = QStringLiteral("dst/") + QString(80, u'長') + QLatin1Char('/') + QString(100, u'x');
+    RecordFixture r(QString(), deep);
+    r.SelectAllAndStart();
+    ListedRuns listed;
+    listed.screenshot = QStringLiteral("undo_long_path.png");
+    ModalSteps steps({ReadList(listed, "cmd_Undo_Cancel")});
+    r.item("mnu_Tool_Undo")->trigger();
+    QVERIFY(steps.done());
+    QCOMPARE(listed.rows.size(), 1);
+    QCOMPARE(listed.rows[0][2], r.dst);
+    QCOMPARE(listed.tips[0][2], r.dst);
+    QCOMPARE(listed.elide, Qt::ElideMiddle);
+    QVERIFY(listed.widths[2] < listed.needed[2]);
+    QVERIFY(listed.dialog_width <= r.f().window().screen()->availableGeometry().width());
+    // The other columns keep their whole texts.
+    for (int c : {0, 1, 3, 4}) QVERIFY2(listed.widths[c] >= listed.needed[c], qPrintable(QString::number(c)));
   }
 
   void undoOfTheLastLoggedRunAsksOnceAndKeepsWhatChanged() {

@@ -33,8 +33,8 @@ inline void InitWindowTests() {
 }
 
 /// A real window started as the program starts it (`Main`), without the single-instance lock,
-/// from a settings file and with a help page in a temporary folder, and with a shell that records
-/// what it is asked to open.
+/// from a settings file, a help page and a folder for the run logs in a temporary folder, and with
+/// a shell that records what it is asked to open.
 class WindowFixture {
  public:
   /// `ini` is what the settings file holds at the start; empty: there is no settings file.
@@ -57,6 +57,8 @@ class WindowFixture {
   MainWindow& window() { return *context_->window(); }
   QString folder() const { return dir_.path(); }
   QString settings_path() const { return dir_.filePath(QStringLiteral("Sorvel.ini")); }
+  /// $XDG_STATE_HOME while the window runs: the run logs go below it.
+  QString state_folder() const { return dir_.filePath(QStringLiteral("state")); }
   /// What the desktop was asked to open (help pages, files, folders).
   const QStringList& opened() const { return shell_->opened; }
   /// The shell the window was given, to script its answers.
@@ -90,6 +92,8 @@ class WindowFixture {
   }
 
   void Start() {
+    // Every run is logged unless turned off: the logs of a test stay in its own folder.
+    qputenv("XDG_STATE_HOME", state_folder().toUtf8());
     context_ = std::make_unique<AppContext>(Options());
     if (Main(state_, *context_) != StartResult::kWindowShown) qFatal("the window did not start");
   }

@@ -1,0 +1,48 @@
+#include "ui/undo_rows.h"
+
+#include <QDateTime>
+#include <optional>
+
+#include "ui/logged_time.h"
+
+namespace sorvel::ui {
+namespace {
+
+std::u16string EndText(const platform::LoggedRun& run) {
+  if (!run.end) return run.cut ? u"途中で終了 (記録が不完全)" : u"途中で終了";
+  switch (*run.end) {
+    case RunEnd::kCompleted: return u"完了";
+    case RunEnd::kStopped: return u"中止";
+    case RunEnd::kFailed: return u"エラー";
+    case RunEnd::kCancelled:
+    case RunEnd::kCreationFailed:
+    case RunEnd::kNoDestination: break;
+  }
+  return u"取り消し";
+}
+
+}  // namespace
+
+std::int64_t LocalUtcOffset(std::int64_t utc_seconds) {
+  return QDateTime::fromSecsSinceEpoch(utc_seconds).offsetFromUtc();
+}
+
+std::vector<UndoRow> UndoRows(const std::vector<platform::LoggedRun>& runs, const UtcOffsetFn& utc_offset) {
+  std::vector<UndoRow> rows;
+  for (std::size_t i = runs.size(); i-- > 0;) {
+    const platform::LoggedRun& run = runs[i];
+    const std::size_t copies = run.copies;
+    // A run that still goes on, or is being undone elsewhere, is not offered either.
+    if (copies == 0 || run.undos > 0 || run.in_use) continue;
+    const std::optional<std::int64_t> start = ParseLoggedTime(run.time);
+    rows.push_back({.run = i,
+                    .time = start ? LocalTimeText(*start, utc_offset(*start)) : run.time,
+                    .source = run.source,
+                    .destination = run.destination,
+                    .copies = copies,
+                    .state = EndText(run)});
+  }
+  return rows;
+}
+
+}  // namespace sorvel::ui
