@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/program_state.h"
-#include "platform/qt/shell.h"
+#include "desktop/shell.h"
 #include "ui/drive_list.h"
 #include "ui/file_list.h"
 #include "ui/folder_list.h"

@@ -17,7 +17,7 @@
 
 #include "core/program_state.h"
 #include "core/utf.h"
-#include "platform/file_system.h"
+#include "copying/posix_file_system.h"
 #include "support/quiet_copy_host.h"
 #include "ui/preview_window.h"
 

@@ -15,7 +15,7 @@
 #include "core/program_state.h"
 #include "core/settings.h"
 #include "core/utf.h"
-#include "platform/ini_file.h"
+#include "settings/ini_file.h"
 
 namespace {
 

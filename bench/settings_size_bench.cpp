@@ -15,7 +15,7 @@
 #include <string>
 
 #include "core/program_state.h"
-#include "platform/ini_settings_store.h"
+#include "settings/ini_settings_store.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "core/utf.h"
 #include "engine/wildcard.h"
-#include "platform/tree_listing.h"
+#include "listing/tree_listing.h"
 
 extern char** environ;
 

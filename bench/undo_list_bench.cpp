@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/utf.h"
-#include "platform/run_log.h"
+#include "records/run_log.h"
 
 namespace {
 

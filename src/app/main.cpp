@@ -6,11 +6,11 @@
 
 #include "core/program_state.h"
 #include "core/startup.h"
-#include "platform/qt/app_info.h"
-#include "platform/qt/command_line.h"
-#include "platform/qt/gui_start.h"
-#include "platform/qt/qt_text.h"
-#include "platform/qt/translations.h"
+#include "desktop/app_info.h"
+#include "desktop/command_line.h"
+#include "desktop/gui_start.h"
+#include "desktop/qt_text.h"
+#include "desktop/translations.h"
 #include "ui/app_context.h"
 
 namespace {

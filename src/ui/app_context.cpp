@@ -9,11 +9,11 @@
 #include <exception>
 
 #include "core/failure.h"
-#include "platform/file_system.h"
-#include "platform/ini_settings_store.h"
-#include "platform/qt/app_info.h"
-#include "platform/qt/qt_text.h"
-#include "platform/qt/settings_location.h"
+#include "copying/posix_file_system.h"
+#include "settings/ini_settings_store.h"
+#include "desktop/app_info.h"
+#include "desktop/qt_text.h"
+#include "desktop/settings_location.h"
 #include "ui/main_window.h"
 
 namespace sorvel::ui {

@@ -9,11 +9,11 @@
 #include <cmath>
 
 #include "core/failure.h"
-#include "platform/path.h"
-#include "platform/qt/app_info.h"
+#include "system/path.h"
+#include "desktop/app_info.h"
 #include "engine/run_summary.h"
-#include "platform/qt/qt_text.h"
-#include "platform/run_log.h"
+#include "desktop/qt_text.h"
+#include "records/run_log.h"
 #include "ui/message_box.h"
 #include "ui/status_texts.h"
 #include "ui/step_progress_bar.h"

@@ -6,9 +6,9 @@
 
 #include "core/failure.h"
 #include "engine/history.h"
-#include "platform/file_lookup.h"
-#include "platform/qt/qt_text.h"
-#include "platform/qt/shell.h"
+#include "listing/file_lookup.h"
+#include "desktop/qt_text.h"
+#include "desktop/shell.h"
 #include "ui/folder_list.h"
 #include "ui/history_box.h"
 #include "ui/source_browser.h"

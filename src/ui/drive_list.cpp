@@ -2,7 +2,7 @@
 
 #include <QSignalBlocker>
 
-#include "platform/qt/volumes.h"
+#include "desktop/volumes.h"
 
 namespace sorvel::ui {
 namespace {

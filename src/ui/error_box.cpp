@@ -1,8 +1,8 @@
 #include "ui/error_box.h"
 
 #include "core/failure.h"
-#include "platform/qt/app_info.h"
-#include "platform/qt/qt_text.h"
+#include "desktop/app_info.h"
+#include "desktop/qt_text.h"
 #include "ui/message_box.h"
 
 namespace sorvel::ui {

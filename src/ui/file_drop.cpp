@@ -5,7 +5,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "platform/qt/qt_text.h"
+#include "desktop/qt_text.h"
 
 namespace sorvel::ui {
 namespace {

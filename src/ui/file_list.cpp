@@ -15,10 +15,10 @@
 #include <unordered_set>
 
 #include "engine/wildcard.h"
-#include "platform/file_lookup.h"
-#include "platform/name_order.h"
-#include "platform/tree_listing.h"
-#include "platform/qt/qt_text.h"
+#include "listing/file_lookup.h"
+#include "listing/name_order.h"
+#include "listing/tree_listing.h"
+#include "desktop/qt_text.h"
 #include "ui/file_drop.h"
 
 namespace sorvel::ui {

@@ -7,9 +7,9 @@
 #include <QStyledItemDelegate>
 #include <system_error>
 
-#include "platform/file_lookup.h"
-#include "platform/name_order.h"
-#include "platform/qt/qt_text.h"
+#include "listing/file_lookup.h"
+#include "listing/name_order.h"
+#include "desktop/qt_text.h"
 #include "ui/file_drop.h"
 
 namespace sorvel::ui {

@@ -5,9 +5,9 @@
 #include <exception>
 
 #include "core/failure.h"
-#include "platform/qt/app_info.h"
-#include "platform/qt/qt_text.h"
-#include "platform/qt/shell.h"
+#include "desktop/app_info.h"
+#include "desktop/qt_text.h"
+#include "desktop/shell.h"
 #include "ui/message_box.h"
 
 namespace sorvel::ui {

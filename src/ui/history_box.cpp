@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-#include "platform/qt/qt_text.h"
+#include "desktop/qt_text.h"
 
 namespace sorvel::ui {
 

@@ -12,8 +12,8 @@
 #include <QTableWidget>
 
 #include "core/failure.h"
-#include "platform/qt/app_info.h"
-#include "platform/qt/qt_text.h"
+#include "desktop/app_info.h"
+#include "desktop/qt_text.h"
 #include "ui/copy_run_part.h"
 #include "ui/destination_row.h"
 #include "ui/drive_list.h"

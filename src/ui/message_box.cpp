@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 #include <QPushButton>
 
-#include "platform/qt/app_info.h"
-#include "platform/qt/shell.h"
+#include "desktop/app_info.h"
+#include "desktop/shell.h"
 
 namespace sorvel::ui {
 

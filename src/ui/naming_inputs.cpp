@@ -7,8 +7,8 @@
 #include "core/failure.h"
 #include "engine/add_dir_str.h"
 #include "engine/history.h"
-#include "platform/path.h"
-#include "platform/qt/qt_text.h"
+#include "system/path.h"
+#include "desktop/qt_text.h"
 #include "ui/history_box.h"
 #include "ui/key_filters.h"
 

@@ -12,7 +12,7 @@
 
 #include "core/failure.h"
 #include "engine/numbered_name.h"
-#include "platform/qt/qt_text.h"
+#include "desktop/qt_text.h"
 
 namespace sorvel::ui {
 namespace {

@@ -9,7 +9,7 @@
 #include "core/failure.h"
 #include "engine/replace_table.h"
 #include "engine/text.h"
-#include "platform/qt/qt_text.h"
+#include "desktop/qt_text.h"
 #include "ui/key_filters.h"
 #include "ui/naming_inputs.h"
 

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "engine/text.h"
-#include "platform/qt/qt_text.h"
+#include "desktop/qt_text.h"
 
 namespace sorvel::ui {
 

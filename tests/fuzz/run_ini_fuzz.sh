@@ -14,21 +14,21 @@ if [ -z "$clang" ]; then
   exit 77
 fi
 
-sources=("$here/ini_fuzz.cpp" "$root/src/platform/ini_file.cpp" "$root/src/platform/text_encoding.cpp"
-         "$root/src/platform/atomic_file.cpp" "$root/src/platform/posix.cpp" "$root/src/core/settings.cpp"
+sources=("$here/ini_fuzz.cpp" "$root/src/settings/ini_file.cpp" "$root/src/system/text_encoding.cpp"
+         "$root/src/system/atomic_file.cpp" "$root/src/system/posix.cpp" "$root/src/core/settings.cpp"
          "$root/src/core/program_state.cpp" "$root/src/core/utf.cpp" "$root/src/core/failure.cpp")
+includes=()
+for library in core system settings; do includes+=(-I"$root/src/$library/include"); done
 mkdir -p "$work/corpus"
 bin="$work/ini_fuzz"
 stale=0
 [ -x "$bin" ] || stale=1
-for f in "${sources[@]}" "$root"/src/core/*.h "$root"/src/platform/ini_file.h \
-         "$root"/src/platform/text_encoding.h "$root"/src/platform/atomic_file.h \
-         "$root"/src/platform/posix.h "$root"/src/platform/path.h; do
+for f in "${sources[@]}" "$root"/src/{core,system,settings}/include/*/*.h; do
   [ "$f" -nt "$bin" ] && stale=1
 done
 if [ "$stale" -eq 1 ]; then
   if ! "$clang" -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-       -I"$root/src" "${sources[@]}" -o "$bin.new" 2>"$work/build.log"; then
+       "${includes[@]}" "${sources[@]}" -o "$bin.new" 2>"$work/build.log"; then
     if grep -q 'libclang_rt\.fuzzer\|cannot find -l\|unsupported option' "$work/build.log"; then
       echo "SKIP: clang cannot link libFuzzer here (apt-get install libclang-rt-14-dev)"
       cat "$work/build.log"

@@ -8,8 +8,8 @@
 #include "core/program_state.h"
 #include "core/utf.h"
 #include "engine/copy_run.h"
-#include "platform/file_system.h"
-#include "platform/system_path.h"
+#include "copying/posix_file_system.h"
+#include "system/system_path.h"
 
 namespace sorvel::support {
 

@@ -27,7 +27,7 @@
 #include <unistd.h>
 
 #include "core/program_state.h"
-#include "platform/qt/qt_text.h"
+#include "desktop/qt_text.h"
 #include "recording_shell.h"
 #include "ui/app_context.h"
 #include "ui/destination_row.h"

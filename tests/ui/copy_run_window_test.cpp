@@ -15,8 +15,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/qt/qt_text.h"
-#include "platform/qt/translations.h"
+#include "desktop/qt_text.h"
+#include "desktop/translations.h"
 #include "ui/file_list.h"
 #include "ui/step_progress_bar.h"
 #include "window_fixture.h"

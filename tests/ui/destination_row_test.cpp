@@ -2,7 +2,7 @@
 #include <QtTest>
 #include <sys/stat.h>
 
-#include "platform/qt/qt_text.h"
+#include "desktop/qt_text.h"
 #include "ui/browser_fixture.h"
 
 using namespace sorvel;

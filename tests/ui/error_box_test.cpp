@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "platform/system_path.h"
+#include "system/system_path.h"
 #include "ui/error_box.h"
 #include "recording_shell.h"
 

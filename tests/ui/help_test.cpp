@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "platform/qt/app_info.h"
-#include "platform/qt/shell.h"
+#include "desktop/app_info.h"
+#include "desktop/shell.h"
 #include "window_fixture.h"
 
 using sorvel::platform::HelpFilePathFor;

@@ -13,7 +13,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 
-#include "platform/qt/qt_text.h"
+#include "desktop/qt_text.h"
 #include "ui/caption_label.h"
 #include "ui/file_list.h"
 #include "ui/layout.h"

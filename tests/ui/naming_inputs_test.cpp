@@ -5,7 +5,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
-#include "platform/qt/qt_text.h"
+#include "desktop/qt_text.h"
 #include "ui/up_down.h"
 #include "window_fixture.h"
 

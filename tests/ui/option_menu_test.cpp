@@ -9,7 +9,7 @@
 #include <QScopeGuard>
 #include <QtTest>
 
-#include "platform/qt/qt_text.h"
+#include "desktop/qt_text.h"
 #include "ui/browser_fixture.h"
 #include "ui/file_list.h"
 #include "ui/window_fixture.h"

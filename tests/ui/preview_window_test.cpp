@@ -8,8 +8,8 @@
 #include <QScreen>
 #include <QTableView>
 
-#include "platform/file_system.h"
-#include "platform/qt/qt_text.h"
+#include "copying/posix_file_system.h"
+#include "desktop/qt_text.h"
 #include "ui/file_list.h"
 #include "ui/preview_window.h"
 #include "window_fixture.h"

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/qt/shell.h"
+#include "desktop/shell.h"
 
 namespace sorvel::test {
 

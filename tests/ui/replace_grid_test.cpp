@@ -2,7 +2,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "platform/qt/qt_text.h"
+#include "desktop/qt_text.h"
 #include "window_fixture.h"
 
 using namespace sorvel;

@@ -10,8 +10,8 @@
 #include <QTreeWidget>
 #include <deque>
 
-#include "platform/qt/qt_text.h"
-#include "platform/run_log.h"
+#include "desktop/qt_text.h"
+#include "records/run_log.h"
 #include "ui/file_list.h"
 #include "window_fixture.h"
 

@@ -13,7 +13,7 @@
 #include <QtTest>
 
 #include "core/program_state.h"
-#include "platform/qt/settings_location.h"
+#include "desktop/settings_location.h"
 #include "ui/app_context.h"
 
 using sorvel::platform::SettingsFilePathFor;

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "platform/qt/qt_text.h"
+#include "desktop/qt_text.h"
 #include "ui/browser_fixture.h"
 #include "ui/window_fixture.h"
 

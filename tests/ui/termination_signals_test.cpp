@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "platform/qt/termination_signals.h"
+#include "desktop/termination_signals.h"
 
 using sorvel::platform::TerminationSignals;
 

@@ -17,9 +17,9 @@
 
 #include "core/program_state.h"
 #include "core/startup.h"
-#include "platform/ini_file.h"
-#include "platform/qt/qt_text.h"
-#include "platform/qt/settings_location.h"
+#include "settings/ini_file.h"
+#include "desktop/qt_text.h"
+#include "desktop/settings_location.h"
 #include "ui/app_context.h"
 #include "ui/main_window.h"
 #include "recording_shell.h"

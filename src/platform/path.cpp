@@ -1,7 +1,0 @@
-#include "platform/path.h"
-
-namespace sorvel::platform {
-
-std::u16string PathSeparator() { return u"/"; }
-
-}  // namespace sorvel::platform

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/copy_run.h"
+#include "copying/copy_stamp.h"
+#include "system/posix.h"
+#include "records/run_log_files.h"
+
+namespace sorvel::platform {
+
+/// One run's log, one JSON object a line, written while the run goes on:
+///   {"type":"run","version":2,"time":…,"source":…,"destination":…,"source_id":{…},
+///    "destination_id":{…},"settings":{…},"options":{"subfolders":…,"verify":…,"skip_same":…}}
+///   {"type":"folder","path":…,"id":{…}}  the run created the destination
+///   {"type":"file","slot":…,"source":…,"target":…,"result":…,"number":…,
+///    "size":…,"mtime_ns":…,"ctime_ns":…,"btime_ns":…,"device":…,"inode":…,"hash":…,"error":…}
+///    (the stamp for committed copies, read from the copy itself; "btime_ns" where the file
+///    system keeps it, "hash" where inode numbers do not last; "error" for a failed file)
+///   {"type":"end","time":…,"end":…,"copied":…,"numbered":…,"passed_over":…,"failed":…}
+///   {"type":"undo","time":…,"removed":…,"kept":…}  appended by each undo of the run
+/// Paths are absolute and UTF-8; a path whose bytes on disk are not UTF-8 also has them in hex
+/// under its key followed by "_bytes" ("target_bytes"). Each line is written whole as soon as
+/// its step is done, so a crash leaves every line before. The writer holds the log locked
+/// (flock) while its run goes on.
+class RunLogWriter {
+ public:
+  /// Starts the log of a run in `folder` (made when missing), first removing the oldest logs so
+  /// that at most `keep` remain with this one. Throws std::system_error on failure.
+  RunLogWriter(const std::string& folder, std::size_t keep, const CopyRequest& request,
+               const std::vector<std::pair<std::string, std::u16string>>& settings);
+
+  void FolderCreated(const std::u16string& path);
+  void FileDone(const FileResult& file);
+  void End(const CopyRunResult& result);
+  const std::string& path() const { return path_; }
+
+ private:
+  void WriteLine(const std::string& line);
+  /// A path of the request as the log keeps it: from the folder the run was started in.
+  std::u16string Absolute(const std::u16string& path) const;
+
+  std::string path_;
+  std::string cwd_;  ///< relative paths of the request are logged from here
+  Fd fd_;
+};
+
+/// One committed copy, or a file the run passed over or failed on, as its log tells it.
+struct LoggedFile {
+  std::size_t slot = 0;
+  std::u16string source;
+  std::u16string target;
+  FileOutcome outcome = FileOutcome::kCopied;
+  int number = 0;
+  std::optional<CopyStamp> stamp;  ///< for committed copies
+  std::u16string error;            ///< for a failed file
+};
+
+/// A folder the run created.
+struct LoggedFolder {
+  std::u16string path;
+  std::optional<FolderId> id;
+};
+
+/// One run, as far as its log could be read.
+struct LoggedRun {
+  std::string path;           ///< of its log file
+  int version = 0;
+  std::u16string time;        ///< when it started, UTC, ISO 8601
+  std::u16string source;
+  std::u16string destination;
+  std::optional<FolderId> source_id;
+  std::optional<FolderId> destination_id;
+  std::vector<LoggedFile> files;  ///< empty in a listing (ListRunLogs)
+  std::vector<LoggedFolder> created_folders;
+  std::optional<RunEnd> end;  ///< nothing when the run never ended (a crash, a full disk)
+  std::size_t copies = 0;     ///< copies committed, from the end line or counted
+  int undos = 0;              ///< undo lines appended since
+  bool cut = false;           ///< a line could not be read; what came before it is here
+  bool in_use = false;        ///< its run still goes on, or an undo of it does
+};
+
+/// The run of one log file, which must be this user's own. Reading stops at the first line that
+/// is not a whole record. Throws std::system_error when the file cannot be read or is not ours.
+LoggedRun ReadRunLog(const std::string& path);
+
+/// Every run logged in `folder`, oldest first, each read only as far as a list needs (its first
+/// line and its last lines, no files); logs that cannot be read, or are not ours, are left out.
+/// Throws std::system_error when the folder is not this user's alone.
+std::vector<LoggedRun> ListRunLogs(const std::string& folder);
+
+/// What one undo did, as its line in the log records it.
+struct UndoMark {
+  std::size_t removed = 0;
+  std::size_t kept = 0;
+};
+
+/// Appends the undo line to a run's log through `fd` (OpenOwnLog for appending), on a line of
+/// its own whatever the last one looked like. Throws std::system_error on failure.
+void MarkUndone(int fd, const std::string& path, const UndoMark& mark);
+
+}  // namespace sorvel::platform

@@ -1,0 +1,157 @@
+#include "records/run_log_schema.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <utility>
+
+#include "core/utf.h"
+#include "system/system_path.h"
+
+namespace sorvel::platform::run_log {
+namespace {
+
+const std::pair<FileOutcome, const char*> kOutcomeNames[] = {
+    {FileOutcome::kCopied, "copied"},           {FileOutcome::kNumbered, "numbered"},
+    {FileOutcome::kHidden, "hidden"},           {FileOutcome::kNotNormal, "not_normal"},
+    {FileOutcome::kNoFreeNumber, "no_free_number"}, {FileOutcome::kNameTooLong, "name_too_long"},
+    {FileOutcome::kAlreadyThere, "already_there"}, {FileOutcome::kFailed, "failed"},
+};
+
+const std::pair<RunEnd, const char*> kEndNames[] = {
+    {RunEnd::kNoDestination, "no_destination"}, {RunEnd::kCompleted, "completed"},
+    {RunEnd::kStopped, "stopped"},              {RunEnd::kCancelled, "cancelled"},
+    {RunEnd::kCreationFailed, "creation_failed"}, {RunEnd::kFailed, "failed"},
+};
+
+template <class Enum, std::size_t N>
+const char* NameOf(const std::pair<Enum, const char*> (&names)[N], Enum value) {
+  for (const auto& [v, name] : names) {
+    if (v == value) return name;
+  }
+  return "";
+}
+
+template <class Enum, std::size_t N>
+std::optional<Enum> ValueOf(const std::pair<Enum, const char*> (&names)[N], const std::string& name) {
+  for (const auto& [v, text] : names) {
+    if (name == text) return v;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> Unsigned(const json& line, const char* key) {
+  if (!line.contains(key) || !line[key].is_number_unsigned()) return std::nullopt;
+  return line[key].get<std::uint64_t>();
+}
+
+std::optional<std::int64_t> Signed(const json& line, const char* key) {
+  if (!line.contains(key) || !line[key].is_number_integer()) return std::nullopt;
+  return line[key].get<std::int64_t>();
+}
+
+std::string Hex(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 15];
+  }
+  return hex;
+}
+
+std::optional<std::string> Unhex(const std::string& hex) {
+  if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdef") != std::string::npos) return std::nullopt;
+  std::string bytes;
+  for (std::size_t i = 0; i < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+
+}  // namespace
+
+const char* OutcomeName(FileOutcome outcome) { return NameOf(kOutcomeNames, outcome); }
+std::optional<FileOutcome> OutcomeOf(const std::string& name) { return ValueOf(kOutcomeNames, name); }
+const char* EndName(RunEnd end) { return NameOf(kEndNames, end); }
+std::optional<RunEnd> EndOf(const std::string& name) { return ValueOf(kEndNames, name); }
+
+void PutPath(json& line, const char* key, const std::u16string& path) {
+  const std::string bytes = SystemBytes(path);
+  line[key] = bytes;
+  if (!IsValidUtf8(bytes)) line[std::string(key) + "_bytes"] = Hex(bytes);
+}
+
+std::u16string PathOf(const json& line, const char* key) {
+  const std::string bytes_key = std::string(key) + "_bytes";
+  if (line.contains(bytes_key) && line[bytes_key].is_string()) {
+    if (const std::optional<std::string> bytes = Unhex(line[bytes_key].get<std::string>())) {
+      return TextOfSystemBytes(*bytes);
+    }
+  }
+  return line.contains(key) && line[key].is_string() ? TextOfSystemBytes(line[key].get<std::string>())
+                                                     : std::u16string();
+}
+
+void PutStamp(json& line, const CopyStamp& stamp) {
+  line["size"] = stamp.size;
+  line["mtime_ns"] = stamp.mtime_ns;
+  line["ctime_ns"] = stamp.ctime_ns;
+  if (stamp.btime_ns) line["btime_ns"] = *stamp.btime_ns;
+  line["device"] = stamp.device;
+  line["inode"] = stamp.inode;
+  if (stamp.content) {
+    char hash[33];
+    std::snprintf(hash, sizeof hash, "%016llx%016llx", static_cast<unsigned long long>(stamp.content->high),
+                  static_cast<unsigned long long>(stamp.content->low));
+    line["hash"] = hash;
+  }
+}
+
+std::optional<CopyStamp> StampOf(const json& line) {
+  const auto size = Unsigned(line, "size");
+  const auto device = Unsigned(line, "device");
+  const auto inode = Unsigned(line, "inode");
+  const auto mtime = Signed(line, "mtime_ns");
+  const auto ctime = Signed(line, "ctime_ns");
+  if (!size || !device || !inode || !mtime || !ctime) return std::nullopt;
+  CopyStamp stamp;
+  stamp.device = *device;
+  stamp.inode = *inode;
+  stamp.size = *size;
+  stamp.mtime_ns = *mtime;
+  stamp.ctime_ns = *ctime;
+  stamp.btime_ns = Signed(line, "btime_ns");
+  if (line.contains("hash") && line["hash"].is_string()) {
+    const std::string hash = line["hash"];
+    if (hash.size() != 32 || hash.find_first_not_of("0123456789abcdef") != std::string::npos) return std::nullopt;
+    stamp.content = ContentHash{std::stoull(hash.substr(0, 16), nullptr, 16), std::stoull(hash.substr(16), nullptr, 16)};
+  }
+  return stamp;
+}
+
+json FolderIdJson(const FolderId& id) { return {{"device", id.device}, {"inode", id.inode}}; }
+
+std::optional<FolderId> FolderIdOf(const json& line, const char* key) {
+  if (!line.contains(key) || !line[key].is_object()) return std::nullopt;
+  const auto device = Unsigned(line[key], "device");
+  const auto inode = Unsigned(line[key], "inode");
+  if (!device || !inode) return std::nullopt;
+  return FolderId{*device, *inode};
+}
+
+std::string Dump(const json& line) { return line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n"; }
+
+std::string UtcNow() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  ::gmtime_r(&seconds, &utc);
+  char text[40];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+  char full[48];
+  std::snprintf(full, sizeof full, "%s.%03dZ", text, static_cast<int>(ms));
+  return full;
+}
+
+}  // namespace sorvel::platform::run_log

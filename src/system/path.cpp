@@ -1,0 +1,7 @@
+#include "system/path.h"
+
+namespace sorvel::platform {
+
+std::u16string PathSeparator() { return u"/"; }
+
+}  // namespace sorvel::platform

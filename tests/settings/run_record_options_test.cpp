@@ -1,0 +1,65 @@
+#include "core/run_record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "settings/ini_file.h"
+#include "support/temp_folder.h"
+
+namespace sorvel {
+namespace {
+
+using platform::IniFile;
+
+TEST(RunRecordOptionsTest, ReadFromTheSettingsFile) {
+  const struct {
+    const char* name;
+    std::string file;
+    RunRecordOptions expected;
+  } cases[] = {
+      {"no_section_logs_only", "[Sorvel]\nPath=/\n", {false, true, RunRecordOptions::kDefaultLogRuns}},
+      {"both_on", "[Option]\nRunSummary=1\nRunLog=1\nRunLogRuns=7\n", {true, true, 7}},
+      {"zero_turns_the_log_off", "[Option]\nRunSummary=0\nRunLog=0\n", {false, false}},
+      {"other_texts_give_the_defaults", "[Option]\nRunSummary=yes\nRunLog=no\n", {}},
+      {"empty_log_key_is_missing", "[Option]\nRunLog=\n", {}},
+      {"runs_not_a_number", "[Option]\nRunLog=1\nRunLogRuns=-3\n", {false, true, RunRecordOptions::kDefaultLogRuns}},
+      {"runs_zero", "[Option]\nRunLogRuns=0\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunRecordOptions options;
+    // Every value is read, none is left from before.
+    options.summary = true;
+    options.log = false;
+    LoadRunRecordOptions(options, IniFile::Parse(c.file));
+    EXPECT_EQ(options, c.expected);
+  }
+}
+
+TEST(RunRecordOptionsTest, AFileWhoseOptionsWereNeverChangedGetsNoKey) {
+  testing::TempFolder tmp;
+  const std::string path = (tmp / "Sorvel.ini").string();
+  testing::WriteFile(path, "[Sorvel]\nPath=/\n");
+  IniFile ini = IniFile::Load(path);
+  SaveRunRecordOptions(RunRecordOptions{}, ini);
+  ini.Save(path);
+  EXPECT_EQ(testing::ReadFile(path), "[Sorvel]\nPath=/\n");
+
+  SaveRunRecordOptions(RunRecordOptions{.summary = true, .log = true}, ini);
+  EXPECT_EQ(ini.Find(kSecRunRecord, kKeyRunSummary), u"1");
+  EXPECT_FALSE(ini.Find(kSecRunRecord, kKeyRunLog)) << "on, as without the key";
+  SaveRunRecordOptions(RunRecordOptions{.summary = false, .log = false}, ini);
+  EXPECT_EQ(ini.Find(kSecRunRecord, kKeyRunSummary), u"0") << "turned off, the key says so";
+  EXPECT_EQ(ini.Find(kSecRunRecord, kKeyRunLog), u"0") << "turned off, the key says so";
+  SaveRunRecordOptions(RunRecordOptions{}, ini);
+  EXPECT_EQ(ini.Find(kSecRunRecord, kKeyRunLog), u"1") << "turned on again where the key stands";
+  // Read back, the file gives what was saved.
+  ini.Save(path);
+  RunRecordOptions read;
+  LoadRunRecordOptions(read, IniFile::Load(path));
+  EXPECT_EQ(read, RunRecordOptions{});
+}
+
+}  // namespace
+}  // namespace sorvel
