@@ -7,45 +7,62 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Decodes one UTF-8 sequence at `pos`; returns false (and advances by one) on a malformed one.
-bool DecodeOne(std::string_view s, std::size_t& pos, char32_t& out) {
-  const auto b0 = static_cast<unsigned char>(s[pos]);
-  int len = 0;
-  char32_t cp = 0;
-  if (b0 < 0x80) { out = b0; ++pos; return true; }
-  if (b0 >= 0xC2 && b0 <= 0xDF) { len = 2; cp = b0 & 0x1F; }
-  else if (b0 >= 0xE0 && b0 <= 0xEF) { len = 3; cp = b0 & 0x0F; }
-  else if (b0 >= 0xF0 && b0 <= 0xF4) { len = 4; cp = b0 & 0x07; }
-  else { ++pos; return false; }
-  if (pos + static_cast<std::size_t>(len) > s.size()) { ++pos; return false; }
-  for (int k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[pos + static_cast<std::size_t>(k)]);
-    if ((b & 0xC0) != 0x80) { ++pos; return false; }
-    cp = (cp << 6) | (b & 0x3F);
+}  // namespace
+
+std::size_t DecodeUtf8Sequence(std::string_view bytes, char32_t& code) {
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  if (bytes.empty()) return 0;
+  const unsigned char lead = at(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+  if (lead < 0x80) {
+    code = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0Fu;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07u;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
   }
-  const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-  if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { ++pos; return false; }
-  pos += static_cast<std::size_t>(len);
-  out = cp;
-  return true;
+  if (bytes.size() < length || at(1) < low || at(1) > high) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((at(i) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (at(i) & 0x3Fu);
+  }
+  return length;
 }
 
-}  // namespace
+void AppendUtf16(char32_t code, std::u16string& out) {
+  if (code >= 0x10000) {
+    out.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+  } else {
+    out.push_back(static_cast<char16_t>(code));
+  }
+}
 
 std::u16string FromUtf8(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
-  std::size_t pos = 0;
-  while (pos < utf8.size()) {
+  while (!utf8.empty()) {
     char32_t cp = 0;
-    if (!DecodeOne(utf8, pos, cp)) cp = kReplacement;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
+    std::size_t length = DecodeUtf8Sequence(utf8, cp);
+    if (length == 0) {
+      cp = kReplacement;
+      length = 1;
     }
+    AppendUtf16(cp, out);
+    utf8.remove_prefix(length);
   }
   return out;
 }
@@ -82,10 +99,11 @@ std::string ToUtf8(std::u16string_view text) {
 }
 
 bool IsValidUtf8(std::string_view bytes) {
-  std::size_t pos = 0;
   char32_t cp = 0;
-  while (pos < bytes.size()) {
-    if (!DecodeOne(bytes, pos, cp)) return false;
+  while (!bytes.empty()) {
+    const std::size_t length = DecodeUtf8Sequence(bytes, cp);
+    if (length == 0) return false;
+    bytes.remove_prefix(length);
   }
   return true;
 }

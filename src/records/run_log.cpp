@@ -76,7 +76,7 @@ RunLogWriter::RunLogWriter(const std::string& folder, std::size_t keep, const Co
 }
 
 std::u16string RunLogWriter::Absolute(const std::u16string& path) const {
-  return path.empty() || path.front() == u'/' || cwd_.empty() ? path : TextOfSystemBytes(cwd_) + u"/" + path;
+  return path.empty() || path.front() == u'/' || cwd_.empty() ? path : JoinPath(TextOfSystemBytes(cwd_), path);
 }
 
 void RunLogWriter::WriteLine(const std::string& line) {

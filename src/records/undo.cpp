@@ -14,6 +14,7 @@
 #include "core/utf.h"
 #include "copying/content_hash.h"
 #include "copying/copy_stamp.h"
+#include "system/path.h"
 #include "system/posix.h"
 #include "system/system_path.h"
 
@@ -52,8 +53,8 @@ class RunFolders {
     const std::u16string leaf = target.substr(cut + 1);
     if (leaf.empty() || leaf == u"." || leaf == u"..") return std::nullopt;
     for (const auto& [folder, dir] : folders_) {
-      // The name is joined as the run joins it: a folder ending in "/" takes no second one.
-      const std::u16string joined = folder.ends_with(u'/') ? folder + leaf : folder + u"/" + leaf;
+      // Joined as the run joins it: a folder ending in "/" takes no second one.
+      const std::u16string joined = JoinPath(folder, leaf);
       if (joined != target || dir.swapped) continue;
       const std::optional<std::string> name = SystemPath(leaf);
       if (!name) return std::nullopt;

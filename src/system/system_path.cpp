@@ -1,11 +1,10 @@
 #include "system/system_path.h"
 
-#include <iconv.h>
-
 #include <cerrno>
 
 #include "core/failure.h"
 #include "core/utf.h"
+#include "system/text_encoding.h"
 
 namespace sorvel::platform {
 namespace {
@@ -15,58 +14,6 @@ constexpr char16_t kReplacement = 0xFFFD;  // shown for a byte that is no charac
 
 bool IsEscapedByte(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
 
-bool IsTrail(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// The length of the well-formed UTF-8 sequence at the start of `bytes` and its code point, or 0
-// when it is not one (overlong forms, surrogates and values above U+10FFFF are not).
-std::size_t DecodeOne(std::string_view bytes, char32_t& code) {
-  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const unsigned char lead = at(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
-  if (lead < 0x80) {
-    code = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0Fu;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07u;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length || at(1) < low || at(1) > high) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if (!IsTrail(at(i))) return 0;
-    code = (code << 6) | (at(i) & 0x3Fu);
-  }
-  return length;
-}
-
-// The bytes as code page 932 text, or nothing unless every byte belongs to a valid character.
-std::optional<std::u16string> StrictCp932(const std::string& bytes) {
-  const iconv_t cd = ::iconv_open("UTF-16LE", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::u16string out(bytes.size(), u'\0');  // one unit at most per byte
-  char* in = const_cast<char*>(bytes.data());
-  std::size_t in_left = bytes.size();
-  char* o = reinterpret_cast<char*>(out.data());
-  std::size_t o_left = out.size() * sizeof(char16_t);
-  const std::size_t rc = ::iconv(cd, &in, &in_left, &o, &o_left);
-  ::iconv_close(cd);
-  if (rc == static_cast<std::size_t>(-1) || in_left != 0) return std::nullopt;
-  out.resize(out.size() - o_left / sizeof(char16_t));
-  return out;
-}
-
 }  // namespace
 
 std::u16string TextOfSystemBytes(std::string_view bytes) {
@@ -74,15 +21,12 @@ std::u16string TextOfSystemBytes(std::string_view bytes) {
   text.reserve(bytes.size());
   while (!bytes.empty()) {
     char32_t code = 0;
-    std::size_t length = DecodeOne(bytes, code);
+    std::size_t length = DecodeUtf8Sequence(bytes, code);
     if (length == 0) {
       text.push_back(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(bytes.front())));
       length = 1;
-    } else if (code >= 0x10000) {
-      text.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
-      text.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
     } else {
-      text.push_back(static_cast<char16_t>(code));
+      AppendUtf16(code, text);
     }
     bytes.remove_prefix(length);
   }
@@ -122,7 +66,7 @@ std::u16string DisplayText(std::u16string_view text) {
     }
     const std::u16string_view stretch = text.substr(i, end - i);
     i = end;
-    const std::optional<std::u16string> decoded = escaped ? StrictCp932(SystemBytes(stretch)) : std::nullopt;
+    const std::optional<std::u16string> decoded = escaped ? StrictCp932ToUtf16(SystemBytes(stretch)) : std::nullopt;
     if (!escaped || decoded) {
       shown += decoded ? *decoded : std::u16string(stretch);
       continue;

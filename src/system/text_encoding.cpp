@@ -56,6 +56,21 @@ void Cp932Decoder::AppendUtf8(std::string_view bytes, std::string& out) {
   out.resize(used);
 }
 
+std::optional<std::u16string> StrictCp932ToUtf16(const std::string& bytes) {
+  const iconv_t cd = ::iconv_open("UTF-16LE", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::u16string out(bytes.size(), u'\0');  // one unit at most per byte
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t in_left = bytes.size();
+  char* o = reinterpret_cast<char*>(out.data());
+  std::size_t o_left = out.size() * sizeof(char16_t);
+  const std::size_t rc = ::iconv(cd, &in, &in_left, &o, &o_left);
+  ::iconv_close(cd);
+  if (rc == static_cast<std::size_t>(-1) || in_left != 0) return std::nullopt;
+  out.resize(out.size() - o_left / sizeof(char16_t));
+  return out;
+}
+
 std::string Cp932ToUtf8(std::string_view bytes) {
   std::string out;
   Cp932Decoder().AppendUtf8(bytes, out);

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "core/failure.h"
+#include "core/messages.h"
 #include "core/utf.h"
 #include "desktop/app_info.h"
 #include "desktop/qt_text.h"
@@ -29,7 +30,6 @@ namespace {
 
 using platform::ToQ;
 
-constexpr char16_t kCrLf[] = u"\r\n";
 constexpr char16_t kNothingToUndo[] = u"  元に戻すコピーはありません  ";
 constexpr char16_t kNotRecorded[] = u"  実行は記録されていません  ";
 constexpr char16_t kHowToRecord[] = u"  ツール → 「実行を記録する (元に戻す用)」 をオンにすると、次の実行から元に戻せます  ";

@@ -5,6 +5,9 @@
 
 namespace sorvel {
 
+/// The line end of the program's message texts, as the design's boxes have them.
+inline constexpr char16_t kCrLf[] = u"\r\n";
+
 /// A description the program writes itself into a failure, in UTF-8. "%1" and "%2" mark the
 /// places of what it names (a path, or the kind of file and its path); the system's own error
 /// text follows it in the error report.

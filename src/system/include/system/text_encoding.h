@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,9 @@ bool IsUtf8(std::string_view bytes);
 
 /// Decodes code page 932 bytes to UTF-8; a byte that does not decode becomes U+FFFD.
 std::string Cp932ToUtf8(std::string_view bytes);
+
+/// The bytes as code page 932 text, or nothing unless every byte belongs to a valid character.
+std::optional<std::u16string> StrictCp932ToUtf16(const std::string& bytes);
 
 /// A code page 932 decoder kept open for many short texts (the lines of one file).
 class Cp932Decoder {
