@@ -105,6 +105,28 @@ TEST_F(UndoTest, ALogWithARelativeDestinationTouchesNothing) {
   EXPECT_EQ(NamesIn(out_), Names{"p_a.txt"});
 }
 
+TEST_F(UndoTest, ARunGivenRelativeFoldersIsUndoneFromAnyWorkingFolder) {
+  fs::create_directory(out_);
+  Capture({"a.txt"});
+  const fs::path started_in = fs::current_path();
+  fs::current_path(tmp_.path());
+  request_.source_folder = u"src";
+  request_.destination = u"out";
+  const std::string log = LoggedRunOf();
+  // Elsewhere, an unrelated "out" of the same shape waits to be mistaken for the run's.
+  const fs::path elsewhere = tmp_ / "elsewhere";
+  fs::create_directories(elsewhere / "out");
+  WriteFile(elsewhere / "out" / "p_a.txt", "content of a.txt");
+  fs::current_path(elsewhere);
+  const LoggedRun run = ReadRunLog(log);
+  const platform::UndoResult done = platform::Undo(run, platform::PlanUndo(run));
+  fs::current_path(started_in);
+
+  EXPECT_EQ(run.destination, U16(out_));
+  EXPECT_EQ(done.removed, Paths(out_, {"p_a.txt"}));
+  EXPECT_EQ(NamesIn(elsewhere / "out"), Names{"p_a.txt"});
+}
+
 TEST_F(UndoTest, ACopyThatIsNotTheRunsOwnAnyMoreIsKeptAndNamed) {
   const struct {
     const char* name;
