@@ -117,9 +117,11 @@ int main(int argc, char** argv) {
   const std::string first = WriteLog(folder, files);
   std::vector<std::string> logs = {first};
   for (std::size_t i = 1; i < runs; ++i) {
-    sorvel::platform::Fd fd;
-    const std::string path = sorvel::platform::CreateLogFile(folder, sorvel::platform::LogNames(folder), fd);
-    fd.Reset();
+    std::string path;
+    {
+      const sorvel::platform::RunLogWriter next(folder, 1000, sorvel::CopyRequest{}, {});
+      path = next.path();
+    }
     fs::copy_file(first, path, fs::copy_options::overwrite_existing);
     ::chmod(path.c_str(), 0600);
     logs.push_back(path);

@@ -10,8 +10,9 @@
 
 #include "core/utf.h"
 #include "system/path.h"
-#include "records/run_log_schema.h"
 #include "system/system_path.h"
+#include "run_log_files.h"
+#include "run_log_schema.h"
 
 namespace sorvel::platform {
 namespace {
@@ -56,9 +57,11 @@ RunLogWriter::RunLogWriter(const std::string& folder, std::size_t keep, const Co
   std::vector<std::string> names = LogNames(folder);
   const std::size_t room = std::max<std::size_t>(keep, 1) - 1;
   for (std::size_t i = 0; i + room < names.size(); ++i) ::unlink(JoinPath(folder, names[i]).c_str());
-  path_ = CreateLogFile(folder, names, fd_);
+  Fd fd;
+  path_ = CreateLogFile(folder, names, fd);
   // Held while the run goes on: an undo or a list sees that the run has not ended.
-  if (::flock(fd_.Get(), LOCK_EX | LOCK_NB) != 0) FailOn(errno, msg::kCannotWrite, path_);
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) FailOn(errno, msg::kCannotWrite, path_);
+  fd_ = fd.Release();
 
   json line = {{"type", "run"}, {"version", run_log::kVersion}, {"time", run_log::UtcNow()}};
   run_log::PutPath(line, "source", Absolute(request.source_folder));
@@ -79,9 +82,11 @@ std::u16string RunLogWriter::Absolute(const std::u16string& path) const {
   return path.empty() || path.front() == u'/' || cwd_.empty() ? path : JoinPath(TextOfSystemBytes(cwd_), path);
 }
 
+RunLogWriter::~RunLogWriter() { ::close(fd_); }
+
 void RunLogWriter::WriteLine(const std::string& line) {
   // One write per line: a crash leaves whole lines, and at most a cut last one.
-  WriteAll(fd_.Get(), line, path_);
+  WriteAll(fd_, line, path_);
 }
 
 void RunLogWriter::FolderCreated(const std::u16string& path) {

@@ -1,5 +1,4 @@
-#include "records/run_log_files.h"
-
+#include "run_log_files.h"
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "records/run_log.h"
 #include "system/path.h"
 
 namespace sorvel::platform {

@@ -8,7 +8,8 @@
 #include "core/utf.h"
 #include "system/path.h"
 #include "records/run_log.h"
-#include "records/run_log_schema.h"
+#include "run_log_files.h"
+#include "run_log_schema.h"
 
 namespace sorvel::platform {
 namespace {

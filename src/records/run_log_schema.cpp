@@ -1,5 +1,4 @@
-#include "records/run_log_schema.h"
-
+#include "run_log_schema.h"
 #include <chrono>
 #include <cstdio>
 #include <ctime>

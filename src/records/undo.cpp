@@ -17,6 +17,7 @@
 #include "system/path.h"
 #include "system/posix.h"
 #include "system/system_path.h"
+#include "run_log_files.h"
 
 namespace sorvel::platform {
 namespace {

@@ -9,10 +9,16 @@
 
 #include "engine/copy_run.h"
 #include "copying/copy_stamp.h"
-#include "system/posix.h"
-#include "records/run_log_files.h"
 
 namespace sorvel::platform {
+
+/// The folder of the run logs: $XDG_STATE_HOME/Sorvel/runs, else ~/.local/state/Sorvel/runs.
+/// Empty when neither variable names a folder.
+std::string RunLogFolder();
+
+/// The log files of a folder in the order the runs began, oldest first: by the serial number
+/// in their names, whatever the clock said; logs of older versions, named by time, come first.
+std::vector<std::string> LogNames(const std::string& folder);
 
 /// One run's log, one JSON object a line, written while the run goes on:
 ///   {"type":"run","version":2,"time":…,"source":…,"destination":…,"source_id":{…},
@@ -34,6 +40,9 @@ class RunLogWriter {
   /// that at most `keep` remain with this one. Throws std::system_error on failure.
   RunLogWriter(const std::string& folder, std::size_t keep, const CopyRequest& request,
                const std::vector<std::pair<std::string, std::u16string>>& settings);
+  ~RunLogWriter();
+  RunLogWriter(const RunLogWriter&) = delete;
+  RunLogWriter& operator=(const RunLogWriter&) = delete;
 
   void FolderCreated(const std::u16string& path);
   void FileDone(const FileResult& file);
@@ -47,7 +56,7 @@ class RunLogWriter {
 
   std::string path_;
   std::string cwd_;  ///< relative paths of the request are logged from here
-  Fd fd_;
+  int fd_ = -1;      ///< the log, open for appending and locked while the run goes on
 };
 
 /// One committed copy, or a file the run passed over or failed on, as its log tells it.
@@ -99,9 +108,5 @@ struct UndoMark {
   std::size_t removed = 0;
   std::size_t kept = 0;
 };
-
-/// Appends the undo line to a run's log through `fd` (OpenOwnLog for appending), on a line of
-/// its own whatever the last one looked like. Throws std::system_error on failure.
-void MarkUndone(int fd, const std::string& path, const UndoMark& mark);
 
 }  // namespace sorvel::platform

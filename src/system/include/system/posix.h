@@ -22,6 +22,12 @@ class Fd {
   ~Fd();
   int Get() const { return fd_; }
   void Reset(int fd = -1);
+  /// Gives the descriptor up to the caller, who closes it.
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
   /// Closes now and gives close's result, so that a delayed write error is seen.
   int Close();
 

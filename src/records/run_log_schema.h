@@ -1,6 +1,6 @@
 #pragma once
 
-// The run log's JSON form, shared by its writer and its readers; for platform sources only.
+// The run log's JSON form, shared by its writer and its readers; for this library only.
 
 #include <nlohmann/json.hpp>
 #include <optional>
