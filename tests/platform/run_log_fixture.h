@@ -71,7 +71,8 @@ class RunLogTest : public ::testing::Test {
         [](int) { ADD_FAILURE() << "the log could not be written"; });
     LoggingHost host;
     host.after_file = after_file_;
-    RunEventsFanOut events{&host, &recorder};
+    // The recorder first: what the caller does after a file sees its line written.
+    RunEventsFanOut events{&recorder, &host};
     std::int16_t stop = kFalse;
     CopyRun(request_, stop, events, host, fs_);
     EXPECT_TRUE(host.errors.empty());
