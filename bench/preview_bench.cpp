@@ -17,6 +17,8 @@
 
 #include "core/program_state.h"
 #include "core/utf.h"
+#include "engine/copy_run.h"
+#include "engine/run_events.h"
 #include "copying/posix_file_system.h"
 #include "support/quiet_copy_host.h"
 #include "ui/preview_window.h"
@@ -35,11 +37,8 @@ class NoCopyFileSystem : public platform::PosixFileSystem {
   void PlanCopies(const std::vector<std::u16string>&, const std::u16string&) override {}
 };
 
-// A host that answers Cancel and shows nothing.
-class SilentHost : public support::QuietCopyHost {
- public:
-  SilentHost() : QuietCopyHost(Answer::kCancel) {}
-};
+// A caller that watches nothing and gives the question the default answer, Cancel.
+class SilentHost : public RunEvents, public RunQuestions {};
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -80,7 +79,7 @@ int main(int argc, char** argv) {
       SilentHost host;
       std::int16_t stop = kFalse;
       timer.start();
-      CopyRun(request, stop, host, fs);
+      CopyRun(request, stop, host, host, fs);
       run_ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
       timer.start();
       const std::vector<FilePlan> plans = PlanCopyRun(request, fs);

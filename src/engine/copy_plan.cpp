@@ -98,14 +98,14 @@ FilePlan CopyPlanner::Examine(std::size_t slot, const std::u16string& folder) {
   }
   switch (kind) {
     case SourceKind::kNormal:
-      plan.state = PlanState::kNew;
+      plan.state = FileOutcome::kCopied;
       break;
     case SourceKind::kHidden:
-      plan.state = PlanState::kHidden;
+      plan.state = FileOutcome::kHidden;
       break;
     case SourceKind::kMissing:
     case SourceKind::kNotRegular:
-      plan.state = PlanState::kNotNormal;
+      plan.state = FileOutcome::kNotNormal;
       break;
   }
   return plan;
@@ -113,13 +113,13 @@ FilePlan CopyPlanner::Examine(std::size_t slot, const std::u16string& folder) {
 
 FilePlan CopyPlanner::Plan(std::size_t slot, const std::u16string& folder, const std::function<void()>& on_taken) {
   FilePlan plan = Examine(slot, folder);
-  if (plan.state != PlanState::kNew) return plan;
+  if (plan.state != FileOutcome::kCopied) return plan;
   if (!Fits(folder, MakePlainName(plan.body, plan.ext))) {
-    plan.state = PlanState::kNameTooLong;
+    plan.state = FileOutcome::kNameTooLong;
   } else if (handed_out_.contains(plan.target) || TakenOnDisk(folder, plan.target)) {
     plan.plain_taken = true;
     if (request_.skip_same && FindAlreadyThere(plan, folder, on_taken)) {
-      plan.state = PlanState::kAlreadyThere;
+      plan.state = FileOutcome::kAlreadyThere;
       return plan;
     }
     Search(plan, folder, kFirstNumber, on_taken);
@@ -162,7 +162,7 @@ bool CopyPlanner::FindAlreadyThere(FilePlan& plan, const std::u16string& folder,
 void CopyPlanner::Retry(FilePlan& plan, const std::u16string& folder, const std::function<void()>& on_taken) {
   // What stands under the name now is someone else's.
   handed_out_.erase(plan.target);
-  if (plan.state == PlanState::kNew) {
+  if (plan.state == FileOutcome::kCopied) {
     plan.plain_taken = true;
     Search(plan, folder, kFirstNumber, on_taken);
     return;
@@ -176,7 +176,7 @@ void CopyPlanner::Search(FilePlan& plan, const std::u16string& folder, int first
   const std::u16string plain_target = Join(folder, MakePlainName(plan.body, plan.ext));
   // Every numbered name of a body is as long as any other.
   if (!Fits(folder, MakeNumberedName(plan.body, plan.ext, kFirstNumber))) {
-    plan.state = PlanState::kNameTooLong;
+    plan.state = FileOutcome::kNameTooLong;
     plan.target = plain_target;
     plan.number = 0;
     return;
@@ -189,7 +189,7 @@ void CopyPlanner::Search(FilePlan& plan, const std::u16string& folder, int first
       const bool free = !TakenOnDisk(folder, numbered);
       taken.Add(n);
       if (free) {
-        plan.state = PlanState::kNumbered;
+        plan.state = FileOutcome::kNumbered;
         plan.target = numbered;
         plan.number = n;
         HandOut(plan, folder);
@@ -198,7 +198,7 @@ void CopyPlanner::Search(FilePlan& plan, const std::u16string& folder, int first
     }
     if (on_taken) on_taken();
   }
-  plan.state = PlanState::kNoFreeNumber;
+  plan.state = FileOutcome::kNoFreeNumber;
   plan.target = plain_target;
   plan.number = 0;
 }
@@ -215,9 +215,8 @@ bool CopyRunPlan::PlanNext(std::size_t count, std::vector<FilePlan>& plans) {
     if (request_.files[next_slot_].empty()) continue;
     ++done;
     FilePlan plan = planner_.Plan(next_slot_, request_.destination);
-    // The name holds only if the run's question is answered Yes.
-    if (!*destination_exists_ && (plan.state == PlanState::kNew || plan.state == PlanState::kNumbered)) {
-      plan.state = PlanState::kDestinationMissing;
+    if (!*destination_exists_ && (plan.state == FileOutcome::kCopied || plan.state == FileOutcome::kNumbered)) {
+      plan.destination_missing = true;
     }
     plans.push_back(std::move(plan));
   }

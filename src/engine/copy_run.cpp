@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/failure.h"
+#include "core/messages.h"
 #include "core/program_state.h"
 #include "core/utf.h"
 #include "engine/copy_plan.h"
@@ -13,60 +14,6 @@
 namespace sorvel {
 namespace {
 
-constexpr char16_t kCrLf[] = u"\r\n";
-// Names listed in the closing message about files that got no free name; the rest are counted.
-constexpr std::size_t kMaxListedNames = 20;
-
-std::u16string QuestionText(const std::u16string& dir_to) {
-  std::u16string text;
-  for (const std::u16string& line : {std::u16string(u"  コピー先フォルダが存在しません  "),
-                                     u"    [ " + dir_to + u" ]  ",
-                                     std::u16string(),
-                                     std::u16string(u"  フォルダを新たに作成しますか？  "),
-                                     std::u16string(),
-                                     std::u16string(u"    Yes : 作成する"),
-                                     std::u16string(u"    No : コピー元にファイルをコピーする  "),
-                                     std::u16string(u"    Cancel : やめる")}) {
-    text += line + kCrLf;
-  }
-  return text;
-}
-
-// One paragraph of the closing message: why the files were not copied, then their names.
-std::u16string NotCopiedText(const std::u16string& why, const std::vector<std::u16string>& names) {
-  std::u16string text = why;
-  text += kCrLf;
-  text += u"  次のファイルはコピーされませんでした  ";
-  text += kCrLf;
-  text += kCrLf;
-  for (std::size_t i = 0; i < names.size() && i < kMaxListedNames; ++i) {
-    text += u"    " + names[i] + kCrLf;
-  }
-  if (names.size() > kMaxListedNames) {
-    text += u"    ほか " + DecimalText(static_cast<long long>(names.size() - kMaxListedNames)) +
-            u" 件" + kCrLf;
-  }
-  return text;
-}
-
-// The closing message about the files that got no copy for want of a name; empty when none.
-std::u16string NoNameText(const std::vector<FileResult>& files) {
-  std::vector<std::u16string> no_free_number;
-  std::vector<std::u16string> too_long;
-  for (const FileResult& file : files) {
-    if (file.outcome == FileOutcome::kNoFreeNumber) no_free_number.push_back(file.name);
-    if (file.outcome == FileOutcome::kNameTooLong) too_long.push_back(file.name);
-  }
-  std::u16string text;
-  if (!no_free_number.empty()) {
-    text += NotCopiedText(u"  空いている番号付きの名前 [001]～[999] がないため、", no_free_number);
-  }
-  if (!too_long.empty()) {
-    if (!text.empty()) text += kCrLf;
-    text += NotCopiedText(u"  コピー先の名前がファイルシステムの許す長さを超えるため、", too_long);
-  }
-  return text;
-}
 
 std::u16string MismatchText(const std::u16string& source, const std::u16string& copy) {
   std::u16string text = u"  コピー後の照合で、コピーの内容がコピー元と一致しませんでした  ";
@@ -77,48 +24,32 @@ std::u16string MismatchText(const std::u16string& source, const std::u16string& 
   return text;
 }
 
-FileOutcome OutcomeOf(PlanState state) {
-  switch (state) {
-    case PlanState::kNew: return FileOutcome::kCopied;
-    case PlanState::kNumbered: return FileOutcome::kNumbered;
-    case PlanState::kNoFreeNumber: return FileOutcome::kNoFreeNumber;
-    case PlanState::kNameTooLong: return FileOutcome::kNameTooLong;
-    case PlanState::kHidden: return FileOutcome::kHidden;
-    case PlanState::kAlreadyThere: return FileOutcome::kAlreadyThere;
-    case PlanState::kNotNormal: break;
-    case PlanState::kDestinationMissing: break;
-  }
-  return FileOutcome::kNotNormal;
-}
-
 // One run's walk over the captured names; a stop request or an early end leaves the loop.
 class Run {
  public:
-  Run(const CopyRequest& request, std::int16_t& stop, CopyHost& host, FileSystem& fs)
-      : request_(request), stop_(stop), host_(host), fs_(fs), planner_(request, fs) {}
+  Run(const CopyRequest& request, std::int16_t& stop, RunEvents& events, RunQuestions& questions, FileSystem& fs)
+      : request_(request), stop_(stop), events_(events), questions_(questions), fs_(fs), planner_(request, fs) {}
 
   CopyRunResult& result() { return result_; }
 
   void Execute() {
     if (request_.destination.empty()) {
       result_.end = RunEnd::kNoDestination;
-      host_.ShowInfo(u"  コピー先フォルダが指定されていません  ");
-      host_.FocusSelect();
       return;
     }
-    host_.SetCtrlEnabled(false);
+    events_.RunBegins(request_);
     // Stop can only be asked for while a run goes on; a request left by a failed run is stale.
     stop_ = kFalse;
     bar_.min = 0;
     // A check after each copy is a step of its own.
     bar_.max = static_cast<double>(request_.files.size()) * (request_.verify ? 2 : 1);
     bar_.value = bar_.min;
-    host_.SetProgress(bar_);
+    events_.ProgressChanged(bar_);
     result_.end = RunEnd::kCompleted;
     for (std::size_t i = 0; i < request_.files.size(); ++i) {
       if (!CopySlot(i)) break;
     }
-    EndSequence();
+    EndPlan();
   }
 
  private:
@@ -127,7 +58,7 @@ class Run {
     if (YieldAndStop(YieldPoint::kSlotStart)) return false;
     if (bar_.value < bar_.max) {
       bar_.value += 1;
-      host_.SetProgress(bar_);
+      events_.ProgressChanged(bar_);
     }
     if (!request_.files[slot].empty()) {
       FileResult& file = result_.files.emplace_back();
@@ -141,9 +72,9 @@ class Run {
         return false;
       }
       PlanFrom(slot, *dest);
-      const auto number_taken = [this] { host_.Yield(YieldPoint::kNumberTaken); };
+      const auto number_taken = [this] { events_.Yield(YieldPoint::kNumberTaken); };
       FilePlan plan = planner_.Plan(slot, *dest, number_taken);
-      while (plan.state == PlanState::kNew || plan.state == PlanState::kNumbered) {
+      while (plan.state == FileOutcome::kCopied || plan.state == FileOutcome::kNumbered) {
         file.target = plan.target;
         file.number = plan.number;
         if (CopyTo(plan.source, plan.target, file)) break;
@@ -151,8 +82,8 @@ class Run {
       }
       file.target = plan.target;
       file.number = plan.number;
-      file.outcome = OutcomeOf(plan.state);
-      host_.FileDone(file);
+      file.outcome = plan.state;
+      events_.FileDone(file);
       if (plan.plain_taken && YieldAndStop(YieldPoint::kAfterSearch)) return false;
     }
     return EndSlot();
@@ -161,10 +92,10 @@ class Run {
   bool EndSlot() {
     if (request_.verify && bar_.value < bar_.max) {
       bar_.value += 1;
-      host_.SetProgress(bar_);
+      events_.ProgressChanged(bar_);
     }
     if (YieldAndStop(YieldPoint::kSlotEnd)) return false;
-    host_.Yield(YieldPoint::kSlotEndAgain);
+    events_.Yield(YieldPoint::kSlotEndAgain);
     return true;
   }
 
@@ -172,17 +103,16 @@ class Run {
   std::optional<std::u16string> ChooseDestination() {
     const std::u16string& dir_to = request_.destination;
     if (fs_.FolderExists(dir_to)) return dir_to;
-    switch (host_.AskQuestion(QuestionText(dir_to))) {
+    switch (questions_.MissingDestination(dir_to)) {
       case Answer::kYes:
         fs_.CreateFolder(dir_to);
         if (!fs_.FolderExists(dir_to)) {
-          host_.ShowInfo(std::u16string(u"  フォルダの作成に失敗しました  ") + kCrLf);
           result_.end = RunEnd::kCreationFailed;
           return std::nullopt;
         }
         // It was missing a moment ago, so the run made it (or someone at the same moment).
         result_.created_folder = dir_to;
-        host_.FolderCreated(dir_to);
+        events_.FolderCreated(dir_to);
         return dir_to;
       case Answer::kNo:
         return request_.source_folder;
@@ -211,16 +141,16 @@ class Run {
     // With the check, the copy is the first half of the file's bytes to go through.
     const std::uint64_t passes = request_.verify ? 2 : 1;
     const CopyProgressFn copying = [this, passes](std::uint64_t done, std::uint64_t total) {
-      host_.ShowFileProgress(done, total * passes);
-      host_.Yield(YieldPoint::kInsideFile);
+      events_.FileBytes(done, total * passes);
+      events_.Yield(YieldPoint::kInsideFile);
     };
-    host_.CopyingFile(source);
+    events_.FileStarted(source);
     if (fs_.CopyNewFile(source, target, copying) != FileSystem::CopyResult::kCopied) return false;
     file.stamp = fs_.CommittedStamp(target);
     if (!request_.verify) return true;
     const CopyProgressFn checking = [this](std::uint64_t done, std::uint64_t total) {
-      host_.ShowFileProgress(done, total);
-      host_.Yield(YieldPoint::kInsideFile);
+      events_.FileBytes(done, total);
+      events_.Yield(YieldPoint::kInsideFile);
     };
     if (!fs_.VerifyCopy(source, target, checking)) {
       throw SorvelError(kErrCopyMismatch, MismatchText(source, target));
@@ -229,41 +159,23 @@ class Run {
   }
 
   bool YieldAndStop(YieldPoint where) {
-    host_.Yield(where);
+    events_.Yield(where);
     if (stop_ != kTrue) return false;
     stop_ = kFalse;
     result_.end = RunEnd::kStopped;
     return true;
   }
 
-  void SetValue(double value) {
-    bar_.value = value;
-    host_.SetProgress(bar_);
-  }
-
-  void EndSequence() {
+  // The copies planned are done with, and those made must last before the run's end is told.
+  void EndPlan() {
     fs_.EndPlan();
     fs_.Flush();
-    host_.RefreshFileList();
-    host_.ShowFileCount();
-    SetValue(bar_.min);
-    host_.Yield(YieldPoint::kEndSequence);
-    SetValue(bar_.max);
-    SetValue(bar_.min);
-    host_.Yield(YieldPoint::kEndSequence);
-    SetValue(bar_.max);
-    SetValue(bar_.min);
-    host_.Yield(YieldPoint::kEndSequence);
-    host_.EnterDestinationHistory();
-    host_.SetCtrlEnabled(true);
-    if (stop_ == kTrue) stop_ = kFalse;
-    const std::u16string no_name = NoNameText(result_.files);
-    if (!no_name.empty()) host_.ShowInfo(no_name);
   }
 
   const CopyRequest& request_;
   std::int16_t& stop_;
-  CopyHost& host_;
+  RunEvents& events_;
+  RunQuestions& questions_;
   FileSystem& fs_;
   Progress bar_;
   CopyRunResult result_;
@@ -278,13 +190,35 @@ std::size_t CopyRunResult::Count(FileOutcome outcome) const {
       std::count_if(files.begin(), files.end(), [outcome](const FileResult& f) { return f.outcome == outcome; }));
 }
 
-CopyRunResult CopyRun(const CopyRequest& request, std::int16_t& stop, CopyHost& host, FileSystem& fs) {
-  Run run(request, stop, host, fs);
+CopyRequest MakeCopyRequest(const ProgramState& state, const NamingSettings& naming, const Options& options,
+                            const std::u16string& delimiter) {
+  CopyRequest request;
+  request.source_folder = state.va_str_Path;
+  request.files = state.va_ary_Files;
+  request.destination = state.va_str_DirTo;
+  request.add_dir_str = state.va_str_AddDirStr;
+  request.add_before = naming.add_before;
+  request.delimiter = delimiter;
+  if (options.sub_folders) {
+    AddDirInputs inputs;
+    static_cast<NamingSettings&>(inputs) = naming;
+    inputs.path = state.va_str_Path;
+    inputs.delimiter = delimiter;
+    request.naming_by_folder = inputs;
+  }
+  request.verify = options.verify;
+  request.skip_same = options.skip_same;
+  return request;
+}
+
+CopyRunResult CopyRun(const CopyRequest& request, std::int16_t& stop, RunEvents& events, RunQuestions& questions,
+                      FileSystem& fs) {
+  Run run(request, stop, events, questions, fs);
   try {
     run.Execute();
   } catch (...) {
     const int saved_errno = errno;
-    const FailureInfo failure = DescribeCurrentException(request.failure_source, saved_errno);
+    const FailureInfo failure = DescribeCurrentException(u"", saved_errno);
     CopyRunResult& result = run.result();
     result.end = RunEnd::kFailed;
     result.failure = failure;
@@ -293,24 +227,20 @@ CopyRunResult CopyRun(const CopyRequest& request, std::int16_t& stop, CopyHost& 
       FileResult& failed = result.files.back();
       failed.error = failure.description;
       try {
-        host.FileDone(failed);
+        events.FileDone(failed);
       } catch (...) {
       }
     }
-    // The host's steps trap their own failures; nothing is left here to show one with.
     try {
       fs.EndPlan();
       fs.Flush();  // the copies committed before the failure stay, and must last
     } catch (...) {
     }
-    try {
-      host.SetCtrlEnabled(true);
-    } catch (...) {
-    }
-    try {
-      host.ReportError(failure);
-    } catch (...) {
-    }
+  }
+  // The caller's handling traps its own failures; nothing is left here to show one with.
+  try {
+    events.RunEnds(run.result());
+  } catch (...) {
   }
   return std::move(run.result());
 }

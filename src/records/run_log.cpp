@@ -49,6 +49,20 @@ void WriteAll(int fd, const std::string& bytes, const std::string& path) {
 
 }  // namespace
 
+std::vector<std::pair<std::string, std::u16string>> LoggedSettings(const NamingSettings& naming) {
+  std::vector<std::pair<std::string, std::u16string>> settings = {
+      {"separator", naming.separator},   {"head", naming.add_head},
+      {"foot", naming.add_foot},         {"head_count", naming.head_count},
+      {"foot_count", naming.foot_count}, {"max_length", naming.max_length}};
+  for (int n = 1; n <= FileChgTable::kPairs; ++n) {
+    const FileChgPair& pair = naming.table(n);
+    if (!pair.InUse()) continue;
+    settings.emplace_back("replace_" + std::to_string(n) + "_before", pair.before);
+    settings.emplace_back("replace_" + std::to_string(n) + "_after", pair.after);
+  }
+  return settings;
+}
+
 RunLogWriter::RunLogWriter(const std::string& folder, std::size_t keep, const CopyRequest& request,
                            const std::vector<std::pair<std::string, std::u16string>>& settings)
     : cwd_(CurrentFolder()) {

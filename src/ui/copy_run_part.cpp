@@ -13,7 +13,11 @@
 #include "desktop/app_info.h"
 #include "engine/run_summary.h"
 #include "desktop/qt_text.h"
+#include "engine/run_messages.h"
 #include "records/run_log.h"
+#include "records/run_recorder.h"
+#include "ui/destination_row.h"
+#include "ui/source_browser.h"
 #include "ui/message_box.h"
 #include "ui/status_texts.h"
 #include "ui/step_progress_bar.h"
@@ -22,6 +26,8 @@ namespace sorvel::ui {
 
 namespace {
 
+// The handler a run's failure is reported under.
+constexpr char16_t kStartClick[] = u"frm_Main.cmd_Start_Click";
 // A file larger than this shows its name and bytes in status bar panel 1 while it is copied.
 constexpr std::uint64_t kFileShownAbove = std::uint64_t{4} << 20;
 // The bar and panel 1 follow a file's bytes this often: smooth to the eye, and drawing them at
@@ -113,8 +119,8 @@ class CommandLock {
 
 }  // namespace
 
-// The window's side of the run's questions, messages and progress.
-class CopyRunPart::Host : public CopyHost {
+// The window's side of the run's events and question, and its message boxes.
+class CopyRunPart::Host : public RunEvents, public RunQuestions {
  public:
   Host(CopyRunPart& part, platform::Shell& shell, QString help_path)
       : part_(part), shell_(shell), help_path_(std::move(help_path)) {}
@@ -122,6 +128,12 @@ class CopyRunPart::Host : public CopyHost {
   /// A run begins or ends: between the two, the calls delivered by a yield are noticed.
   void BeginRun() { turns_.Begin(); }
   void EndRun() { turns_.End(); }
+  /// The bar as the run last set it.
+  const Progress& bar() const { return bar_; }
+
+  void RunBegins(const CopyRequest&) override { if (!part_.closed_) part_.SetCtrlEnabled(false); }
+
+  void RunEnds(const CopyRunResult& result) override { part_.RunEnds(result); }
 
   void Yield(YieldPoint where) override {
     // Also inside a large file: the window repaints and a Stop click is seen, while the run
@@ -145,12 +157,12 @@ class CopyRunPart::Host : public CopyHost {
     }
   }
 
-  void CopyingFile(const std::u16string& source) override {
+  void FileStarted(const std::u16string& source) override {
     const std::size_t cut = source.rfind(platform::PathSeparator());
     file_name_ = cut == std::u16string::npos ? source : source.substr(cut + 1);
   }
 
-  void ShowFileProgress(std::uint64_t done, std::uint64_t total) override {
+  void FileBytes(std::uint64_t done, std::uint64_t total) override {
     if (part_.closed_) return;
     file_reported_ = true;
     // Without the option the bar keeps its whole steps and panel 1 stays empty, as designed.
@@ -164,9 +176,9 @@ class CopyRunPart::Host : public CopyHost {
     }
   }
 
-  Answer AskQuestion(const std::u16string& text) override {
+  Answer MissingDestination(const std::u16string& destination) override {
     if (part_.closed_) return Answer::kCancel;
-    MessageBoxText message = Box(text, QMessageBox::Question);
+    MessageBoxText message = Box(MissingDestinationText(destination), QMessageBox::Question);
     message.buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     message.default_button = QMessageBox::Yes;
     switch (ShowMessage(part_.w_.window, message)) {
@@ -176,50 +188,19 @@ class CopyRunPart::Host : public CopyHost {
     }
   }
 
-  void ShowInfo(const std::u16string& text) override {
+  /// An information box with OK and Help, titled with the application's title.
+  void ShowInfo(const std::u16string& text) {
     if (!part_.closed_) ShowMessage(part_.w_.window, Box(text, QMessageBox::Information));
   }
 
-  void FocusSelect() override {
-    if (!part_.closed_) part_.hooks_.focus_select();
-  }
-
-  void SetProgress(const Progress& progress) override {
+  void ProgressChanged(const Progress& progress) override {
+    bar_ = progress;
     if (part_.closed_) return;
     EndFileProgress();
     // The bar counts in whole steps; the run's values are whole numbers in practice.
     const auto whole = [](double v) { return static_cast<int>(std::lround(v)); };
     part_.w_.bar->SetSteps(whole(progress.min), std::max(whole(progress.min), whole(progress.max)),
                            whole(progress.value));
-  }
-
-  void SetCtrlEnabled(bool enabled) override {
-    if (!part_.closed_) part_.SetCtrlEnabled(enabled);
-  }
-
-  void RefreshFileList() override {
-    if (!part_.closed_) part_.hooks_.refresh_file_list();
-  }
-
-  void ShowFileCount() override {
-    if (!part_.closed_) part_.hooks_.show_file_count();
-  }
-
-  void EnterDestinationHistory() override {
-    // After the close the settings are written; the history stays as they recorded it.
-    if (!part_.closed_) part_.hooks_.enter_destination_history();
-  }
-
-  void ReportError(const FailureInfo& failure) override {
-    if (!part_.closed_) part_.reporter_.ShowErrMsg(failure);
-  }
-
-  void FolderCreated(const std::u16string& path) override {
-    part_.Log([&](platform::RunLogWriter& log) { log.FolderCreated(path); });
-  }
-
-  void FileDone(const FileResult& file) override {
-    part_.Log([&](platform::RunLogWriter& log) { log.FileDone(file); });
   }
 
  private:
@@ -249,16 +230,17 @@ class CopyRunPart::Host : public CopyHost {
   platform::Shell& shell_;
   QString help_path_;
   EventTurns turns_;
+  Progress bar_;
   QElapsedTimer shown_;  ///< since the file's progress was last shown
   std::u16string file_name_;
   bool panel_shown_ = false;
   bool file_reported_ = false;  ///< the file being copied has reported its bytes
 };
 
-CopyRunPart::CopyRunPart(ProgramState& state, const CopyRunWidgets& widgets, const CopyRunHooks& hooks,
+CopyRunPart::CopyRunPart(ProgramState& state, const CopyRunWidgets& widgets, const CopyRunParts& parts,
                          ErrorReporter& reporter, platform::Shell& shell, FileSystem& fs,
                          QString help_path, QObject* parent)
-    : QObject(parent), state_(state), w_(widgets), hooks_(hooks), reporter_(reporter), fs_(fs),
+    : QObject(parent), state_(state), w_(widgets), parts_(parts), reporter_(reporter), fs_(fs),
       host_(std::make_unique<Host>(*this, shell, std::move(help_path))) {
   ConnectSignals();
 }
@@ -295,43 +277,80 @@ void CopyRunPart::WindowClosed() {
 }
 
 CopyRequest CopyRunPart::TakeRequest() const {
-  CopyRequest request;
-  request.source_folder = state_.va_str_Path;
-  request.files = state_.va_ary_Files;
-  request.destination = state_.va_str_DirTo;
-  request.add_dir_str = state_.va_str_AddDirStr;
-  request.add_before = hooks_.add_before();
-  request.delimiter = platform::PathSeparator();
-  request.failure_source = u"frm_Main.cmd_Start_Click";
-  const Options& options = state_.options;
-  if (options.sub_folders && hooks_.add_dir_inputs) request.naming_by_folder = hooks_.add_dir_inputs();
-  request.verify = options.verify;
-  request.skip_same = options.skip_same;
-  return request;
+  return MakeCopyRequest(state_, parts_.naming(), state_.options, platform::PathSeparator());
 }
 
-void CopyRunPart::StartLog(const CopyRequest& request, const RunRecordOptions& recording) {
-  if (!recording.log || request.destination.empty()) return;
-  Trap(reporter_, u"frm_Main.cmd_Start_Click", [&] {
-    log_ = std::make_unique<platform::RunLogWriter>(
-        platform::RunLogFolder(), recording.log_runs, request,
-        hooks_.logged_settings ? hooks_.logged_settings() : std::vector<std::pair<std::string, std::u16string>>{});
+std::unique_ptr<platform::RunRecorder> CopyRunPart::StartLog(const CopyRequest& request,
+                                                             const RunRecordOptions& recording) {
+  std::unique_ptr<platform::RunLogWriter> writer;
+  if (recording.log && !request.destination.empty()) {
+    Trap(reporter_, kStartClick, [&] {
+      writer = std::make_unique<platform::RunLogWriter>(platform::RunLogFolder(), recording.log_runs, request,
+                                                         platform::LoggedSettings(parts_.naming()));
+    });
+  }
+  // A log that fails is reported once and left; the copies go on. Once the window is gone,
+  // nothing is shown.
+  return std::make_unique<platform::RunRecorder>(std::move(writer), [this](int saved_errno) {
+    if (closed_) return;
+    try {
+      reporter_.ShowErrMsg(DescribeCurrentException(kStartClick, saved_errno));
+    } catch (...) {
+    }
   });
 }
 
-void CopyRunPart::Log(const std::function<void(platform::RunLogWriter&)>& write) {
-  if (!log_) return;
-  // A log that fails is reported once and left; the copies go on. Once the window is gone,
-  // nothing is shown.
-  if (closed_) {
-    try {
-      write(*log_);
-    } catch (...) {
-      log_.reset();
-    }
-    return;
+void CopyRunPart::RunEnds(const CopyRunResult& result) {
+  switch (result.end) {
+    case RunEnd::kNoDestination:
+      host_->ShowInfo(NoDestinationText());
+      if (!closed_) {
+        w_.dir_to->setFocus(Qt::OtherFocusReason);
+        w_.select->setFocus(Qt::OtherFocusReason);
+      }
+      return;
+    case RunEnd::kFailed:
+      // The end sequence does not run: the list, the counts, the bar and the history stay.
+      if (closed_) return;
+      SetCtrlEnabled(true);
+      if (result.failure) {
+        FailureInfo failure = *result.failure;
+        failure.source = kStartClick;
+        try {
+          reporter_.ShowErrMsg(failure);
+        } catch (...) {
+        }
+      }
+      return;
+    case RunEnd::kCreationFailed:
+      host_->ShowInfo(CreationFailedText());
+      break;
+    case RunEnd::kCompleted:
+    case RunEnd::kStopped:
+    case RunEnd::kCancelled:
+      break;
   }
-  if (!Trap(reporter_, u"frm_Main.cmd_Start_Click", [&] { write(*log_); })) log_.reset();
+  EndSequence(host_->bar());
+  const std::u16string no_name = NoNameText(result);
+  if (!no_name.empty()) host_->ShowInfo(no_name);
+}
+
+void CopyRunPart::EndSequence(const Progress& bar) {
+  if (!closed_) parts_.browser->RefreshFileList();
+  if (!closed_) parts_.browser->ShowFileCount();
+  const auto set_value = [&](double value) { host_->ProgressChanged(Progress{bar.min, bar.max, value}); };
+  set_value(bar.min);
+  host_->Yield(YieldPoint::kEndSequence);
+  set_value(bar.max);
+  set_value(bar.min);
+  host_->Yield(YieldPoint::kEndSequence);
+  set_value(bar.max);
+  set_value(bar.min);
+  host_->Yield(YieldPoint::kEndSequence);
+  // After the close the settings are written; the history stays as they recorded it.
+  if (!closed_) parts_.destination->LostFocus();
+  if (!closed_) SetCtrlEnabled(true);
+  if (state_.va_int_Stop == kTrue) state_.va_int_Stop = kFalse;
 }
 
 void CopyRunPart::StartClick() {
@@ -344,13 +363,14 @@ void CopyRunPart::StartClick() {
     const CommandLock locked(w_.commands);
     if (recording.summary) w_.panel1->clear();
     const CopyRequest request = TakeRequest();
-    StartLog(request, recording);
+    const std::unique_ptr<platform::RunRecorder> recorder = StartLog(request, recording);
+    // The log's end line follows the window's end, as its message boxes are answered.
+    RunEventsFanOut events{host_.get(), recorder.get()};
     host_->BeginRun();
-    last_result_ = CopyRun(request, state_.va_int_Stop, *host_, fs_);
+    last_result_ = CopyRun(request, state_.va_int_Stop, events, *host_, fs_);
     host_->EndRun();
-    Log([&](platform::RunLogWriter& log) { log.End(*last_result_); });
-    if (log_) log_path = QString::fromStdString(log_->path());
-    log_.reset();
+    if (last_result_->failure) last_result_->failure->source = kStartClick;
+    log_path = QString::fromStdString(recorder->path());
     running_ = false;
   }
   if (closed_) return;

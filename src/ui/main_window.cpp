@@ -121,6 +121,8 @@ void MainWindow::CreateParts() {
       .stop = c_.cmd_Stop,
       .bar = c_.bar_ProgressBar_01,
       .panel1 = c_.bar_StatusBar_01_Panel[0],
+      .dir_to = c_.cmb_DirTo,
+      .select = c_.cmd_DirTo_Select,
       .inputs = {c_.cmb_DirSep,         c_.txt_DirName_Head,   c_.updn_DirName_Head,   c_.txt_DirName_Foot,
                  c_.updn_DirName_Foot,  c_.txt_FileNameLength, c_.updn_FileNameLength, c_.cmb_AddHead,
                  c_.cmb_AddFoot,        c_.opt_AddPosition[0], c_.opt_AddPosition[1],  c_.cmd_grd_FileChg[0],
@@ -129,18 +131,10 @@ void MainWindow::CreateParts() {
                  c_.cmb_DirTo,          c_.drv_Drive_01,       c_.dir_Dir_01,          c_.cmb_File_01,
                  c_.fil_File_01},
       .commands = RunLockedCommands()};
-  const CopyRunHooks run_hooks{.add_before = [this] { return c_.opt_AddPosition[0]->isChecked(); },
-                               .focus_select =
-                                   [this] {
-                                     c_.cmb_DirTo->setFocus(Qt::OtherFocusReason);
-                                     c_.cmd_DirTo_Select->setFocus(Qt::OtherFocusReason);
-                                   },
-                               .refresh_file_list = [this] { browser_->RefreshFileList(); },
-                               .show_file_count = [this] { browser_->ShowFileCount(); },
-                               .enter_destination_history = [this] { destination_->LostFocus(); },
-                               .logged_settings = [this] { return LoggedSettings(); },
-                               .add_dir_inputs = [this] { return naming_->Inputs(); }};
-  copy_run_ = new CopyRunPart(state_, run, run_hooks, reporter_, shell_, file_system_,
+  const CopyRunParts run_parts{.browser = browser_,
+                               .destination = destination_,
+                               .naming = [this] { return NamingSettingsOfControls(); }};
+  copy_run_ = new CopyRunPart(state_, run, run_parts, reporter_, shell_, file_system_,
                               platform::ToQ(state_.help_file_path), this);
 
   const ToolMenuWidgets tools{.window = this,
@@ -176,21 +170,10 @@ std::vector<QAction*> MainWindow::RunLockedCommands() const {
 
 bool MainWindow::copy_running() const { return copy_run_->running(); }
 
-std::vector<std::pair<std::string, std::u16string>> MainWindow::LoggedSettings() const {
-  std::vector<std::pair<std::string, std::u16string>> settings = {
-      {"separator", state_.va_str_DirSep},
-      {"head", state_.va_str_AddHead},
-      {"foot", state_.va_str_AddFoot},
-      {"head_count", platform::FromQ(c_.txt_DirName_Head->text())},
-      {"foot_count", platform::FromQ(c_.txt_DirName_Foot->text())},
-      {"max_length", platform::FromQ(c_.txt_FileNameLength->text())}};
-  for (int n = 1; n <= FileChgTable::kPairs; ++n) {
-    const FileChgPair& pair = state_.va_ary_FileChg(n);
-    if (!pair.InUse()) continue;
-    settings.emplace_back("replace_" + std::to_string(n) + "_before", pair.before);
-    settings.emplace_back("replace_" + std::to_string(n) + "_after", pair.after);
-  }
-  return settings;
+NamingSettings MainWindow::NamingSettingsOfControls() const {
+  NamingSettings naming = naming_->Inputs();
+  naming.add_before = c_.opt_AddPosition[0]->isChecked();
+  return naming;
 }
 
 void MainWindow::ConnectSignals() {

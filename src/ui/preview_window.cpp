@@ -43,15 +43,16 @@ QString TargetName(const FilePlan& plan) {
 }  // namespace
 
 QString PlanStateText(const FilePlan& plan) {
+  if (plan.destination_missing) return QStringLiteral("コピー先がまだない (実行時に確認)");
   switch (plan.state) {
-    case PlanState::kNew: return QStringLiteral("新しい名前");
-    case PlanState::kNumbered: return QStringLiteral("番号付き [%1]").arg(plan.number, 3, 10, QLatin1Char('0'));
-    case PlanState::kNoFreeNumber: return QStringLiteral("空き番号なし (コピーしない)");
-    case PlanState::kNameTooLong: return QStringLiteral("名前が長すぎる (コピーしない)");
-    case PlanState::kAlreadyThere: return QStringLiteral("同じ内容がある (コピーしない)");
-    case PlanState::kHidden: return QStringLiteral("対象外 (隠しファイル)");
-    case PlanState::kNotNormal: return QStringLiteral("対象外 (通常のファイルではない)");
-    case PlanState::kDestinationMissing: return QStringLiteral("コピー先がまだない (実行時に確認)");
+    case FileOutcome::kCopied: return QStringLiteral("新しい名前");
+    case FileOutcome::kNumbered: return QStringLiteral("番号付き [%1]").arg(plan.number, 3, 10, QLatin1Char('0'));
+    case FileOutcome::kNoFreeNumber: return QStringLiteral("空き番号なし (コピーしない)");
+    case FileOutcome::kNameTooLong: return QStringLiteral("名前が長すぎる (コピーしない)");
+    case FileOutcome::kAlreadyThere: return QStringLiteral("同じ内容がある (コピーしない)");
+    case FileOutcome::kHidden: return QStringLiteral("対象外 (隠しファイル)");
+    case FileOutcome::kNotNormal: return QStringLiteral("対象外 (通常のファイルではない)");
+    case FileOutcome::kFailed: break;
   }
   return {};
 }

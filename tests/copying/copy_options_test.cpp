@@ -16,6 +16,7 @@
 #include "copying/posix_file_system.h"
 #include "support/temp_folder.h"
 #include "listing/tree_listing.h"
+#include "engine/run_events.h"
 #include "support/quiet_copy_host.h"
 
 namespace sorvel {
@@ -30,16 +31,15 @@ using sorvel::testing::U16;
 using sorvel::testing::WriteFile;
 using Names = std::vector<std::string>;
 
-// A window that answers nothing and records what the run shows.
-class RecordingHost : public support::QuietCopyHost {
+// A caller that gives the question the default answer and records what the run tells.
+class RecordingHost : public RunEvents, public RunQuestions {
  public:
-  RecordingHost() : QuietCopyHost(Answer::kCancel) {}
-  void ShowInfo(const std::u16string& text) override { infos.push_back(text); }
-  void SetProgress(const Progress& p) override { bar.push_back(p); }
-  void ReportError(const FailureInfo& failure) override { errors.push_back(failure); }
-  void ShowFileProgress(std::uint64_t done, std::uint64_t total) override { file_progress.emplace_back(done, total); }
+  void ProgressChanged(const Progress& p) override { bar.push_back(p); }
+  void RunEnds(const CopyRunResult& result) override {
+    if (result.failure) errors.push_back(*result.failure);
+  }
+  void FileBytes(std::uint64_t done, std::uint64_t total) override { file_progress.emplace_back(done, total); }
 
-  std::vector<std::u16string> infos;
   std::vector<FailureInfo> errors;
   std::vector<Progress> bar;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> file_progress;
@@ -59,13 +59,12 @@ class CopyOptionsTest : public ::testing::Test {
     request.files.insert(request.files.end(), names.begin(), names.end());
     request.destination = U16(out_);
     request.add_dir_str = u"p_";
-    request.failure_source = u"frm_Main.cmd_Start_Click";
     return request;
   }
 
   CopyRunResult Run(const CopyRequest& request) {
     std::int16_t stop = kFalse;
-    return CopyRun(request, stop, host_, fs_);
+    return CopyRun(request, stop, host_, host_, fs_);
   }
 
   TempFolder tmp_;
@@ -156,9 +155,9 @@ TEST_F(CopyOptionsTest, ThePreviewSaysWhatTheRunDoes) {
   request.skip_same = true;
   const std::vector<FilePlan> plans = PlanCopyRun(request, fs_);
   ASSERT_EQ(plans.size(), 3u);
-  EXPECT_EQ(plans[0].state, PlanState::kNew);
-  EXPECT_EQ(plans[1].state, PlanState::kAlreadyThere);
-  EXPECT_EQ(plans[2].state, PlanState::kNew);
+  EXPECT_EQ(plans[0].state, FileOutcome::kCopied);
+  EXPECT_EQ(plans[1].state, FileOutcome::kAlreadyThere);
+  EXPECT_EQ(plans[2].state, FileOutcome::kCopied);
   const CopyRunResult result = Run(request);
   ASSERT_EQ(result.files.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(result.files[i].target, plans[i].target) << i;
@@ -212,9 +211,9 @@ TEST_F(CopyOptionsTest, ACancelDuringTheCheckRemovesTheCopy) {
   class CancellingHost : public RecordingHost {
    public:
     CancellingHost(FileSystem& fs, std::uint64_t size) : fs_(fs), size_(size) {}
-    void ShowFileProgress(std::uint64_t done, std::uint64_t total) override {
+    void FileBytes(std::uint64_t done, std::uint64_t total) override {
       if (done > size_) fs_.Cancel();
-      RecordingHost::ShowFileProgress(done, total);
+      RecordingHost::FileBytes(done, total);
     }
 
    private:
@@ -224,7 +223,7 @@ TEST_F(CopyOptionsTest, ACancelDuringTheCheckRemovesTheCopy) {
   CopyRequest request = Request({u"big.bin"});
   request.verify = true;
   std::int16_t stop = kFalse;
-  const CopyRunResult result = CopyRun(request, stop, host, fs_);
+  const CopyRunResult result = CopyRun(request, stop, host, host, fs_);
   EXPECT_EQ(result.end, RunEnd::kFailed);
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_EQ(host.errors[0].number, ECANCELED);

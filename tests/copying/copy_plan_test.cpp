@@ -29,7 +29,9 @@ using Names = std::vector<std::string>;
 // A host that answers Yes and presses nothing, for runs compared with their plans.
 class QuietHost : public support::QuietCopyHost {
  public:
-  void ReportError(const FailureInfo& failure) override { errors.push_back(failure); }
+  void RunEnds(const CopyRunResult& result) override {
+    if (result.failure) errors.push_back(*result.failure);
+  }
   std::vector<FailureInfo> errors;
 };
 
@@ -52,7 +54,6 @@ class CopyPlanTest : public ::testing::Test {
     request_.destination = U16(out_);
     request_.add_dir_str = u"p_";
     request_.files = {u""};
-    request_.failure_source = u"test";
   }
 
   // Makes each source (".name" hidden, "dir:" a folder, "gone:" nothing, "name=bytes" with those
@@ -83,7 +84,7 @@ class CopyPlanTest : public ::testing::Test {
     EXPECT_EQ(parts, plans);
     QuietHost host;
     std::int16_t stop = kFalse;
-    const CopyRunResult result = CopyRun(request_, stop, host, fs_);
+    const CopyRunResult result = CopyRun(request_, stop, host, host, fs_);
 
     EXPECT_TRUE(host.errors.empty());
     EXPECT_EQ(result.end, RunEnd::kCompleted);
@@ -94,22 +95,9 @@ class CopyPlanTest : public ::testing::Test {
       EXPECT_EQ(done.slot, plans[i].slot);
       EXPECT_EQ(done.target, plans[i].target);
       EXPECT_EQ(done.number, plans[i].number);
-      const FileOutcome expected_outcome = [&] {
-        switch (plans[i].state) {
-          case PlanState::kNew: return FileOutcome::kCopied;
-          case PlanState::kNumbered: return FileOutcome::kNumbered;
-          case PlanState::kNoFreeNumber: return FileOutcome::kNoFreeNumber;
-          case PlanState::kNameTooLong: return FileOutcome::kNameTooLong;
-          case PlanState::kAlreadyThere: return FileOutcome::kAlreadyThere;
-          case PlanState::kHidden: return FileOutcome::kHidden;
-          // A Yes creates the folder, and the copy takes the name the plan gave it there.
-          case PlanState::kDestinationMissing:
-            return plans[i].number ? FileOutcome::kNumbered : FileOutcome::kCopied;
-          case PlanState::kNotNormal: break;
-        }
-        return FileOutcome::kNotNormal;
-      }();
-      EXPECT_EQ(done.outcome, expected_outcome);
+      // With a missing destination a Yes creates the folder, and the copy takes the name the plan
+      // gave it there.
+      EXPECT_EQ(done.outcome, plans[i].state);
     }
     return plans;
   }
@@ -122,9 +110,10 @@ class CopyPlanTest : public ::testing::Test {
 };
 
 struct Expected {
-  PlanState state;
+  FileOutcome state;
   std::string target;  ///< name in the destination
   int number;
+  bool destination_missing = false;  ///< the name holds once a Yes has created the destination
 };
 
 TEST_F(CopyPlanTest, EveryStateOfAPlan) {
@@ -141,40 +130,40 @@ TEST_F(CopyPlanTest, EveryStateOfAPlan) {
     bool skip_same = false;
     bool by_folder = false;  ///< subfolders included, each folder's own string: "_" for every one
   } cases[] = {
-      {"new", {"a.txt"}, {}, false, {{PlanState::kNew, "p_a.txt", 0}}},
-      {"numbered", {"a.txt"}, {"p_a.txt", "p_a[001].txt"}, false, {{PlanState::kNumbered, "p_a[002].txt", 2}}},
-      {"hidden", {".a.txt"}, {}, false, {{PlanState::kHidden, "p_.a.txt", 0}}},
+      {"new", {"a.txt"}, {}, false, {{FileOutcome::kCopied, "p_a.txt", 0}}},
+      {"numbered", {"a.txt"}, {"p_a.txt", "p_a[001].txt"}, false, {{FileOutcome::kNumbered, "p_a[002].txt", 2}}},
+      {"hidden", {".a.txt"}, {}, false, {{FileOutcome::kHidden, "p_.a.txt", 0}}},
       {"not_normal", {"dir:d", "gone:g.txt"}, {}, false,
-       {{PlanState::kNotNormal, "p_d", 0}, {PlanState::kNotNormal, "p_g.txt", 0}}},
-      {"too_long", {too_long + ".txt"}, {}, false, {{PlanState::kNameTooLong, "p_" + too_long + ".txt", 0}}},
+       {{FileOutcome::kNotNormal, "p_d", 0}, {FileOutcome::kNotNormal, "p_g.txt", 0}}},
+      {"too_long", {too_long + ".txt"}, {}, false, {{FileOutcome::kNameTooLong, "p_" + too_long + ".txt", 0}}},
       {"numbered_too_long", {at_limit + "x.txt"}, {"p_" + at_limit + "x.txt"}, false,
-       {{PlanState::kNameTooLong, "p_" + at_limit + "x.txt", 0}}},
+       {{FileOutcome::kNameTooLong, "p_" + at_limit + "x.txt", 0}}},
       {"numbered_at_the_limit", {at_limit + ".txt"}, {"p_" + at_limit + ".txt"}, false,
-       {{PlanState::kNumbered, "p_" + at_limit + "[001].txt", 1}}},
+       {{FileOutcome::kNumbered, "p_" + at_limit + "[001].txt", 1}}},
       // "a" and "a." both become "p_a": the second plan sees the first one's name as taken.
-      {"same_name_twice", {"a", "a."}, {}, false, {{PlanState::kNew, "p_a", 0}, {PlanState::kNumbered, "p_a[001]", 1}}},
+      {"same_name_twice", {"a", "a."}, {}, false, {{FileOutcome::kCopied, "p_a", 0}, {FileOutcome::kNumbered, "p_a[001]", 1}}},
       {"destination_missing", {"a.txt", ".h"}, {}, true,
-       {{PlanState::kDestinationMissing, "p_a.txt", 0}, {PlanState::kHidden, "p_.h", 0}}},
+       {{FileOutcome::kCopied, "p_a.txt", 0, true}, {FileOutcome::kHidden, "p_.h", 0}}},
       // The folder a Yes creates is empty, and the names handed out in it count there as well.
       {"one_name_twice_in_a_missing_destination", {"a", "a."}, {}, true,
-       {{PlanState::kDestinationMissing, "p_a", 0}, {PlanState::kDestinationMissing, "p_a[001]", 1}}},
+       {{FileOutcome::kCopied, "p_a", 0, true}, {FileOutcome::kNumbered, "p_a[001]", 1, true}}},
       {"too_long_in_a_missing_destination", {too_long + ".txt"}, {}, true,
-       {{PlanState::kNameTooLong, "p_" + too_long + ".txt", 0}}},
+       {{FileOutcome::kNameTooLong, "p_" + too_long + ".txt", 0}}},
       // A plain name that an earlier file got as its numbered name, and the other way round.
       {"plain_name_taken_as_numbered_earlier", {"x.txt", "x[001].txt"}, {"p_x.txt"}, false,
-       {{PlanState::kNumbered, "p_x[001].txt", 1}, {PlanState::kNumbered, "p_x[001][001].txt", 1}}},
+       {{FileOutcome::kNumbered, "p_x[001].txt", 1}, {FileOutcome::kNumbered, "p_x[001][001].txt", 1}}},
       {"numbered_name_taken_as_plain_earlier", {"x[001].txt", "x.txt"}, {"p_x.txt"}, false,
-       {{PlanState::kNew, "p_x[001].txt", 0}, {PlanState::kNumbered, "p_x[002].txt", 2}}},
+       {{FileOutcome::kCopied, "p_x[001].txt", 0}, {FileOutcome::kNumbered, "p_x[002].txt", 2}}},
       // Skip-same sees the bytes of a copy that the same run makes earlier.
       {"same_bytes_copied_earlier_in_the_run", {"a/x.jpg=same", "b/x.jpg=same"}, {}, false,
-       {{PlanState::kNew, "_x.jpg", 0}, {PlanState::kAlreadyThere, "_x.jpg", 0}}, u"", true, true},
+       {{FileOutcome::kCopied, "_x.jpg", 0}, {FileOutcome::kAlreadyThere, "_x.jpg", 0}}, u"", true, true},
       {"same_bytes_copied_earlier_under_a_number", {"a/x.jpg=same", "b/x.jpg=same"}, {"_x.jpg"}, false,
-       {{PlanState::kNumbered, "_x[001].jpg", 1}, {PlanState::kAlreadyThere, "_x[001].jpg", 1}}, u"", true, true},
+       {{FileOutcome::kNumbered, "_x[001].jpg", 1}, {FileOutcome::kAlreadyThere, "_x[001].jpg", 1}}, u"", true, true},
       {"same_bytes_copied_earlier_into_a_missing_destination", {"a/x.jpg=same", "b/x.jpg=same", "c/x.jpg"}, {},
        true,
-       {{PlanState::kDestinationMissing, "_x.jpg", 0},
-        {PlanState::kAlreadyThere, "_x.jpg", 0},
-        {PlanState::kDestinationMissing, "_x[001].jpg", 1}},
+       {{FileOutcome::kCopied, "_x.jpg", 0, true},
+        {FileOutcome::kAlreadyThere, "_x.jpg", 0},
+        {FileOutcome::kNumbered, "_x[001].jpg", 1, true}},
        u"", true, true},
   };
   for (const auto& c : cases) {
@@ -207,6 +196,7 @@ TEST_F(CopyPlanTest, EveryStateOfAPlan) {
       EXPECT_EQ(plans[i].state, c.expected[i].state) << i;
       EXPECT_EQ(plans[i].target, U16(out_ / c.expected[i].target)) << i;
       EXPECT_EQ(plans[i].number, c.expected[i].number) << i;
+      EXPECT_EQ(plans[i].destination_missing, c.expected[i].destination_missing) << i;
     }
     if (c.destination_missing) {
       EXPECT_FALSE(fs::exists(out_)) << "a plan creates nothing";
@@ -244,9 +234,9 @@ TEST_F(CopyPlanTest, RunDoesWhatThePlanSaid) {
     }
 
     const std::vector<FilePlan> plans = ExpectRunAsPlanned();
-    const auto count = [&](PlanState state) { return std::ranges::count(plans, state, &FilePlan::state); };
-    EXPECT_GE(count(PlanState::kNumbered), 3) << "taken.txt, some.txt and a. are numbered";
-    EXPECT_EQ(count(PlanState::kNoFreeNumber), 1);
+    const auto count = [&](FileOutcome state) { return std::ranges::count(plans, state, &FilePlan::state); };
+    EXPECT_GE(count(FileOutcome::kNumbered), 3) << "taken.txt, some.txt and a. are numbered";
+    EXPECT_EQ(count(FileOutcome::kNoFreeNumber), 1);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "core/failure.h"
+#include "engine/run_messages.h"
 #include "listing/file_lookup.h"
 #include "core/program_state.h"
 #include "copying/posix_file_system.h"
@@ -29,8 +30,9 @@ using sorvel::testing::U16;
 using sorvel::testing::WriteFile;
 using Names = std::vector<std::string>;
 
-// Plays the window: answers the question from a script, presses Stop at a chosen yield.
-class ScriptedHost : public CopyHost {
+// Plays the caller: answers the question from a script, presses Stop at a chosen yield, and notes
+// the messages that the window shows for the run's result.
+class ScriptedHost : public RunEvents, public RunQuestions {
  public:
   explicit ScriptedHost(ProgramState& state) : state_(state) {}
 
@@ -38,35 +40,27 @@ class ScriptedHost : public CopyHost {
     const int count = ++yields[where];
     if (stop_at && stop_at->first == where && stop_at->second == count) state_.va_int_Stop = kTrue;
     if (during_yield) during_yield(where, count);
-    if (where == YieldPoint::kEndSequence) log.push_back("yield");
   }
-  Answer AskQuestion(const std::u16string& text) override {
-    questions.push_back(text);
+  Answer MissingDestination(const std::u16string& destination) override {
+    questions.push_back(MissingDestinationText(destination));
     log.push_back("ask");
     if (answers.empty()) return Answer::kCancel;
     const Answer a = answers.front();
     if (answers.size() > 1) answers.pop_front();
     return a;
   }
-  void ShowInfo(const std::u16string& text) override {
-    infos.push_back(text);
-    log.push_back("info");
-  }
-  void FocusSelect() override { log.push_back("focus"); }
-  void SetProgress(const Progress& p) override {
+  void RunBegins(const CopyRequest&) override { log.push_back("lock"); }
+  void ProgressChanged(const Progress& p) override {
     progress.push_back(p);
     log.push_back("progress");
   }
-  void SetCtrlEnabled(bool enabled) override { log.push_back(enabled ? "unlock" : "lock"); }
-  void RefreshFileList() override { log.push_back("refresh"); }
-  void ShowFileCount() override { log.push_back("count"); }
-  void EnterDestinationHistory() override { log.push_back("history"); }
-  void ReportError(const FailureInfo& failure) override {
-    errors.push_back(failure);
-    log.push_back("error");
-  }
-  void ShowFileProgress(std::uint64_t done, std::uint64_t total) override {
-    file_progress.emplace_back(done, total);
+  void FileBytes(std::uint64_t done, std::uint64_t total) override { file_progress.emplace_back(done, total); }
+  void RunEnds(const CopyRunResult& result) override {
+    log.push_back("end");
+    if (result.failure) errors.push_back(*result.failure);
+    if (result.end == RunEnd::kNoDestination) infos.push_back(NoDestinationText());
+    if (result.end == RunEnd::kCreationFailed) infos.push_back(CreationFailedText());
+    if (const std::u16string no_name = NoNameText(result); !no_name.empty()) infos.push_back(no_name);
   }
 
   /// Forgets everything recorded and scripted, for the next run.
@@ -97,10 +91,8 @@ class ScriptedHost : public CopyHost {
   ProgramState& state_;
 };
 
-// The end sequence, as the log shows it.
-const Names kEndSequence = {"refresh", "count",    "progress", "yield",   "progress",
-                            "progress", "yield",   "progress", "progress", "yield",
-                            "history",  "unlock"};
+// The run's end, as the log shows it: the window's end sequence follows.
+const Names kEndSequence = {"end"};
 
 bool EndsWith(const Names& log, const Names& tail) {
   return log.size() >= tail.size() && std::equal(tail.begin(), tail.end(), log.end() - std::ssize(tail));
@@ -132,11 +124,10 @@ class CopyRunTest : public ::testing::Test {
                        .destination = state_.va_str_DirTo,
                        .add_dir_str = state_.va_str_AddDirStr,
                        .add_before = add_before_,
-                       .delimiter = u"/",
-                       .failure_source = u"frm_Main.cmd_Start_Click"};
+                       .delimiter = u"/"};
   }
 
-  CopyRunResult Run(FileSystem& fs) { return CopyRun(Request(), state_.va_int_Stop, host_, fs); }
+  CopyRunResult Run(FileSystem& fs) { return CopyRun(Request(), state_.va_int_Stop, host_, host_, fs); }
   CopyRunResult Run() { return Run(fs_); }
 
   TempFolder tmp_;
@@ -258,7 +249,7 @@ TEST_F(CopyRunTest, EmptyDestinationOnlyTellsAndFocusesSelect) {
   state_.va_str_DirTo = u"";
   Capture({"a.txt"});
   Run();
-  EXPECT_EQ(host_.log, (Names{"info", "focus"}));
+  EXPECT_EQ(host_.log, (Names{"end"})) << "nothing is locked and the bar is not touched";
   EXPECT_EQ(host_.infos, std::vector<std::u16string>{u"  コピー先フォルダが指定されていません  "});
 }
 
@@ -311,8 +302,7 @@ TEST_F(CopyRunTest, MissingParentTakesTheFailurePath) {
   ASSERT_EQ(host_.errors.size(), 1u);
   EXPECT_EQ(host_.errors[0].number, ENOENT);
   EXPECT_NE(host_.errors[0].description.find(U16(tmp_ / "no" / "deeper")), std::u16string::npos);
-  EXPECT_TRUE(EndsWith(host_.log, {"ask", "unlock", "error"}));
-  EXPECT_EQ(std::count(host_.log.begin(), host_.log.end(), "refresh"), 0);
+  EXPECT_TRUE(EndsWith(host_.log, {"ask", "end"}));
   EXPECT_EQ(NamesIn(src_), Names{"a.txt"});
   EXPECT_FALSE(fs::exists(tmp_ / "no"));
 }
@@ -439,12 +429,12 @@ TEST_F(CopyRunTest, CopyFailureStopsTheRunAndKeepsEarlierCopies) {
   EXPECT_EQ(state_.va_int_Stop, kTrue);
   ASSERT_EQ(host_.errors.size(), 1u);
   EXPECT_EQ(host_.errors[0].number, EINVAL);
-  EXPECT_EQ(host_.errors[0].source, u"frm_Main.cmd_Start_Click");
+  EXPECT_TRUE(host_.errors[0].source.empty()) << "the caller gives the source";
   EXPECT_EQ(host_.errors[0].last_error, u"22");
   EXPECT_NE(host_.errors[0].description.find(U16(src_ / "b.txt")), std::u16string::npos);
   EXPECT_EQ(NamesIn(out_), Names{"Data-Photos_a.txt"});
   EXPECT_EQ(ReadFile(out_ / "Data-Photos_a.txt"), "content of a.txt");
-  EXPECT_TRUE(EndsWith(host_.log, {"unlock", "error"}));
+  EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
 }
 
 // The copies are made durable once, before the run gives the window back, also on the failure path.
@@ -464,8 +454,8 @@ TEST_F(CopyRunTest, CopiesAreFlushedOnceBeforeTheRunEnds) {
     Run(hooked);
     EXPECT_EQ(std::count(host_.log.begin(), host_.log.end(), "flush"), 1);
     const auto flush = std::find(host_.log.begin(), host_.log.end(), "flush");
-    const auto unlock = std::find(flush, host_.log.end(), "unlock");
-    EXPECT_NE(unlock, host_.log.end()) << "the inputs are unlocked after the flush";
+    const auto end = std::find(flush, host_.log.end(), "end");
+    EXPECT_NE(end, host_.log.end()) << "the run's end is told after the flush";
     EXPECT_EQ(host_.errors.size(), failing ? 1u : 0u);
     host_.errors.clear();
   }
@@ -571,8 +561,7 @@ TEST_F(CopyRunTest, AllNumbersTakenIsToldOnceAtTheEnd) {
   ASSERT_EQ(host_.infos.size(), 1u);
   EXPECT_NE(host_.infos[0].find(u"\r\n    full.txt\r\n"), std::u16string::npos);
   EXPECT_EQ(host_.infos[0].find(u"ok.txt"), std::u16string::npos);
-  EXPECT_EQ(host_.log.back(), "info");
-  EXPECT_TRUE(EndsWith(Names(host_.log.begin(), host_.log.end() - 1), kEndSequence));
+  EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
 }
 
 // Writes "existing" files named body, then body[first] to body[last] before the tail.
@@ -702,9 +691,6 @@ TEST_F(CopyRunTest, StopAtEachCheckpoint) {
       {"number_taken_in_b", YieldPoint::kNumberTaken, 1, {"p_a.txt", "p_b[002].txt"}},
       {"after_search_of_b", YieldPoint::kAfterSearch, 1, {"p_a.txt", "p_b[002].txt"}},
       {"slot_end_of_b", YieldPoint::kSlotEnd, 3, {"p_a.txt", "p_b[002].txt"}},
-      {"end_sequence", YieldPoint::kEndSequence, 1, {"p_a.txt", "p_b[002].txt", "p_c.txt"}},
-      {"last_yield_of_end_sequence", YieldPoint::kEndSequence, 3,
-       {"p_a.txt", "p_b[002].txt", "p_c.txt"}},
   };
   Capture({"a.txt", "b.txt", "c.txt"});
   state_.va_str_AddDirStr = u"p_";
@@ -744,16 +730,6 @@ TEST_F(CopyRunTest, StopInsideAFileFinishesThatFile) {
   EXPECT_EQ(host_.file_progress.front().second, big.size());
 }
 
-TEST_F(CopyRunTest, StopDuringTheEndSequenceDoesNotReachTheNextRun) {
-  Capture({"a.txt"});
-  host_.stop_at = {YieldPoint::kEndSequence, 2};
-  Run();
-  EXPECT_EQ(state_.va_int_Stop, kFalse);
-  host_.Reset();
-  Run();
-  EXPECT_EQ(NamesIn(out_), (Names{"Data-Photos_a.txt", "Data-Photos_a[001].txt"}));
-}
-
 TEST_F(CopyRunTest, ProgressValues) {
   struct ProgressCase {
     const char* name;
@@ -763,8 +739,8 @@ TEST_F(CopyRunTest, ProgressValues) {
   const ProgressCase cases[] = {
       {"two_files",
        {"a.txt", "b.txt"},
-       {{0, 3, 0}, {0, 3, 1}, {0, 3, 2}, {0, 3, 3}, {0, 3, 0}, {0, 3, 3}, {0, 3, 0}, {0, 3, 3}, {0, 3, 0}}},
-      {"nothing_selected", {}, {{0, 1, 0}, {0, 1, 1}, {0, 1, 0}, {0, 1, 1}, {0, 1, 0}, {0, 1, 1}, {0, 1, 0}}},
+       {{0, 3, 0}, {0, 3, 1}, {0, 3, 2}, {0, 3, 3}}},
+      {"nothing_selected", {}, {{0, 1, 0}, {0, 1, 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -833,7 +809,6 @@ TEST_F(CopyRunTest, ResultSaysHowTheRunEnded) {
       {"completed", U16(out_), {}, {}, RunEnd::kCompleted, 2},
       {"no_destination", u"", {}, {}, RunEnd::kNoDestination, 0},
       {"stopped_after_a", U16(out_), {}, std::pair{YieldPoint::kSlotEnd, 2}, RunEnd::kStopped, 1},
-      {"stopped_in_the_end_sequence", U16(out_), {}, std::pair{YieldPoint::kEndSequence, 1}, RunEnd::kCompleted, 2},
       {"cancelled", missing, {Answer::kCancel}, {}, RunEnd::kCancelled, 0},
       {"failed", U16(tmp_ / "no" / "deeper"), {Answer::kYes}, {}, RunEnd::kFailed, 1},
   };
@@ -855,7 +830,7 @@ TEST_F(CopyRunTest, ResultSaysHowTheRunEnded) {
     if (c.end == RunEnd::kFailed) {
       EXPECT_EQ(result.files.back().outcome, FileOutcome::kFailed);
       EXPECT_EQ(result.failure->number, ENOENT);
-      EXPECT_EQ(result.failure->source, u"frm_Main.cmd_Start_Click");
+      EXPECT_TRUE(result.failure->source.empty());
     }
   }
 }
@@ -971,11 +946,70 @@ TEST_F(CopyRunTest, SourceThatCannotBeExaminedTakesTheFailurePath) {
     ASSERT_EQ(host_.errors.size(), 1u);
     EXPECT_EQ(host_.errors[0].number, c.error);
     EXPECT_NE(host_.errors[0].description.find(U16(src_ / "b.txt")), std::u16string::npos);
-    EXPECT_TRUE(EndsWith(host_.log, {"unlock", "error"}));
+    EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
     EXPECT_EQ(result.end, RunEnd::kFailed);
     EXPECT_EQ(NamesIn(out_), Names{});
   }
   fs::permissions(src_, fs::perms::owner_all);
+}
+
+// A caller without a user overrides nothing: its question gets Cancel, so nothing is created.
+TEST_F(CopyRunTest, CallerWithoutAUserCreatesAndCopiesNothing) {
+  const fs::path missing = tmp_ / "Missing";
+  state_.va_str_DirTo = U16(missing);
+  Capture({"a.txt", "b.txt"});
+  RunEvents events;
+  RunQuestions questions;
+  const CopyRunResult result = CopyRun(Request(), state_.va_int_Stop, events, questions, fs_);
+  EXPECT_EQ(result.end, RunEnd::kCancelled);
+  EXPECT_TRUE(result.files.empty());
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_EQ(NamesIn(src_), (Names{"a.txt", "b.txt"}));
+}
+
+TEST(MakeCopyRequestTest, TakesTheStateThePositionAndTheOptions) {
+  ProgramState state;
+  state.va_str_Path = u"/src";
+  state.va_ary_Files = {u"", u"a.txt"};
+  state.va_str_DirTo = u"/out";
+  state.va_str_AddDirStr = u"src_";
+  NamingSettings naming;
+  naming.separator = u"-";
+  naming.head_count = u"1";
+  naming.foot_count = u"0";
+  naming.max_length = u"200";
+  naming.add_foot = u"_";
+  naming.table(1) = FileChgPair{u"src", u"s"};
+  struct Case {
+    const char* name;
+    bool add_before;
+    Options options;
+  };
+  const Case cases[] = {
+      {"before_without_options", true, {}},
+      {"after", false, {}},
+      {"subfolders", true, {.sub_folders = true}},
+      {"verify_and_skip_same", true, {.verify = true, .skip_same = true}},
+      {"progress_only_shows", true, {.file_progress = true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    naming.add_before = c.add_before;
+    const CopyRequest request = MakeCopyRequest(state, naming, c.options, u"/");
+    EXPECT_EQ(request.source_folder, u"/src");
+    EXPECT_EQ(request.files, state.va_ary_Files);
+    EXPECT_EQ(request.destination, u"/out");
+    EXPECT_EQ(request.add_dir_str, u"src_");
+    EXPECT_EQ(request.add_before, c.add_before);
+    EXPECT_EQ(request.delimiter, u"/");
+    EXPECT_EQ(request.verify, c.options.verify);
+    EXPECT_EQ(request.skip_same, c.options.skip_same);
+    ASSERT_EQ(request.naming_by_folder.has_value(), c.options.sub_folders);
+    if (!request.naming_by_folder) continue;
+    EXPECT_EQ(static_cast<const NamingSettings&>(*request.naming_by_folder), naming);
+    EXPECT_EQ(request.naming_by_folder->path, u"/src");
+    EXPECT_EQ(request.naming_by_folder->delimiter, u"/");
+  }
 }
 
 }  // namespace

@@ -220,7 +220,7 @@ TEST_F(UndoTest, ARunThatGoesOnIsNotUndone) {
   platform::RunLogWriter writer(logs_.string(), 10, request_, {});
   sorvel::testing::LoggingHost host(writer);
   std::int16_t stop = kFalse;
-  CopyRun(request_, stop, host, fs_);
+  CopyRun(request_, stop, host, host, fs_);
   // The run's end is not written yet: its window or command still holds the log.
   const std::vector<LoggedRun> listed = platform::ListRunLogs(logs_.string());
   ASSERT_EQ(listed.size(), 1u);
@@ -298,7 +298,7 @@ TEST_F(UndoTest, VerifyAndTheLogKeepToTheCopyWhenAnotherProgramReplacesItsName) 
     platform::RunLogWriter writer(logs_.string(), 10, request_, {});
     sorvel::testing::LoggingHost host(writer);
     std::int16_t stop = kFalse;
-    result = CopyRun(request_, stop, host, raced);
+    result = CopyRun(request_, stop, host, host, raced);
     writer.End(result);
     log = writer.path();
   }

@@ -8,16 +8,21 @@
 #include "core/program_state.h"
 #include "core/utf.h"
 #include "engine/copy_run.h"
+#include "engine/run_messages.h"
 #include "copying/posix_file_system.h"
 #include "system/system_path.h"
 
 namespace sorvel::support {
 
-void HeadlessCopyHost::ShowInfo(const std::u16string& text) { out_ << "info " << ToUtf8(text) << "\n"; }
-
-void HeadlessCopyHost::ReportError(const FailureInfo& failure) {
-  out_ << "error " << failure.number << " " << ToUtf8(failure.description) << "\n";
-  failed_ = true;
+void HeadlessCopyHost::RunEnds(const CopyRunResult& result) {
+  if (result.failure) {
+    out_ << "error " << result.failure->number << " " << ToUtf8(result.failure->description) << "\n";
+    failed_ = true;
+    return;
+  }
+  if (result.end == RunEnd::kNoDestination) out_ << "info " << ToUtf8(NoDestinationText()) << "\n";
+  if (result.end == RunEnd::kCreationFailed) out_ << "info " << ToUtf8(CreationFailedText()) << "\n";
+  if (const std::u16string no_name = NoNameText(result); !no_name.empty()) out_ << "info " << ToUtf8(no_name) << "\n";
 }
 
 namespace {
@@ -59,7 +64,6 @@ bool CopyFolderHeadless(const std::string& source, const std::string& destinatio
   request.destination = platform::TextOfSystemBytes(destination);
   request.files = {u""};
   for (const auto& name : names) request.files.push_back(platform::TextOfSystemBytes(name));
-  request.failure_source = u"CopyFolderHeadless";
   request.verify = options.verify;
   request.skip_same = options.skip_same;
 
@@ -67,7 +71,7 @@ bool CopyFolderHeadless(const std::string& source, const std::string& destinatio
   platform::PosixFileSystem flushed;
   UnflushedFileSystem unflushed;
   std::int16_t stop = kFalse;
-  CopyRun(request, stop, host, options.flush ? flushed : static_cast<platform::PosixFileSystem&>(unflushed));
+  CopyRun(request, stop, host, host, options.flush ? flushed : static_cast<platform::PosixFileSystem&>(unflushed));
   out.flush();
   return !host.failed();
 }

@@ -4,19 +4,18 @@
 #include <ostream>
 #include <string>
 
-#include "engine/copy_host.h"
-#include "support/quiet_copy_host.h"
+#include "engine/run_events.h"
 
 namespace sorvel::support {
 
-/// A copy host without a window: it yields to nothing, answers the question with Cancel and
-/// writes each message ("info TEXT") and failure ("error NUMBER DESCRIPTION") as lines to `out`.
-class HeadlessCopyHost : public QuietCopyHost {
+/// A caller without a window: it yields to nothing, gives the question the default answer
+/// (Cancel) and, at the run's end, writes the closing message ("info TEXT") and the failure
+/// ("error NUMBER DESCRIPTION") as lines to `out`.
+class HeadlessCopyHost : public RunEvents, public RunQuestions {
  public:
-  explicit HeadlessCopyHost(std::ostream& out) : QuietCopyHost(Answer::kCancel), out_(out) {}
+  explicit HeadlessCopyHost(std::ostream& out) : out_(out) {}
 
-  void ShowInfo(const std::u16string& text) override;
-  void ReportError(const FailureInfo& failure) override;
+  void RunEnds(const CopyRunResult& result) override;
 
   /// True once the run has taken the failure path.
   bool failed() const { return failed_; }

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/program_state.h"
@@ -12,6 +14,7 @@
 #include "engine/copy_run.h"
 #include "copying/posix_file_system.h"
 #include "records/run_log.h"
+#include "records/run_recorder.h"
 #include "support/temp_folder.h"
 #include "support/quiet_copy_host.h"
 
@@ -19,21 +22,27 @@ namespace sorvel::testing {
 
 namespace fs = std::filesystem;
 
-// Answers Yes, and logs the run as the window does.
+// Answers Yes and notes the failure; with a writer, logs the folder and the files as they come
+// and leaves the end line to the caller, as a run still going on has it.
 class LoggingHost : public support::QuietCopyHost {
  public:
-  explicit LoggingHost(platform::RunLogWriter& log) : log_(log) {}
-  void ReportError(const FailureInfo& failure) override { errors.push_back(failure); }
-  void FolderCreated(const std::u16string& path) override { log_.FolderCreated(path); }
+  LoggingHost() = default;
+  explicit LoggingHost(platform::RunLogWriter& log) : log_(&log) {}
+  void RunEnds(const CopyRunResult& result) override {
+    if (result.failure) errors.push_back(*result.failure);
+  }
+  void FolderCreated(const std::u16string& path) override {
+    if (log_) log_->FolderCreated(path);
+  }
   void FileDone(const FileResult& file) override {
-    log_.FileDone(file);
+    if (log_) log_->FileDone(file);
     if (after_file) after_file(file);
   }
   std::vector<FailureInfo> errors;
   std::function<void(const FileResult&)> after_file;
 
  private:
-  platform::RunLogWriter& log_;
+  platform::RunLogWriter* log_ = nullptr;
 };
 
 /// A source and a destination folder, and a private folder of logs, for runs that are logged.
@@ -45,7 +54,6 @@ class RunLogTest : public ::testing::Test {
     request_.destination = U16(out_);
     request_.add_dir_str = u"p_";
     request_.files = {u""};
-    request_.failure_source = u"test";
   }
 
   void Capture(const std::vector<std::string>& names) {
@@ -55,16 +63,20 @@ class RunLogTest : public ::testing::Test {
     }
   }
 
-  // One logged run; gives its log's path.
+  // One run logged by the recorder attached beside the caller; gives its log's path.
   std::string LoggedRunOf(std::size_t keep = 10) {
-    platform::RunLogWriter log(logs_.string(), keep, request_, {{"separator", u"-"}});
-    LoggingHost host(log);
+    platform::RunRecorder recorder(
+        std::make_unique<platform::RunLogWriter>(logs_.string(), keep, request_,
+                                                 std::vector<std::pair<std::string, std::u16string>>{{"separator", u"-"}}),
+        [](int) { ADD_FAILURE() << "the log could not be written"; });
+    LoggingHost host;
     host.after_file = after_file_;
+    // The recorder first: what the caller does after a file sees its line written.
+    RunEventsFanOut events{&recorder, &host};
     std::int16_t stop = kFalse;
-    const CopyRunResult result = CopyRun(request_, stop, host, fs_);
-    log.End(result);
+    CopyRun(request_, stop, events, host, fs_);
     EXPECT_TRUE(host.errors.empty());
-    return log.path();
+    return recorder.path();
   }
 
   TempFolder tmp_;

@@ -6,9 +6,9 @@
 
 namespace sorvel {
 
-/// The inputs of the added directory string, as the window's controls and the state hold them.
-struct AddDirInputs {
-  std::u16string path;        ///< source folder
+/// The naming settings as the window's boxes hold them, or a command line's arguments: what
+/// builds the added directory string and where it goes in a name.
+struct NamingSettings {
   FileChgTable table;         ///< replacement table
   std::u16string head_count;  ///< text of the head count box
   std::u16string foot_count;  ///< text of the foot count box
@@ -16,6 +16,13 @@ struct AddDirInputs {
   std::u16string separator;
   std::u16string add_head;
   std::u16string add_foot;
+  bool add_before = true;     ///< "前" selected: the string goes before the base name
+  bool operator==(const NamingSettings&) const = default;
+};
+
+/// What the added directory string is built from: the naming settings for names in one folder.
+struct AddDirInputs : NamingSettings {
+  std::u16string path;        ///< source folder
   std::u16string delimiter = u"/";  ///< the platform's path separator
   bool operator==(const AddDirInputs&) const = default;
 };

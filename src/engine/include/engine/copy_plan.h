@@ -15,27 +15,19 @@
 
 namespace sorvel {
 
-/// The name a captured file gets in its destination, as the run finds it.
-enum class PlanState {
-  kNew,                 ///< its plain name
-  kNumbered,            ///< a numbered name
-  kNoFreeNumber,        ///< none: the plain name and every number are taken
-  kNameTooLong,         ///< none: the name needed is longer than the destination allows
-  kAlreadyThere,        ///< none needed: its plain or a numbered name holds the same bytes
-  kHidden,              ///< passed over: the source is hidden
-  kNotNormal,           ///< passed over: the source is gone, a folder or a special file
-  kDestinationMissing,  ///< the destination does not exist yet; the run will ask, and a Yes gives target
-};
-
 /// One captured name's plan.
 struct FilePlan {
   std::size_t slot = 0;
   std::u16string name;    ///< as captured
   std::u16string source;  ///< the source path
   std::u16string target;  ///< the path of the copy, else of the plain name
-  PlanState state = PlanState::kNew;
+  /// What the run will make of it: kCopied under its plain name, kNumbered, or why it is not
+  /// copied; never kFailed.
+  FileOutcome state = FileOutcome::kCopied;
   int number = 0;         ///< of a numbered name, else 0
   bool plain_taken = false;  ///< the plain name was taken, so numbered names were searched
+  /// The destination does not exist yet: the name holds only if the run's question is answered Yes.
+  bool destination_missing = false;
   std::u16string body;    ///< the name body: the added string and the base name
   std::u16string ext;     ///< the source's extension
   bool operator==(const FilePlan&) const = default;
@@ -61,7 +53,7 @@ class CopyPlanner {
   FilePlan Plan(std::size_t slot, const std::u16string& folder, const std::function<void()>& on_taken = {});
 
   /// The name of `plan` was taken by someone else at its commit: `plan` becomes the next free
-  /// numbered name, or kNoFreeNumber or kNameTooLong.
+  /// numbered name, or FileOutcome::kNoFreeNumber or kNameTooLong.
   void Retry(FilePlan& plan, const std::u16string& folder, const std::function<void()>& on_taken = {});
 
   /// The source path of a captured name.
@@ -100,7 +92,7 @@ class CopyPlanner {
 
 /// The plans of a request's captured names in the run's order, for a preview, a part at a time.
 /// A missing destination is planned as the empty folder that a Yes to the run's question creates;
-/// a file that gets a name there is marked kDestinationMissing, with that name and its number.
+/// a file that gets a name there is marked destination_missing, with that name and its number.
 /// Copies and creates nothing.
 class CopyRunPlan {
  public:

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "core/error_report.h"
+#include "core/options.h"
+#include "core/program_state.h"
 #include "engine/add_dir_str.h"
-#include "engine/copy_host.h"
 #include "engine/file_system.h"
+#include "engine/run_events.h"
 
 namespace sorvel {
 
@@ -22,7 +24,6 @@ struct CopyRequest {
   std::u16string add_dir_str;         ///< va_str_AddDirStr
   bool add_before = true;             ///< "前" selected: the string goes before the base name
   std::u16string delimiter = u"/";    ///< the platform's path separator
-  std::u16string failure_source;      ///< the source a failure is reported under
 
   // The options of the "オプション" menu; with every one off the run is the Start button's as
   // the window has always had it.
@@ -42,7 +43,7 @@ struct CopyRequest {
 /// error).
 inline constexpr std::int32_t kErrCopyMismatch = 57;
 
-/// What became of one captured name.
+/// What becomes of one captured name: the plan's forecast, the run's outcome, the log's record.
 enum class FileOutcome {
   kCopied,        ///< copied under its plain name
   kNumbered,      ///< copied under a numbered name
@@ -88,8 +89,17 @@ struct CopyRunResult {
   std::size_t Count(FileOutcome outcome) const;
 };
 
+/// The request a press of Start takes: the captured names, folders and added directory string of
+/// the program state, the position of the naming settings, and the options; `delimiter` is the
+/// platform's path separator. With subfolders included, each folder's added directory string is
+/// built from the naming settings.
+CopyRequest MakeCopyRequest(const ProgramState& state, const NamingSettings& naming, const Options& options,
+                            const std::u16string& delimiter);
+
 /// The copy run of the Start button. `stop` is the state's va_int_Stop, which a Stop click sets
-/// to -1 during a yield.
-CopyRunResult CopyRun(const CopyRequest& request, std::int16_t& stop, CopyHost& host, FileSystem& fs);
+/// to -1 during a yield. The run tells `events` what it does and shows nothing itself; a failure
+/// ends it with the failure in the result, without a source: that is the caller's to give.
+CopyRunResult CopyRun(const CopyRequest& request, std::int16_t& stop, RunEvents& events, RunQuestions& questions,
+                      FileSystem& fs);
 
 }  // namespace sorvel

@@ -59,6 +59,10 @@ class RunLogWriter {
   int fd_ = -1;      ///< the log, open for appending and locked while the run goes on
 };
 
+/// The naming settings a run's log records beside its request: separator, head and foot texts,
+/// the counts as their boxes hold them, and the replacement pairs in use.
+std::vector<std::pair<std::string, std::u16string>> LoggedSettings(const NamingSettings& naming);
+
 /// One committed copy, or a file the run passed over or failed on, as its log tells it.
 struct LoggedFile {
   std::size_t slot = 0;

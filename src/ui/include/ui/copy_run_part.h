@@ -5,8 +5,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "core/error_report.h"
@@ -19,12 +17,14 @@ class QPushButton;
 class QWidget;
 
 namespace sorvel::platform {
-class RunLogWriter;
+class RunRecorder;
 class Shell;
 }
 
 namespace sorvel::ui {
 
+class DestinationRow;
+class SourceBrowser;
 class StepProgressBar;
 
 /// The controls of the copy run; the window owns them.
@@ -34,24 +34,21 @@ struct CopyRunWidgets {
   QPushButton* stop = nullptr;     ///< cmd_Stop, shown in Start's place while a run goes on
   StepProgressBar* bar = nullptr;  ///< bar_ProgressBar_01
   QLabel* panel1 = nullptr;        ///< status bar panel 1: the large file being copied
+  QWidget* dir_to = nullptr;       ///< cmb_DirTo
+  QWidget* select = nullptr;       ///< cmd_DirTo_Select, where an empty destination puts the focus
   std::vector<QWidget*> inputs;    ///< what SetCtrlEnabled locks, in its fixed order
   /// The menu commands that read or change what a run uses, locked beside the inputs from the
   /// press of Start until the run has ended, by whatever way it ends.
   std::vector<QAction*> commands;
 };
 
-/// What the run calls in the window's other parts.
-struct CopyRunHooks {
-  std::function<bool()> add_before;                  ///< opt_AddPosition(0) "前" is selected
-  std::function<void()> focus_select;                ///< cmb_DirTo, then cmd_DirTo_Select
-  std::function<void()> refresh_file_list;           ///< fil_File_01 reads its folder again
-  std::function<void()> show_file_count;             ///< the status bar counts
-  std::function<void()> enter_destination_history;   ///< cmb_DirTo's LostFocus handling
-  /// The settings a run log records beside the request: separator, head and foot texts, counts.
-  std::function<std::vector<std::pair<std::string, std::u16string>>()> logged_settings;
-  /// The inputs of the added directory string as the controls hold them, for names below the
-  /// source folder when "サブフォルダを含める" is on.
-  std::function<AddDirInputs()> add_dir_inputs;
+/// The window's other parts that a run drives: its end sequence refreshes the source browser and
+/// enters the destination into its history.
+struct CopyRunParts {
+  SourceBrowser* browser = nullptr;
+  DestinationRow* destination = nullptr;
+  /// The naming settings as the controls hold them.
+  std::function<NamingSettings()> naming;
 };
 
 /// Start, Stop and the progress bar: takes the request when Start is pressed and runs it.
@@ -60,7 +57,7 @@ class CopyRunPart : public QObject {
   Q_OBJECT
 
  public:
-  CopyRunPart(ProgramState& state, const CopyRunWidgets& widgets, const CopyRunHooks& hooks,
+  CopyRunPart(ProgramState& state, const CopyRunWidgets& widgets, const CopyRunParts& parts,
               ErrorReporter& reporter, platform::Shell& shell, FileSystem& fs, QString help_path,
               QObject* parent = nullptr);
   ~CopyRunPart() override;
@@ -85,19 +82,20 @@ class CopyRunPart : public QObject {
   void ConnectSignals();
   void StartClick();
   void StopClick();
-  /// Writes to the run's log, when there is one.
-  void Log(const std::function<void(platform::RunLogWriter&)>& write);
-  /// Starts the run's log; a log that cannot be written is reported and the run goes on without.
-  void StartLog(const CopyRequest& request, const RunRecordOptions& recording);
+  /// The run's log; a log that cannot be written is reported and the run goes on without.
+  std::unique_ptr<platform::RunRecorder> StartLog(const CopyRequest& request, const RunRecordOptions& recording);
+  /// The window's part of a run's end, in the design's order, by the way the run ended.
+  void RunEnds(const CopyRunResult& result);
+  /// The end sequence: the file list and its counts, the bar's flashes, the history, the unlock.
+  void EndSequence(const Progress& bar);
 
   ProgramState& state_;
   CopyRunWidgets w_;
-  CopyRunHooks hooks_;
+  CopyRunParts parts_;
   ErrorReporter& reporter_;
   FileSystem& fs_;
   std::unique_ptr<Host> host_;
   std::optional<CopyRunResult> last_result_;
-  std::unique_ptr<platform::RunLogWriter> log_;
   bool running_ = false;
   bool closed_ = false;
 };

@@ -9,6 +9,7 @@
 #include "core/error_report.h"
 #include "core/program_state.h"
 #include "core/settings_store.h"
+#include "engine/add_dir_str.h"
 #include "engine/file_system.h"
 #include "ui/main_controls.h"
 #include "ui/twips.h"
@@ -72,8 +73,8 @@ class MainWindow : public QMainWindow {
   void ExitClick();
   /// What a run locks beside the design's inputs: the menu commands that read or change what it uses.
   std::vector<QAction*> RunLockedCommands() const;
-  /// The naming settings a run log records.
-  std::vector<std::pair<std::string, std::u16string>> LoggedSettings() const;
+  /// The naming settings as the boxes, the table and the position buttons hold them.
+  NamingSettings NamingSettingsOfControls() const;
 
   ProgramState& state_;
   ErrorReporter& reporter_;
