@@ -22,6 +22,7 @@
 #include "ui/layout.h"
 #include "ui/row_combo_box.h"
 #include "ui/main_window.h"
+#include "ui/option_menu.h"
 #include "ui/step_progress_bar.h"
 #include "ui/up_down.h"
 #include "ui/window_layout.h"
@@ -315,11 +316,7 @@ void MainWindow::CreateMenus() {
   c_.mnu_Tool_Preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   c_.mnu_Tool_Undo = Named(c_.mnu_Tool->addAction(QStringLiteral("元に戻す")), QStringLiteral("mnu_Tool_Undo"));
   c_.mnu_Tool->addSeparator();
-  c_.mnu_Tool_Summary =
-      Named(c_.mnu_Tool->addAction(QStringLiteral("実行の結果をステータスバーに表示")), QStringLiteral("mnu_Tool_Summary"));
-  c_.mnu_Tool_Summary->setCheckable(true);
-  c_.mnu_Tool_Log = Named(c_.mnu_Tool->addAction(QStringLiteral("実行を記録する (元に戻す用)")), QStringLiteral("mnu_Tool_Log"));
-  c_.mnu_Tool_Log->setCheckable(true);
+  AddOptionItems(c_.mnu_Tool, SwitchMenu::kTool, c_.option_items);
   c_.mnu_Help = Named(bar->addMenu(QStringLiteral("Help")), QStringLiteral("mnu_Help"));
   c_.mnu_Help_Help = Named(c_.mnu_Help->addAction(QStringLiteral("Help")), QStringLiteral("mnu_Help_Help"));
   c_.mnu_Help_Version =
@@ -327,15 +324,7 @@ void MainWindow::CreateMenus() {
   // The options go just before Help, so after every menu of the design's and its tools.
   c_.mnu_Option = Named(new QMenu(QStringLiteral("オプション"), bar), QStringLiteral("mnu_Option"));
   bar->insertMenu(c_.mnu_Help->menuAction(), c_.mnu_Option);
-  const auto option = [&](const char16_t* text, const char* name) {
-    QAction* item = Named(c_.mnu_Option->addAction(QString::fromUtf16(text)), QString::fromLatin1(name));
-    item->setCheckable(true);
-    return item;
-  };
-  c_.mnu_Option_SubFolders = option(u"サブフォルダを含める", "mnu_Option_SubFolders");
-  c_.mnu_Option_Verify = option(u"コピー後に照合", "mnu_Option_Verify");
-  c_.mnu_Option_SkipSame = option(u"同じ内容ならコピーしない", "mnu_Option_SkipSame");
-  c_.mnu_Option_FileProgress = option(u"コピー中のファイルの進み具合を表示", "mnu_Option_FileProgress");
+  AddOptionItems(c_.mnu_Option, SwitchMenu::kOption, c_.option_items);
 }
 
 }  // namespace sorvel::ui
