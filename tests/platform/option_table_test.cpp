@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "core/utf.h"
 #include "platform/ini_file.h"
@@ -64,7 +65,7 @@ TEST_P(OptionTableFile, ReadsItsKeyAndNoOther) {
     const ProgramState loaded = LoadFrom(c.file);
     EXPECT_EQ(row.member.in(loaded), c.on);
     for (const OptionSwitch& other : kOptionSwitches) {
-      if (other.key != row.key) {
+      if (std::u16string_view(other.key) != row.key) {
         EXPECT_EQ(other.member.in(loaded), other.DefaultOn()) << ToUtf8(other.key);
       }
     }
