@@ -11,7 +11,7 @@
 #include "desktop/gui_start.h"
 #include "desktop/qt_text.h"
 #include "desktop/translations.h"
-#include "ui/app_context.h"
+#include "app/app_context.h"
 
 namespace {
 
@@ -63,11 +63,11 @@ int main(int argc, char** argv) {
   if (const std::optional<int> status = Finish(command)) return *status;
   QApplication::setWindowIcon(ApplicationIcon());
 
-  sorvel::ui::InstallFontSubstitutions();
+  sorvel::app::InstallFontSubstitutions();
   sorvel::ProgramState state;
-  sorvel::ui::AppOptions options;
+  sorvel::app::AppOptions options;
   options.initial_paths = command.paths;
-  sorvel::ui::AppContext context(options);
+  sorvel::app::AppContext context(options);
   // A session's end, a closed terminal or Ctrl+C closes the window as its close box does.
   context.CloseOnTerminationSignals();
   switch (sorvel::Main(state, context)) {

@@ -7,20 +7,13 @@
 
 namespace sorvel {
 
-void LoadRunRecordOptions(RunRecordOptions& options, const Profile& profile) {
-  options.summary = LoadOptionSwitch(profile, kKeyRunSummary);
-  options.log = LoadOptionSwitch(profile, kKeyRunLog, SwitchDefault::kOn);
+void LoadRunLogRuns(RunRecordOptions& options, const Profile& profile) {
   options.log_runs = RunRecordOptions::kDefaultLogRuns;
   const std::string runs = ToUtf8(profile.Get(kSecRunRecord, kKeyRunLogRuns));
   if (!runs.empty() && runs.size() <= 6 && runs.find_first_not_of("0123456789") == std::string::npos) {
     const std::size_t n = std::stoul(runs);
     if (n >= 1) options.log_runs = n;
   }
-}
-
-void SaveRunRecordOptions(const RunRecordOptions& options, Profile& profile) {
-  SaveOptionSwitch(profile, kKeyRunSummary, options.summary);
-  SaveOptionSwitch(profile, kKeyRunLog, options.log, SwitchDefault::kOn);
 }
 
 }  // namespace sorvel

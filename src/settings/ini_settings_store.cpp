@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "core/messages.h"
-#include "core/options.h"
+#include "core/option_table.h"
 #include "core/run_record.h"
 #include "system/atomic_file.h"
 #include "settings/ini_file.h"
@@ -33,8 +33,8 @@ void IniSettingsStore::Load(ProgramState& state, const YieldFn& yield) {
                                           std::to_string(kMaxFileBytes >> 20));
   }
   LoadIni(state, ini, yield);
-  LoadOptions(state.options, ini);
-  LoadRunRecordOptions(state.run_record, ini);
+  LoadOptionSwitches(state, ini);
+  LoadRunLogRuns(state.run_record, ini);
 }
 
 void IniSettingsStore::Save(const ProgramState& state, const YieldFn& yield) {
@@ -45,8 +45,7 @@ void IniSettingsStore::Save(const ProgramState& state, const YieldFn& yield) {
   IniFile ini = IniFile::Load(path_, kMaxFileBytes);
   try {
     SaveIni(state, ini, yield);
-    SaveOptions(state.options, ini);
-    SaveRunRecordOptions(state.run_record, ini);
+    SaveOptionSwitches(state, ini);
   } catch (...) {
     // The first failure is the one reported; a failing save of the partial document adds nothing.
     try {

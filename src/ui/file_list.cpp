@@ -23,6 +23,8 @@
 
 namespace sorvel::ui {
 
+using platform::PackedNames;
+
 /// The names of the file list, sorted and packed into one buffer, so that a folder of a million
 /// files loads in one reset, costs no allocation per name and every row is an index into it.
 class FileListModel : public QAbstractListModel {
@@ -60,21 +62,6 @@ namespace {
 
 // How long a wait for the sorting thread lasts before the event loop turns again.
 constexpr auto kSortPoll = std::chrono::milliseconds(2);
-
-PackedNames FilterAndSort(const std::u16string& pattern, const PackedNames& listed) {
-  const Wildcard wildcard(pattern);
-  std::vector<std::size_t> kept;
-  kept.reserve(listed.size());
-  for (std::size_t i = 0; i < listed.size(); ++i) {
-    if (wildcard.MatchesAll() || wildcard.Matches(listed.Name(i))) kept.push_back(i);
-  }
-  const std::vector<std::size_t> order =
-      platform::OrderByName(kept.size(), [&](std::size_t i) { return listed.Name(kept[i]); });
-  PackedNames sorted;
-  sorted.Reserve(order.size(), listed.chars());
-  for (const std::size_t i : order) sorted.Append(listed.Name(kept[i]));
-  return sorted;
-}
 
 }  // namespace
 
@@ -130,23 +117,18 @@ void FileList::Load(const QString& folder) {
   const QString target = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(folder));
   if (include_sub_folders_) {
     // The tree comes sorted, each folder's own files before its subfolders.
-    platform::TreeListing tree = platform::ListTree(
-        platform::FromQ(target), Wildcard(platform::FromQ(pattern_)), [&] { return Pause(load); }, kTreeStep);
+    platform::ShownTree tree = platform::ReadShownTree(platform::FromQ(target), platform::FromQ(pattern_),
+                                                       [&] { return Pause(load); }, kTreeStep);
     if (!tree.complete) return;
     unread_folders_.clear();
     for (const std::u16string& unread : tree.unread_folders) unread_folders_ << platform::ToDisplayQ(unread);
-    PackedNames listed;
-    for (const std::u16string& name : tree.files) listed.Append(name);
-    model_->Reset(std::move(listed));
+    model_->Reset(std::move(tree.names));
     folder_ = target;
     ++generation_;
     emit reloaded();
     return;
   }
-  PackedNames names;
-  platform::ListFolderNames(
-      platform::FromQ(target), platform::EntryKind::kFiles,
-      [&](std::u16string_view name) { names.Append(name); }, yield_, kReadInStepsAbove);
+  PackedNames names = platform::ReadFolderFiles(platform::FromQ(target), yield_, kReadInStepsAbove);
   const bool in_steps = names.size() > kReadInStepsAbove;
   if (in_steps && !Pause(load)) return;
   const std::u16string pattern = platform::FromQ(pattern_);
@@ -155,13 +137,13 @@ void FileList::Load(const QString& folder) {
     // Sorting a large folder takes longer than the window may stand still: a helper thread
     // sorts while the loop turns. The names are its own until it ends.
     auto sorted = std::async(std::launch::async, [pattern, names = std::move(names)] {
-      return FilterAndSort(pattern, names);
+      return platform::ShownFileNames(pattern, names);
     });
     while (sorted.wait_for(kSortPoll) != std::future_status::ready) yield_();
     shown = sorted.get();
     if (load_serial_ != load) return;
   } else {
-    shown = FilterAndSort(pattern, names);
+    shown = platform::ShownFileNames(pattern, names);
   }
   unread_folders_.clear();
   model_->Reset(std::move(shown));

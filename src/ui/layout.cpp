@@ -7,11 +7,11 @@ namespace sorvel::ui {
 namespace {
 
 // Design places the rules keep.
-constexpr TwipRect kOrgDirStr{1575, 105, 3690, 480};
-constexpr TwipRect kAddDirStr{1575, 630, 3690, 480};
-constexpr TwipRect kFileChg{4305, 1155, 5475, 2220};
-constexpr int kSub0Left = 0;
-constexpr TwipRect kDirTo{2835, 105, 2220, 300};
+constexpr TwipRect kOrgDirStr = Design("txt_OrgDirStr");
+constexpr TwipRect kAddDirStr = Design("txt_AddDirStr");
+constexpr TwipRect kFileChg = Design("pic_fra_FileChg");
+constexpr int kSub0Left = Design("pic_fra_FileChg_Sub(0)").left;
+constexpr TwipRect kDirTo = Design("cmb_DirTo");
 
 int InnerWidth(const TwipRect& r, int border) { return r.width - 2 * border; }
 int InnerHeight(const TwipRect& r, int border) { return r.height - 2 * border; }

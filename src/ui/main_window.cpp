@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -139,20 +140,19 @@ void MainWindow::CreateParts() {
 
   const ToolMenuWidgets tools{.window = this,
                               .preview = c_.mnu_Tool_Preview,
-                              .undo = c_.mnu_Tool_Undo,
-                              .summary = c_.mnu_Tool_Summary,
-                              .log = c_.mnu_Tool_Log,
-                              .panel1 = c_.bar_StatusBar_01_Panel[0]};
+                              .undo = c_.mnu_Tool_Undo};
   tools_ = new ToolMenu(state_, tools, [this] { return copy_run_->TakeRequest(); }, reporter_, shell_, file_system_,
                         platform::ToQ(state_.help_file_path), this);
   connect(copy_run_, &CopyRunPart::RunEnded, tools_, [this] { tools_->RunEnded(); });
 
-  const OptionMenuWidgets option{.sub_folders = c_.mnu_Option_SubFolders,
-                                 .verify = c_.mnu_Option_Verify,
-                                 .skip_same = c_.mnu_Option_SkipSame,
-                                 .file_progress = c_.mnu_Option_FileProgress};
-  const OptionMenuHooks option_hooks{.include_sub_folders = [this](bool on) { browser_->SetIncludeSubFolders(on); }};
-  options_ = new OptionMenu(state_, option, option_hooks, reporter_, this);
+  OptionEffects effects;
+  // The file list shows the files of the folders below too, or no longer.
+  effects["mnu_Option_SubFolders"] = [this](bool on) { browser_->SetIncludeSubFolders(on); };
+  // Turned off, the panel is empty again, as the window has it without the option.
+  effects["mnu_Tool_Summary"] = [this](bool on) {
+    if (!on) c_.bar_StatusBar_01_Panel[0]->clear();
+  };
+  options_ = new OptionMenu(state_, c_.option_items, std::move(effects), reporter_, this);
 }
 
 std::vector<QAction*> MainWindow::RunLockedCommands() const {

@@ -22,6 +22,7 @@
 #include "ui/layout.h"
 #include "ui/row_combo_box.h"
 #include "ui/main_window.h"
+#include "ui/option_menu.h"
 #include "ui/step_progress_bar.h"
 #include "ui/up_down.h"
 #include "ui/window_layout.h"
@@ -97,14 +98,12 @@ void MainWindow::CreateControls() {
   const QIcon own = QGuiApplication::windowIcon();
   setWindowIcon(own.isNull() ? style()->standardIcon(QStyle::SP_DirIcon) : own);
 
-  // Places a control at its design geometry, inside its container's border.
-  auto place = [this](QWidget* w, int left, int top, int width, int height) {
-    Place(w, {left, top, width, height}, twips_);
-  };
+  // Places a control at the design geometry of its objectName, inside its container's border.
+  auto place = [this](QWidget* w) { Place(w, Design(w->objectName().toStdString()), twips_); };
   // Combo boxes fit the design's rows at the design font, and follow their font from there.
-  auto place_combo = [&](RowComboBox* w, int left, int top, int width) {
-    place(w, left, top, width, 300);
-    w->FitHeight(twips_.ToPxY(300));
+  auto place_combo = [&](RowComboBox* w) {
+    place(w);
+    w->FitHeight(twips_.ToPxY(Design(w->objectName().toStdString()).height));
     return w;
   };
 
@@ -124,63 +123,63 @@ void MainWindow::CreateControls() {
   }
 
   c_.pic_fra_Main = MakeFrame(client, QStringLiteral("pic_fra_Main"), true);
-  place(c_.pic_fra_Main, 0, 0, 10095, 6525);
+  place(c_.pic_fra_Main);
 
   c_.pic_fra_Command = MakeFrame(c_.pic_fra_Main, QStringLiteral("pic_fra_Command"), true);
-  place(c_.pic_fra_Command, 0, 0, 9990, kDesignCommandHeight);
+  place(c_.pic_fra_Command);
   QWidget* command = c_.pic_fra_Command;
   c_.lbl_Label_02[0] = MakeLabel(command, Indexed("lbl_Label_02", 0), QStringLiteral("ディレクトリ名 :"));
-  place(c_.lbl_Label_02[0], 105, 210, 1380, 225);
+  place(c_.lbl_Label_02[0]);
   c_.lbl_Label_02[1] = MakeLabel(command, Indexed("lbl_Label_02", 1), QStringLiteral("付加文字列 :"));
-  place(c_.lbl_Label_02[1], 105, 630, 1380, 225);
-  for (auto [field, name, top] : {std::tuple{&c_.txt_OrgDirStr, "txt_OrgDirStr", 105},
-                                  std::tuple{&c_.txt_AddDirStr, "txt_AddDirStr", 630}}) {
+  place(c_.lbl_Label_02[1]);
+  for (auto [field, name] : {std::pair{&c_.txt_OrgDirStr, "txt_OrgDirStr"},
+                             std::pair{&c_.txt_AddDirStr, "txt_AddDirStr"}}) {
     *field = Named(new QPlainTextEdit(command), QLatin1String(name));
     (*field)->setReadOnly(true);
     (*field)->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     (*field)->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     (*field)->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    place(*field, 1575, top, 3690, 480);
+    place(*field);
   }
   EndBefore(c_.lbl_Label_02[0], c_.txt_OrgDirStr);
   EndBefore(c_.lbl_Label_02[1], c_.txt_AddDirStr);
 
   c_.pic_fra_Config = MakeFrame(command, QStringLiteral("pic_fra_Config"), false);
-  place(c_.pic_fra_Config, 105, 1155, 4110, 2430);
+  place(c_.pic_fra_Config);
   QWidget* config = c_.pic_fra_Config;
   const std::pair<int, const char*> label_01[] = {
       {11, "フォルダ間区切り文字 :"}, {10, "フォルダ名付加位置 :"}, {9, "フォルダ名最大文字数 :"},
       {8, "前付加文字 :"},          {7, "後付加文字 :"},          {6, "付加位置 :"}};
   for (const auto& [index, caption] : label_01) {
     CaptionLabel* label = MakeLabel(config, Indexed("lbl_Label_01", index), QString::fromUtf8(caption));
-    place(label, 105, 105 + 315 * (11 - index), 2220, 225);
+    place(label);
     c_.lbl_Label_01[index] = label;
   }
-  c_.cmb_DirSep = place_combo(MakeHistoryBox(config, QStringLiteral("cmb_DirSep")), 2310, 105, 1695);
+  c_.cmb_DirSep = place_combo(MakeHistoryBox(config, QStringLiteral("cmb_DirSep")));
   c_.txt_DirName_Head = MakeNumberBox(config, QStringLiteral("txt_DirName_Head"), QStringLiteral("0"));
-  place(c_.txt_DirName_Head, 2310, 420, 585, 270);
+  place(c_.txt_DirName_Head);
   c_.updn_DirName_Head = Named(new UpDown(c_.txt_DirName_Head, 0, 99, config),
                                QStringLiteral("updn_DirName_Head"));
-  place(c_.updn_DirName_Head, 2895, 420, 240, 270);
+  place(c_.updn_DirName_Head);
   c_.txt_DirName_Foot = MakeNumberBox(config, QStringLiteral("txt_DirName_Foot"), QStringLiteral("0"));
-  place(c_.txt_DirName_Foot, 3150, 420, 585, 270);
+  place(c_.txt_DirName_Foot);
   c_.updn_DirName_Foot = Named(new UpDown(c_.txt_DirName_Foot, 0, 99, config),
                                QStringLiteral("updn_DirName_Foot"));
-  place(c_.updn_DirName_Foot, 3735, 420, 240, 270);
+  place(c_.updn_DirName_Foot);
   c_.txt_FileNameLength =
       MakeNumberBox(config, QStringLiteral("txt_FileNameLength"), QStringLiteral("200"));
-  place(c_.txt_FileNameLength, 2310, 735, 1455, 270);
+  place(c_.txt_FileNameLength);
   c_.updn_FileNameLength = Named(new UpDown(c_.txt_FileNameLength, 0, 999, config),
                                  QStringLiteral("updn_FileNameLength"));
-  place(c_.updn_FileNameLength, 3765, 735, 240, 270);
-  c_.cmb_AddHead = place_combo(MakeHistoryBox(config, QStringLiteral("cmb_AddHead")), 2310, 1050, 1695);
-  c_.cmb_AddFoot = place_combo(MakeHistoryBox(config, QStringLiteral("cmb_AddFoot")), 2310, 1365, 1695);
+  place(c_.updn_FileNameLength);
+  c_.cmb_AddHead = place_combo(MakeHistoryBox(config, QStringLiteral("cmb_AddHead")));
+  c_.cmb_AddFoot = place_combo(MakeHistoryBox(config, QStringLiteral("cmb_AddFoot")));
   c_.opt_AddPosition[0] = Named(new QRadioButton(QStringLiteral("前"), config), Indexed("opt_AddPosition", 0));
-  place(c_.opt_AddPosition[0], 2310, 1680, 645, 225);
+  place(c_.opt_AddPosition[0]);
   c_.opt_AddPosition[1] = Named(new QRadioButton(QStringLiteral("後"), config), Indexed("opt_AddPosition", 1));
-  place(c_.opt_AddPosition[1], 3150, 1680, 645, 225);
+  place(c_.opt_AddPosition[1]);
   c_.cmd_Stop = Named(new QPushButton(QStringLiteral("Stop"), config), QStringLiteral("cmd_Stop"));
-  place(c_.cmd_Stop, -735, 1995, 1800, 330);
+  place(c_.cmd_Stop);
   {
     QPalette stop = c_.cmd_Stop->palette();
     stop.setColor(QPalette::Button, QColor(255, 192, 192));  // &H00C0C0FF& in BGR
@@ -188,7 +187,7 @@ void MainWindow::CreateControls() {
     c_.cmd_Stop->setAutoFillBackground(true);
   }
   c_.cmd_Start = Named(new QPushButton(QStringLiteral("Start"), config), QStringLiteral("cmd_Start"));
-  place(c_.cmd_Start, 420, 1995, 1800, 330);
+  place(c_.cmd_Start);
   const std::pair<int, QWidget*> captioned[] = {
       {11, c_.cmb_DirSep},  {10, c_.txt_DirName_Head}, {9, c_.txt_FileNameLength},
       {8, c_.cmb_AddHead}, {7, c_.cmb_AddFoot},       {6, c_.opt_AddPosition[0]}};
@@ -197,37 +196,35 @@ void MainWindow::CreateControls() {
   c_.bar_ProgressBar_01->setTextVisible(false);
   c_.bar_ProgressBar_01->setRange(0, 100);
   c_.bar_ProgressBar_01->setValue(0);
-  place(c_.bar_ProgressBar_01, 2310, 2100, 1695, 225);
+  place(c_.bar_ProgressBar_01);
 
   c_.pic_fra_FileChg = MakeFrame(command, QStringLiteral("pic_fra_FileChg"), true);
-  place(c_.pic_fra_FileChg, 4305, 1155, 5475, 2220);
+  place(c_.pic_fra_FileChg);
   c_.pic_fra_FileChg_Sub[0] = MakeFrame(c_.pic_fra_FileChg, Indexed("pic_fra_FileChg_Sub", 0), false);
-  place(c_.pic_fra_FileChg_Sub[0], 0, 0, 5370, kDesignSub0Height);
+  place(c_.pic_fra_FileChg_Sub[0]);
   c_.pic_fra_FileChg_Sub[1] = MakeFrame(c_.pic_fra_FileChg, Indexed("pic_fra_FileChg_Sub", 1), false);
-  place(c_.pic_fra_FileChg_Sub[1], 0, 1155, 3270, 960);
+  place(c_.pic_fra_FileChg_Sub[1]);
   QWidget* sub0 = c_.pic_fra_FileChg_Sub[0];
   const QFont fixed_pitch(QStringLiteral("ＭＳ ゴシック"), 9);
   c_.txt_grd_Befor = Named(new QLineEdit(sub0), QStringLiteral("txt_grd_Befor"));
   c_.txt_grd_Befor->setFont(fixed_pitch);
-  place(c_.txt_grd_Befor, 0, 420, 1500, 270);
+  place(c_.txt_grd_Befor);
   c_.txt_grd_After = Named(new QLineEdit(sub0), QStringLiteral("txt_grd_After"));
   c_.txt_grd_After->setFont(fixed_pitch);
-  place(c_.txt_grd_After, 1470, 420, 1500, 270);
+  place(c_.txt_grd_After);
   c_.txt_grd_Number = Named(new QLineEdit(sub0), QStringLiteral("txt_grd_Number"));
   {
     QPalette tip = c_.txt_grd_Number->palette();
     tip.setColor(QPalette::Base, tip.color(QPalette::ToolTipBase));
     c_.txt_grd_Number->setPalette(tip);
   }
-  place(c_.txt_grd_Number, 3045, 420, 645, 270);
+  place(c_.txt_grd_Number);
   c_.txt_grd_Number->hide();
-  const std::tuple<int, int, int> edit_buttons[] = {
-      {0, 105, 645}, {1, 840, 645}, {2, 1575, 645}, {3, 2415, 435}, {4, 2835, 435}};
   const char* captions[] = {"変更", "追加", "削除", "", ""};
-  for (const auto& [index, left, width] : edit_buttons) {
+  for (int index = 0; index < 5; ++index) {
     auto* button = Named(new QPushButton(QString::fromUtf8(captions[index]), sub0),
                          Indexed("cmd_grd_FileChg", index));
-    place(button, left, 50, width, 330);
+    place(button);
     c_.cmd_grd_FileChg[static_cast<std::size_t>(index)] = button;
   }
   c_.cmd_grd_FileChg[3]->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
@@ -247,37 +244,37 @@ void MainWindow::CreateControls() {
   grid->verticalHeader()->hide();
   grid->verticalHeader()->setDefaultSectionSize(twips_.ToPxY(270));
   grid->horizontalHeader()->setHighlightSections(false);
-  place(grid, 105, 105, 2745, 750);
+  place(grid);
 
   c_.pic_fra_DirTo = MakeFrame(c_.pic_fra_Main, QStringLiteral("pic_fra_DirTo"), true);
-  place(c_.pic_fra_DirTo, 0, 3675, 9990, kDesignDirToHeight);
+  place(c_.pic_fra_DirTo);
   QWidget* dir_to = c_.pic_fra_DirTo;
   c_.cmd_CopyDir[0] = Named(new QPushButton(QStringLiteral("→"), dir_to), Indexed("cmd_CopyDir", 0));
-  place(c_.cmd_CopyDir[0], 105, 105, 330, 330);
+  place(c_.cmd_CopyDir[0]);
   c_.cmd_CopyDir[1] = Named(new QPushButton(QStringLiteral("↓"), dir_to), Indexed("cmd_CopyDir", 1));
-  place(c_.cmd_CopyDir[1], 525, 105, 330, 330);
+  place(c_.cmd_CopyDir[1]);
   c_.cmd_DirTo_Open = Named(new QPushButton(QStringLiteral("Open"), dir_to), QStringLiteral("cmd_DirTo_Open"));
-  place(c_.cmd_DirTo_Open, 945, 105, 855, 330);
+  place(c_.cmd_DirTo_Open);
   c_.cmd_DirTo_Select =
       Named(new QPushButton(QStringLiteral("Select"), dir_to), QStringLiteral("cmd_DirTo_Select"));
-  place(c_.cmd_DirTo_Select, 1890, 105, 855, 330);
-  c_.cmb_DirTo = place_combo(MakeHistoryBox(dir_to, QStringLiteral("cmb_DirTo")), 2835, 105, 2220);
+  place(c_.cmd_DirTo_Select);
+  c_.cmb_DirTo = place_combo(MakeHistoryBox(dir_to, QStringLiteral("cmb_DirTo")));
   KeepItemsSorted(c_.cmb_DirTo);
 
   c_.pic_fra_Select = MakeFrame(c_.pic_fra_Main, QStringLiteral("pic_fra_Select"), false);
-  place(c_.pic_fra_Select, 105, 4620, 9150, 1485);
+  place(c_.pic_fra_Select);
   c_.pic_fra_File[0] = MakeFrame(c_.pic_fra_Select, Indexed("pic_fra_File", 0), false);
-  place(c_.pic_fra_File[0], 210, 105, 4215, 1170);
+  place(c_.pic_fra_File[0]);
   c_.pic_fra_File[1] = MakeFrame(c_.pic_fra_Select, Indexed("pic_fra_File", 1), false);
-  place(c_.pic_fra_File[1], 4620, 105, 4215, 1170);
+  place(c_.pic_fra_File[1]);
   c_.drv_Drive_01 = Named(new DriveList(c_.pic_fra_File[0]), QStringLiteral("drv_Drive_01"));
-  place_combo(c_.drv_Drive_01, 105, 105, 3585);
+  place_combo(c_.drv_Drive_01);
   c_.dir_Dir_01 = Named(new FolderList(c_.pic_fra_File[0]), QStringLiteral("dir_Dir_01"));
-  place(c_.dir_Dir_01, 105, 525, 3900, 510);
-  c_.cmb_File_01 = place_combo(MakeHistoryBox(c_.pic_fra_File[1], QStringLiteral("cmb_File_01")), 105, 105, 3585);
+  place(c_.dir_Dir_01);
+  c_.cmb_File_01 = place_combo(MakeHistoryBox(c_.pic_fra_File[1], QStringLiteral("cmb_File_01")));
   c_.cmb_File_01->setEditText(QStringLiteral("*.*"));
   c_.fil_File_01 = Named(new FileList(c_.pic_fra_File[1]), QStringLiteral("fil_File_01"));
-  place(c_.fil_File_01, 105, 525, 3585, 450);
+  place(c_.fil_File_01);
 
   // The pop-up and its measuring label lie on the window, in front of every frame.
   c_.txt_Info_File = Named(new QPlainTextEdit(client), QStringLiteral("txt_Info_File"));
@@ -288,11 +285,11 @@ void MainWindow::CreateControls() {
     tip.setColor(QPalette::Text, tip.color(QPalette::ToolTipText));
     c_.txt_Info_File->setPalette(tip);
   }
-  place(c_.txt_Info_File, 4095, 6615, 4320, 2325);
+  place(c_.txt_Info_File);
   c_.txt_Info_File->hide();
   c_.lbl_Info_File = Named(new QLabel(client), QStringLiteral("lbl_Info_File"));
   c_.lbl_Info_File->setFrameStyle(QFrame::Box | QFrame::Plain);
-  place(c_.lbl_Info_File, 1365, 6720, 525, 210);
+  place(c_.lbl_Info_File);
   c_.lbl_Info_File->hide();
   c_.txt_Info_File->raise();
 }
@@ -315,11 +312,7 @@ void MainWindow::CreateMenus() {
   c_.mnu_Tool_Preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   c_.mnu_Tool_Undo = Named(c_.mnu_Tool->addAction(QStringLiteral("元に戻す")), QStringLiteral("mnu_Tool_Undo"));
   c_.mnu_Tool->addSeparator();
-  c_.mnu_Tool_Summary =
-      Named(c_.mnu_Tool->addAction(QStringLiteral("実行の結果をステータスバーに表示")), QStringLiteral("mnu_Tool_Summary"));
-  c_.mnu_Tool_Summary->setCheckable(true);
-  c_.mnu_Tool_Log = Named(c_.mnu_Tool->addAction(QStringLiteral("実行を記録する (元に戻す用)")), QStringLiteral("mnu_Tool_Log"));
-  c_.mnu_Tool_Log->setCheckable(true);
+  AddOptionItems(c_.mnu_Tool, SwitchMenu::kTool, c_.option_items);
   c_.mnu_Help = Named(bar->addMenu(QStringLiteral("Help")), QStringLiteral("mnu_Help"));
   c_.mnu_Help_Help = Named(c_.mnu_Help->addAction(QStringLiteral("Help")), QStringLiteral("mnu_Help_Help"));
   c_.mnu_Help_Version =
@@ -327,15 +320,7 @@ void MainWindow::CreateMenus() {
   // The options go just before Help, so after every menu of the design's and its tools.
   c_.mnu_Option = Named(new QMenu(QStringLiteral("オプション"), bar), QStringLiteral("mnu_Option"));
   bar->insertMenu(c_.mnu_Help->menuAction(), c_.mnu_Option);
-  const auto option = [&](const char16_t* text, const char* name) {
-    QAction* item = Named(c_.mnu_Option->addAction(QString::fromUtf16(text)), QString::fromLatin1(name));
-    item->setCheckable(true);
-    return item;
-  };
-  c_.mnu_Option_SubFolders = option(u"サブフォルダを含める", "mnu_Option_SubFolders");
-  c_.mnu_Option_Verify = option(u"コピー後に照合", "mnu_Option_Verify");
-  c_.mnu_Option_SkipSame = option(u"同じ内容ならコピーしない", "mnu_Option_SkipSame");
-  c_.mnu_Option_FileProgress = option(u"コピー中のファイルの進み具合を表示", "mnu_Option_FileProgress");
+  AddOptionItems(c_.mnu_Option, SwitchMenu::kOption, c_.option_items);
 }
 
 }  // namespace sorvel::ui

@@ -5,7 +5,6 @@
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -174,14 +173,6 @@ ToolMenu::ToolMenu(ProgramState& state, const ToolMenuWidgets& widgets, std::fun
       help_path_(std::move(help_path)) {
   connect(w_.preview, &QAction::triggered, this, [this] { PreviewClick(); });
   connect(w_.undo, &QAction::triggered, this, [this] { UndoClick(); });
-  w_.summary->setChecked(state_.run_record.summary);
-  w_.log->setChecked(state_.run_record.log);
-  connect(w_.summary, &QAction::toggled, this, [this](bool on) {
-    state_.run_record.summary = on;
-    // Turned off, the panel is empty again, as the window has it without the option.
-    if (!on) w_.panel1->clear();
-  });
-  connect(w_.log, &QAction::toggled, this, [this](bool on) { state_.run_record.log = on; });
 }
 
 void ToolMenu::RunEnded() {

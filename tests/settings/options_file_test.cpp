@@ -73,9 +73,9 @@ TEST_P(OptionsSave, WritesTheOptionSection) {
   state.options = c.options;
   IniSettingsStore(path).Save(state, {});
   const IniFile written = IniFile::Load(path);
-  EXPECT_EQ(written.Get(kSecOption, kKeySubFolders), c.sub_folders);
-  EXPECT_EQ(written.Get(kSecOption, kKeyVerify), c.verify);
-  EXPECT_EQ(written.Get(kSecOption, kKeySkipSame), c.skip_same);
+  EXPECT_EQ(written.Get(kSecOption, u"SubFolders"), c.sub_folders);
+  EXPECT_EQ(written.Get(kSecOption, u"Verify"), c.verify);
+  EXPECT_EQ(written.Get(kSecOption, u"SkipSame"), c.skip_same);
   ProgramState loaded;
   IniSettingsStore(path).Load(loaded, {});
   EXPECT_EQ(loaded.options, c.options);

@@ -6,11 +6,28 @@
 
 #include "settings/ini_file.h"
 #include "support/temp_folder.h"
+#include "core/option_table.h"
+#include "core/program_state.h"
 
 namespace sorvel {
 namespace {
 
 using platform::IniFile;
+
+// The run record's part of the settings: its two switches and the count of runs.
+RunRecordOptions Loaded(const IniFile& ini, RunRecordOptions before = {}) {
+  ProgramState state;
+  state.run_record = before;
+  LoadOptionSwitches(state, ini);
+  LoadRunLogRuns(state.run_record, ini);
+  return state.run_record;
+}
+
+void Save(const RunRecordOptions& options, IniFile& ini) {
+  ProgramState state;
+  state.run_record = options;
+  SaveOptionSwitches(state, ini);
+}
 
 TEST(RunRecordOptionsTest, ReadFromTheSettingsFile) {
   const struct {
@@ -28,12 +45,8 @@ TEST(RunRecordOptionsTest, ReadFromTheSettingsFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    RunRecordOptions options;
     // Every value is read, none is left from before.
-    options.summary = true;
-    options.log = false;
-    LoadRunRecordOptions(options, IniFile::Parse(c.file));
-    EXPECT_EQ(options, c.expected);
+    EXPECT_EQ(Loaded(IniFile::Parse(c.file), {.summary = true, .log = false, .log_runs = 3}), c.expected);
   }
 }
 
@@ -42,23 +55,21 @@ TEST(RunRecordOptionsTest, AFileWhoseOptionsWereNeverChangedGetsNoKey) {
   const std::string path = (tmp / "Sorvel.ini").string();
   testing::WriteFile(path, "[Sorvel]\nPath=/\n");
   IniFile ini = IniFile::Load(path);
-  SaveRunRecordOptions(RunRecordOptions{}, ini);
+  Save(RunRecordOptions{}, ini);
   ini.Save(path);
   EXPECT_EQ(testing::ReadFile(path), "[Sorvel]\nPath=/\n");
 
-  SaveRunRecordOptions(RunRecordOptions{.summary = true, .log = true}, ini);
-  EXPECT_EQ(ini.Find(kSecRunRecord, kKeyRunSummary), u"1");
-  EXPECT_FALSE(ini.Find(kSecRunRecord, kKeyRunLog)) << "on, as without the key";
-  SaveRunRecordOptions(RunRecordOptions{.summary = false, .log = false}, ini);
-  EXPECT_EQ(ini.Find(kSecRunRecord, kKeyRunSummary), u"0") << "turned off, the key says so";
-  EXPECT_EQ(ini.Find(kSecRunRecord, kKeyRunLog), u"0") << "turned off, the key says so";
-  SaveRunRecordOptions(RunRecordOptions{}, ini);
-  EXPECT_EQ(ini.Find(kSecRunRecord, kKeyRunLog), u"1") << "turned on again where the key stands";
+  Save(RunRecordOptions{.summary = true, .log = true}, ini);
+  EXPECT_EQ(ini.Find(kSecRunRecord, u"RunSummary"), u"1");
+  EXPECT_FALSE(ini.Find(kSecRunRecord, u"RunLog")) << "on, as without the key";
+  Save(RunRecordOptions{.summary = false, .log = false}, ini);
+  EXPECT_EQ(ini.Find(kSecRunRecord, u"RunSummary"), u"0") << "turned off, the key says so";
+  EXPECT_EQ(ini.Find(kSecRunRecord, u"RunLog"), u"0") << "turned off, the key says so";
+  Save(RunRecordOptions{}, ini);
+  EXPECT_EQ(ini.Find(kSecRunRecord, u"RunLog"), u"1") << "turned on again where the key stands";
   // Read back, the file gives what was saved.
   ini.Save(path);
-  RunRecordOptions read;
-  LoadRunRecordOptions(read, IniFile::Load(path));
-  EXPECT_EQ(read, RunRecordOptions{});
+  EXPECT_EQ(Loaded(IniFile::Load(path)), RunRecordOptions{});
 }
 
 }  // namespace

@@ -29,7 +29,7 @@
 #include "core/program_state.h"
 #include "desktop/qt_text.h"
 #include "recording_shell.h"
-#include "ui/app_context.h"
+#include "app/app_context.h"
 #include "ui/destination_row.h"
 #include "ui/drive_list.h"
 #include "ui/file_list.h"
@@ -78,14 +78,14 @@ class ErrorReports : public QObject {
 struct BrowserWindow {
   explicit BrowserWindow(const QString& app_folder,
                          const std::function<void(ProgramState&)>& fill = {}) {
-    ui::AppOptions options;
+    app::AppOptions options;
     options.single_instance = false;
     options.settings_path = app_folder + QStringLiteral("/Sorvel.ini");
     options.help_path = app_folder + QStringLiteral("/Sorvel.html");
     auto recording = std::make_shared<RecordingShell>();
     shell = recording.get();
     options.shell = recording;
-    context = std::make_unique<ui::AppContext>(options);
+    context = std::make_unique<app::AppContext>(options);
     state.help_file_path = context->HelpFilePath();
     context->LoadIni(state);
     if (fill) fill(state);
@@ -124,7 +124,7 @@ struct BrowserWindow {
   }
 
   ProgramState state;
-  std::unique_ptr<ui::AppContext> context;
+  std::unique_ptr<app::AppContext> context;
   ErrorReports reporter;
   ui::MainWindow* window = nullptr;
   RecordingShell* shell = nullptr;

@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
   test::RunWithoutDacOverride(argc, argv);
   QApplication app(argc, argv);
   QStandardPaths::setTestModeEnabled(true);
-  ui::InstallFontSubstitutions();
+  app::InstallFontSubstitutions();
   DestinationRowTest t;
   return QTest::qExec(&t, argc, argv);
 }

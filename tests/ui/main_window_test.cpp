@@ -15,6 +15,7 @@
 
 #include "desktop/qt_text.h"
 #include "ui/caption_label.h"
+#include "ui/design_geometry.h"
 #include "ui/file_list.h"
 #include "ui/layout.h"
 #include "ui/folder_list.h"
@@ -29,6 +30,36 @@ class MainWindowTest : public QObject {
 
  private slots:
   void initTestCase() { InitWindowTests(); }
+
+  // Every control of the design table stands in its container; one that no rule moves keeps its
+  // design place, and the rest are where the layout put them.
+  void controlsAtTheirDesignPlaces() {
+    WindowFixture f;
+    const Twips& t = f.window().twips();
+    QStringList names;
+    const auto text = [](std::string_view name) {
+      return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    };
+    for (const DesignPlace& place : kDesignGeometry) {
+      const QString name = text(place.control);
+      QVERIFY2(!names.contains(name), qPrintable(name));
+      names << name;
+      auto* control = f.Find<QWidget>(name);
+      QVERIFY2(control != nullptr, qPrintable(name));
+      const QWidget* container = control->parentWidget();
+      QVERIFY2(container != nullptr, qPrintable(name));
+      const QString container_name =
+          container == f.window().centralWidget() || container == &f.window() ? QStringLiteral("frm_Main")
+                                                                             : container->objectName();
+      QCOMPARE(container_name, text(place.container));
+      if (place.resize_rule != 0) continue;
+      const auto* frame = qobject_cast<const QFrame*>(container);
+      const int border = frame != nullptr ? frame->frameWidth() : 0;
+      const QRect design(border + t.ToPxX(place.rect.left), border + t.ToPxY(place.rect.top),
+                         t.ToPxX(place.rect.width), t.ToPxY(place.rect.height));
+      QCOMPARE(control->geometry(), design);
+    }
+  }
 
   void startsWithoutSettingsFile() {
     WindowFixture f;

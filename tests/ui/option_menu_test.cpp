@@ -4,12 +4,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QtTest>
 
 #include "desktop/qt_text.h"
+#include "core/option_table.h"
 #include "ui/browser_fixture.h"
 #include "ui/file_list.h"
 #include "ui/window_fixture.h"
@@ -100,6 +102,78 @@ class OptionMenuTest : public QObject {
     QCOMPARE(f.Settings().Find(u"Option", u"Verify"), std::nullopt);
     QCOMPARE(f.Settings().Find(u"Option", u"SkipSame"), std::nullopt);
     QCOMPARE(f.Settings().Find(u"Option", u"FileProgress"), std::nullopt);
+  }
+
+  // Every row of the option table has its item, where and as the window has always shown it.
+  void everySwitchHasItsItem_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("on_at_start");
+    const auto row = [](const char* name, const char* menu, const char* caption, const char* key, bool on) {
+      QTest::newRow(name) << QString::fromLatin1(menu) << QString::fromUtf8(caption) << QString::fromLatin1(key)
+                          << on;
+    };
+    row("mnu_Option_SubFolders", "mnu_Option", "サブフォルダを含める", "SubFolders", false);
+    row("mnu_Option_Verify", "mnu_Option", "コピー後に照合", "Verify", false);
+    row("mnu_Option_SkipSame", "mnu_Option", "同じ内容ならコピーしない", "SkipSame", false);
+    row("mnu_Option_FileProgress", "mnu_Option", "コピー中のファイルの進み具合を表示", "FileProgress", false);
+    row("mnu_Tool_Summary", "mnu_Tool", "実行の結果をステータスバーに表示", "RunSummary", false);
+    row("mnu_Tool_Log", "mnu_Tool", "実行を記録する (元に戻す用)", "RunLog", true);
+  }
+  void everySwitchHasItsItem() {
+    QFETCH(QString, menu);
+    QFETCH(QString, caption);
+    QFETCH(QString, key);
+    QFETCH(bool, on_at_start);
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+    const OptionSwitch* row = nullptr;
+    for (const OptionSwitch& r : kOptionSwitches) {
+      if (name == QLatin1String(r.object_name)) row = &r;
+    }
+    QVERIFY(row != nullptr);
+    QCOMPARE(platform::ToQ(row->key), key);
+    QCOMPARE(kOptionSwitchCount, std::size_t{6});
+
+    WindowFixture f;
+    auto* item = f.Find<QAction>(name);
+    QVERIFY(item != nullptr);
+    QCOMPARE(item->text(), caption);
+    QVERIFY(item->isCheckable());
+    QCOMPARE(item->isChecked(), on_at_start);
+    QCOMPARE(row->member.in(f.state()), on_at_start);
+    auto* owner = f.Find<QMenu>(menu);
+    QVERIFY(owner != nullptr);
+    QVERIFY(owner->actions().contains(item));
+    // The check mark and the state go together, both ways, and the file keeps what was chosen.
+    item->trigger();
+    QCOMPARE(row->member.in(f.state()), !on_at_start);
+    f.window().close();
+    QCOMPARE(f.Setting(u"Option", row->key), on_at_start ? QStringLiteral("0") : QStringLiteral("1"));
+  }
+
+  // Each menu lists its switches in the table's order, after the menu's own commands.
+  void switchesInTableOrder() {
+    WindowFixture f;
+    for (const auto& [menu, which] :
+         {std::pair{"mnu_Tool", SwitchMenu::kTool}, std::pair{"mnu_Option", SwitchMenu::kOption}}) {
+      QStringList expected;
+      for (const OptionSwitch& row : kOptionSwitches) {
+        if (row.menu == which) expected << QLatin1String(row.object_name);
+      }
+      const QList<QAction*> actions = f.Find<QMenu>(QLatin1String(menu))->actions();
+      QStringList tail;
+      for (qsizetype i = actions.size() - expected.size(); i < actions.size(); ++i) {
+        tail << actions[i]->objectName();
+      }
+      QCOMPARE(tail, expected);
+    }
+    QStringList tool;
+    for (QAction* a : f.Find<QMenu>(QStringLiteral("mnu_Tool"))->actions()) {
+      tool << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    }
+    QCOMPARE(tool, (QStringList{QStringLiteral("mnu_Tool_Preview"), QStringLiteral("mnu_Tool_Undo"), QStringLiteral("-"),
+                                QStringLiteral("mnu_Tool_Summary"), QStringLiteral("mnu_Tool_Log")}));
   }
 
   void optionsComeBackFromTheSettingsFile() {

@@ -14,7 +14,7 @@
 
 #include "core/program_state.h"
 #include "desktop/settings_location.h"
-#include "ui/app_context.h"
+#include "app/app_context.h"
 
 using sorvel::platform::SettingsFilePathFor;
 
@@ -119,7 +119,7 @@ class SettingsLocationTest : public QObject {
     QTemporaryDir dir;
     // The folder is created on save, as the configuration folder may not exist yet.
     const QString path = dir.filePath(QStringLiteral("config/Sorvel/Sorvel.ini"));
-    sorvel::ui::AppContext context;
+    sorvel::app::AppContext context;
     context.SetSettingsPath(path);
     sorvel::ProgramState state;
     state.va_str_Path = u"/home/u/写真";
@@ -140,7 +140,7 @@ class SettingsLocationTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Sorvel.ini"));
     QVERIFY(QDir().mkpath(path));  // a folder where the file should be
-    sorvel::ui::AppContext context;
+    sorvel::app::AppContext context;
     context.SetSettingsPath(path);
     ReportCatcher catcher;
     context.SaveIni(sorvel::ProgramState{});
@@ -162,7 +162,7 @@ class SettingsLocationTest : public QObject {
     QVERIFY(file.resize((qint64{64} << 20) + 1));
     file.close();
     const QByteArray before = Sha256(path);
-    sorvel::ui::AppContext context;
+    sorvel::app::AppContext context;
     context.SetSettingsPath(path);
     ReportCatcher catcher;
     sorvel::ProgramState state;

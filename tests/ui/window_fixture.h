@@ -20,11 +20,15 @@
 #include "settings/ini_file.h"
 #include "desktop/qt_text.h"
 #include "desktop/settings_location.h"
-#include "ui/app_context.h"
+#include "app/app_context.h"
 #include "ui/main_window.h"
 #include "recording_shell.h"
 
 namespace sorvel::ui::test {
+
+using app::AppContext;
+using app::AppOptions;
+using app::InstallFontSubstitutions;
 
 /// Common set-up of every window test program.
 inline void InitWindowTests() {

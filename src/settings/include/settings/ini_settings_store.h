@@ -7,8 +7,9 @@
 
 namespace sorvel::platform {
 
-/// The settings kept in an INI file: Load and Save walk the keys of the settings schema over the
-/// file's document, and what the file holds beyond the program's keys is kept as it is.
+/// The settings kept in an INI file: Load and Save walk the keys of the settings schema and the
+/// rows of the option table over the file's document, and what the file holds beyond the
+/// program's keys is kept as it is.
 class IniSettingsStore final : public SettingsStore {
  public:
   /// The program writes files of some 30 KB; anything far beyond that is no settings file of its

@@ -11,36 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include "listing/file_listing.h"
+
 namespace sorvel::ui {
 
 class FileListModel;
 
-/// Names packed one after another into one buffer, in order: a million names cost two
-/// allocations instead of a million.
-class PackedNames {
- public:
-  PackedNames() : starts_{0} {}
-  void Append(std::u16string_view name) {
-    chars_.insert(chars_.end(), name.begin(), name.end());
-    starts_.push_back(chars_.size());
-  }
-  void Reserve(std::size_t names, std::size_t chars) {
-    starts_.reserve(names + 1);
-    chars_.reserve(chars);
-  }
-  std::size_t size() const { return starts_.size() - 1; }
-  std::size_t chars() const { return chars_.size(); }
-  std::u16string_view Name(std::size_t i) const {
-    return {chars_.data() + starts_[i], starts_[i + 1] - starts_[i]};
-  }
-
- private:
-  std::vector<char16_t> chars_;
-  std::vector<std::size_t> starts_;  ///< where each name begins, then where the last one ends
-};
-
 /// The file list: the current folder's files that match the pattern, hidden and special files
-/// included, in the user's name order (platform/name_order.h), with extended multiple selection.
+/// included, in the user's name order, with extended multiple selection. Which files it shows
+/// and in which order is platform/file_listing.h's; the list reads them in steps and shows them.
 class FileList : public QListView {
   Q_OBJECT
 

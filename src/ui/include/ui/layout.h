@@ -1,15 +1,8 @@
 #pragma once
 
-namespace sorvel::ui {
+#include "ui/design_geometry.h"
 
-/// A rectangle in twips, measured from the inner top-left corner of its container.
-struct TwipRect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  bool operator==(const TwipRect&) const = default;
-};
+namespace sorvel::ui {
 
 struct TwipSize {
   int width = 0;
@@ -18,9 +11,9 @@ struct TwipSize {
 };
 
 /// Design values the rules read and never change.
-inline constexpr int kDesignCommandHeight = 3585;
-inline constexpr int kDesignSub0Height = 750;
-inline constexpr int kDesignDirToHeight = 540;
+inline constexpr int kDesignCommandHeight = Design("pic_fra_Command").height;
+inline constexpr int kDesignSub0Height = Design("pic_fra_FileChg_Sub(0)").height;
+inline constexpr int kDesignDirToHeight = Design("pic_fra_DirTo").height;
 inline constexpr int kMinOuterWidth = 6300;
 inline constexpr int kMinOuterHeight = 3600;
 inline constexpr int kStatusBarHeight = 300;
@@ -35,9 +28,9 @@ struct LayoutInput {
   int command_height = kDesignCommandHeight;  ///< pic_fra_Command
   int sub0_height = kDesignSub0Height;        ///< pic_fra_FileChg_Sub(0)
   int dir_to_height = kDesignDirToHeight;     ///< pic_fra_DirTo
-  int drive_height = 300;                     ///< drv_Drive_01, follows its font
-  int pattern_height = 300;                   ///< cmb_File_01, follows its font
-  int dir_to_box_height = 300;                ///< cmb_DirTo, follows its font
+  int drive_height = Design("drv_Drive_01").height;    ///< drv_Drive_01, follows its font
+  int pattern_height = Design("cmb_File_01").height;   ///< cmb_File_01, follows its font
+  int dir_to_box_height = Design("cmb_DirTo").height;  ///< cmb_DirTo, follows its font
 };
 
 /// Where every control the rules move goes, each in its container's inner coordinates.

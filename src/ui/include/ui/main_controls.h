@@ -3,6 +3,8 @@
 #include <array>
 #include <map>
 
+#include "core/option_table.h"
+
 class QAction;
 class QComboBox;
 class QFrame;
@@ -82,13 +84,10 @@ struct MainControls {
   QMenu* mnu_Tool = nullptr;
   QAction* mnu_Tool_Preview = nullptr;
   QAction* mnu_Tool_Undo = nullptr;
-  QAction* mnu_Tool_Summary = nullptr;
-  QAction* mnu_Tool_Log = nullptr;
   QMenu* mnu_Option = nullptr;
-  QAction* mnu_Option_SubFolders = nullptr;
-  QAction* mnu_Option_Verify = nullptr;
-  QAction* mnu_Option_SkipSame = nullptr;
-  QAction* mnu_Option_FileProgress = nullptr;
+  /// The items of the option table's switches (mnu_Tool_Summary, mnu_Option_Verify, ...), each at
+  /// its row's index, in the "ツール" or the "オプション" menu as its row says.
+  std::array<QAction*, kOptionSwitchCount> option_items{};
   QMenu* mnu_Help = nullptr;
   QAction* mnu_Help_Help = nullptr;
   QAction* mnu_Help_Version = nullptr;

@@ -9,7 +9,6 @@
 #include "engine/copy_run.h"
 
 class QAction;
-class QLabel;
 class QWidget;
 
 namespace sorvel::platform {
@@ -25,12 +24,10 @@ struct ToolMenuWidgets {
   QWidget* window = nullptr;   ///< frm_Main
   QAction* preview = nullptr;  ///< mnu_Tool_Preview "プレビュー" (Ctrl+P)
   QAction* undo = nullptr;     ///< mnu_Tool_Undo "元に戻す"
-  QAction* summary = nullptr;  ///< mnu_Tool_Summary: the option of the run's summary in panel 1
-  QAction* log = nullptr;      ///< mnu_Tool_Log: the option of the run log
-  QLabel* panel1 = nullptr;    ///< status bar panel 1, emptied when the summary is turned off
 };
 
-/// The "ツール" menu: the name preview of the current selection, and the undo of a logged run.
+/// The "ツール" menu: the name preview of the current selection, and the undo of a logged run;
+/// its switches are the option table's (OptionMenu).
 class ToolMenu : public QObject {
   Q_OBJECT
 

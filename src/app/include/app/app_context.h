@@ -18,8 +18,10 @@ class FileSystem;
 }
 
 namespace sorvel::ui {
-
 class MainWindow;
+}
+
+namespace sorvel::app {
 
 /// How the program starts; tests start it without the lock and with their own files.
 struct AppOptions {
@@ -57,7 +59,7 @@ class AppContext : public StartupHost {
   /// The store the settings are read from at start and written to at close.
   SettingsStore& settings_store();
 
-  MainWindow* window() const { return window_.get(); }
+  ui::MainWindow* window() const { return window_.get(); }
 
   /// From now on SIGTERM, SIGHUP and SIGINT close the window as its close box does (open boxes
   /// first), so that the settings are written once; one that comes before the window is shown
@@ -72,17 +74,17 @@ class AppContext : public StartupHost {
   std::unique_ptr<platform::InstanceMailbox> mailbox_;
   std::shared_ptr<platform::Shell> shell_;
   std::shared_ptr<FileSystem> file_system_;
-  ErrorBox errors_;
+  ui::ErrorBox errors_;
   QString settings_path_;
   std::unique_ptr<SettingsStore> store_;
   std::unique_ptr<platform::TerminationSignals> termination_;
   bool termination_asked_ = false;
   bool closing_ = false;
   // Last, so that it goes first: the window holds the services above.
-  std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<ui::MainWindow> window_;
 };
 
 /// Maps the Windows font names the window asks for onto the Japanese fonts installed here.
 void InstallFontSubstitutions();
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::app

@@ -1,4 +1,4 @@
-#include "ui/app_context.h"
+#include "app/app_context.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -16,7 +16,7 @@
 #include "desktop/settings_location.h"
 #include "ui/main_window.h"
 
-namespace sorvel::ui {
+namespace sorvel::app {
 namespace {
 
 void ProcessEvents() { QCoreApplication::processEvents(); }
@@ -90,11 +90,11 @@ SettingsStore& AppContext::settings_store() {
 }
 
 void AppContext::ShowMainWindow(ProgramState& state) {
-  const WindowServices services{.reporter = errors_,
+  const ui::WindowServices services{.reporter = errors_,
                                 .shell = *shell_,
                                 .file_system = *file_system_,
                                 .settings = settings_store()};
-  window_ = std::make_unique<MainWindow>(state, services);
+  window_ = std::make_unique<ui::MainWindow>(state, services);
   errors_.SetParent(window_.get());
   window_->show();
   if (!options_.initial_paths.isEmpty()) window_->OpenPaths(options_.initial_paths);
@@ -149,4 +149,4 @@ void InstallFontSubstitutions() {
   QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
 }
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::app
