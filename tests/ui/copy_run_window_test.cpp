@@ -382,6 +382,69 @@ class CopyRunWindowTest : public QObject {
 
   // While a run goes on nothing of the tools and the options acts, neither from the menu nor by a
   // shortcut; the font size, Help and Exit stay. The run gives them back by whatever way it ends.
+  // The end sequence in the design's order: the list and the counts first, the bar flashing full
+  // twice and ending empty, then the destination's history and the unlocked inputs. A Stop
+  // pressed meanwhile is forgotten, and the next run is not affected.
+  void endSequenceRunsInItsOrder() {
+    QTemporaryDir dir;
+    const QString src = dir.filePath(QStringLiteral("src"));
+    QDir().mkpath(src);
+    for (const char* name : {"a.txt", "b.txt"}) WriteFile(src + QLatin1Char('/') + QLatin1String(name), 10);
+    // The copies go into the source folder itself, so that the list's refresh shows them.
+    WindowFixture f(QStringLiteral("[Sorvel]\nPath=%1\n").arg(src));
+    auto* files = f.Find<FileList>(QStringLiteral("fil_File_01"));
+    auto* dir_to = f.Find<QComboBox>(QStringLiteral("cmb_DirTo"));
+    dir_to->setEditText(src);
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_A, Qt::ControlModifier);
+    auto* bar = f.Find<QProgressBar>(QStringLiteral("bar_ProgressBar_01"));
+    auto* stop = f.Find<QPushButton>(QStringLiteral("cmd_Stop"));
+    struct AtYield {
+      int rows;
+      int value;
+      bool inputs_enabled;
+      bool in_history;
+    };
+    std::vector<AtYield> seen;
+    std::vector<int> values;
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [&values](int value) { values.push_back(value); });
+    bool running = true;
+    std::function<void()> look = [&] {
+      if (!running) return;
+      seen.push_back({files->model()->rowCount(), bar->value(), dir_to->isEnabled(), dir_to->findText(src) >= 0});
+      // Stop is pressed at the second yield of the end sequence.
+      if (std::count_if(seen.begin(), seen.end(), [](const AtYield& at) { return at.rows == 4; }) == 2) stop->click();
+      QMetaObject::invokeMethod(bar, look, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(bar, look, Qt::QueuedConnection);
+    f.Find<QPushButton>(QStringLiteral("cmd_Start"))->click();
+    running = false;
+
+    std::vector<AtYield> end_sequence;
+    for (const AtYield& at : seen) {
+      if (at.rows == 4) end_sequence.push_back(at);
+    }
+    // Each of its three yields turns the event loop at least once.
+    QVERIFY(end_sequence.size() >= 3);
+    for (const AtYield& at : end_sequence) {
+      QCOMPARE(at.value, 0);
+      QVERIFY(!at.inputs_enabled);
+      QVERIFY(!at.in_history);
+    }
+    QVERIFY(values.size() >= 5);
+    QCOMPARE(std::vector<int>(values.end() - 5, values.end()), (std::vector<int>{0, 3, 0, 3, 0}));
+    QVERIFY(dir_to->isEnabled());
+    QVERIFY(dir_to->findText(src) >= 0);
+    QCOMPARE(f.state().va_int_Stop, kFalse);
+    QCOMPARE(files->model()->rowCount(), 4);
+
+    // A second run copies every file again: the Stop of the first is gone.
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_A, Qt::ControlModifier);
+    f.Find<QPushButton>(QStringLiteral("cmd_Start"))->click();
+    QCOMPARE(Entries(src).size(), qsizetype{8});
+  }
+
   void runLocksTheToolsAndTheOptions_data() {
     QTest::addColumn<QString>("ending");
     QTest::newRow("end sequence") << QStringLiteral("end");
