@@ -215,7 +215,7 @@ bool CopyRunPlan::PlanNext(std::size_t count, std::vector<FilePlan>& plans) {
     if (request_.files[next_slot_].empty()) continue;
     ++done;
     FilePlan plan = planner_.Plan(next_slot_, request_.destination);
-    if (!*destination_exists_ && (plan.state == FileOutcome::kCopied || plan.state == FileOutcome::kNumbered)) {
+    if (!*destination_exists_ && IsCommitted(plan.state)) {
       plan.destination_missing = true;
     }
     plans.push_back(std::move(plan));

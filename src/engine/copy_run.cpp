@@ -74,7 +74,7 @@ class Run {
       PlanFrom(slot, *dest);
       const auto number_taken = [this] { events_.Yield(YieldPoint::kNumberTaken); };
       FilePlan plan = planner_.Plan(slot, *dest, number_taken);
-      while (plan.state == FileOutcome::kCopied || plan.state == FileOutcome::kNumbered) {
+      while (IsCommitted(plan.state)) {
         file.target = plan.target;
         file.number = plan.number;
         if (CopyTo(plan.source, plan.target, file)) break;

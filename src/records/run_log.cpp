@@ -117,7 +117,7 @@ void RunLogWriter::FileDone(const FileResult& file) {
                {"number", file.number}};
   run_log::PutPath(line, "source", Absolute(file.source));
   run_log::PutPath(line, "target", Absolute(file.target));
-  if (file.stamp && (file.outcome == FileOutcome::kCopied || file.outcome == FileOutcome::kNumbered)) {
+  if (file.stamp && IsCommitted(file.outcome)) {
     run_log::PutStamp(line, *file.stamp);
   }
   if (!file.error.empty()) line["error"] = ToUtf8(file.error);

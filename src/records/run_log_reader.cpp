@@ -43,8 +43,6 @@ std::uint64_t SizeOf(int fd, const std::string& path) {
 // True when another open file holds the log's lock: its run, or an undo of it, goes on.
 bool InUse(int fd) { return ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK; }
 
-bool IsCommitted(FileOutcome outcome) { return outcome == FileOutcome::kCopied || outcome == FileOutcome::kNumbered; }
-
 // Takes one record into the run; gives false for a line that is not one.
 bool Apply(LoggedRun& run, std::string_view text, bool keep_files) {
   const json line = json::parse(text, nullptr, false);

@@ -28,10 +28,6 @@ constexpr std::size_t kHashBuffer = std::size_t{1} << 20;
 
 enum class Standing { kOurs, kChanged, kGone };
 
-bool IsCommitted(const LoggedFile& file) {
-  return file.outcome == FileOutcome::kCopied || file.outcome == FileOutcome::kNumbered;
-}
-
 // The run's folders, each opened once and checked against what the run logged of it, and the
 // name of every copy inside one of them.
 class RunFolders {
@@ -124,7 +120,7 @@ UndoPlan PlanUndo(const LoggedRun& run) {
   plan.incomplete = !run.end;
   const RunFolders folders(run);
   for (const LoggedFile& file : run.files) {
-    if (!IsCommitted(file)) continue;
+    if (!IsCommitted(file.outcome)) continue;
     const std::optional<RunFolders::Place> place = folders.Resolve(file.target);
     if (!place) {
       plan.refused.push_back(file.target);
@@ -153,7 +149,7 @@ UndoResult Undo(const LoggedRun& run, const UndoPlan& plan) {
   try {
     const RunFolders folders(run);
     for (const LoggedFile& file : run.files) {
-      if (!IsCommitted(file) || !to_remove.contains(file.target)) continue;
+      if (!IsCommitted(file.outcome) || !to_remove.contains(file.target)) continue;
       const std::optional<RunFolders::Place> place = folders.Resolve(file.target);
       if (!place) {
         result.refused.push_back(file.target);

@@ -780,7 +780,7 @@ TEST_F(CopyRunTest, ResultSaysWhatBecameOfEachFile) {
   // Every committed copy, and only those, carries the stamp read from the copy itself.
   for (FileResult& file : result.files) {
     SCOPED_TRACE(ToUtf8(file.name));
-    const bool committed = file.outcome == FileOutcome::kCopied || file.outcome == FileOutcome::kNumbered;
+    const bool committed = IsCommitted(file.outcome);
     ASSERT_EQ(file.stamp.has_value(), committed);
     if (committed) {
       struct stat st {};

@@ -62,7 +62,7 @@ platform::LoggedRun LoggedRunAt(const char16_t* time, std::vector<FileOutcome> o
   run.source = u"/home/u/写真/2026";
   run.destination = u"/media/u/SD/DCIM/100";
   // A list counts the copies from the log's end line, or from its lines when it has none.
-  for (FileOutcome outcome : outcomes) run.copies += outcome == FileOutcome::kCopied || outcome == FileOutcome::kNumbered;
+  for (FileOutcome outcome : outcomes) run.copies += IsCommitted(outcome);
   run.end = end;
   run.undos = undos;
   return run;

@@ -55,6 +55,11 @@ enum class FileOutcome {
   kFailed,        ///< the run took the failure path at this file
 };
 
+/// True for the outcomes that leave a copy under a name of its own: plain or numbered.
+constexpr bool IsCommitted(FileOutcome outcome) {
+  return outcome == FileOutcome::kCopied || outcome == FileOutcome::kNumbered;
+}
+
 /// One captured name's part in a run.
 struct FileResult {
   std::size_t slot = 0;
