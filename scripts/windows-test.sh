@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Cross-builds for Windows with mingw-w64, warnings as errors, and runs the tests under wine.
+# Windows has so far the core and the engine (the libraries that need no system layer).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+packages=(cmake ninja-build googletest g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+          mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 wine wine64)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+build=build-windows
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVEL_WERROR=ON -DSORVEL_BUILD_BENCH=OFF
+cmake --build "$build"
+
+# A prefix of the build's own; its server is started first, or wine's helpers hold ctest's
+# output and every test waits for them.
+export WINEPREFIX=$PWD/$build/wine WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
+wineserver -p || true  # one left running by an earlier call serves as well
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wine wineboot >/dev/null 2>&1
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
