@@ -1,8 +1,4 @@
 #include "run_log_files.h"
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,8 +9,11 @@
 #include <string_view>
 #include <utility>
 
+#include "core/failure.h"
+#include "core/messages.h"
 #include "records/run_log.h"
 #include "system/path.h"
+#include "run_log_schema.h"
 
 namespace sorvel::platform {
 namespace {
@@ -42,54 +41,14 @@ std::string UtcStamp() {
   return text;
 }
 
-void CheckOwnFolderStatus(const struct stat& st, const std::string& folder) {
-  if (!S_ISDIR(st.st_mode)) FailOn(ENOTDIR, msg::kNotAFolder, folder);
-  if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    FailOn(EACCES, msg::kRunLogFolderShared, folder);
-  }
-}
-
 }  // namespace
 
-std::string RunLogFolder() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state && state[0] == '/') return JoinPath(std::string(state), std::string("Sorvel/runs"));
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return JoinPath(std::string(home), std::string(".local/state/Sorvel/runs"));
-  return {};
-}
+std::string RunLogFolder() { return SystemRecordFiles().LogFolder(); }
 
-void CheckOwnLogFolder(const std::string& folder) {
-  struct stat st {};
-  if (::lstat(folder.c_str(), &st) != 0) FailOn(errno, msg::kCannotOpen, folder);
-  CheckOwnFolderStatus(st, folder);
-  // Whoever may write the folder holding it may swap the folder itself.
-  const std::string parent = ParentFolder(folder);
-  if (parent.empty() || parent == folder) return;
-  if (::stat(parent.c_str(), &st) != 0) FailOn(errno, msg::kCannotOpen, parent);
-  const bool others_write = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0;
-  if ((st.st_uid != ::geteuid() && st.st_uid != 0) || others_write) FailOn(EACCES, msg::kRunLogFolderShared, parent);
-}
-
-void MakeOwnLogFolder(const std::string& folder) {
-  std::string made;
-  for (std::size_t pos = 0; pos != std::string::npos;) {
-    const std::size_t slash = folder.find('/', pos + 1);
-    made = folder.substr(0, slash);
-    pos = slash;
-    if (made.empty() || made == "/") continue;
-    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) FailOn(errno, msg::kCannotCreateFolder, made);
-  }
-  CheckOwnLogFolder(folder);
-}
-
-std::vector<std::string> LogNames(const std::string& folder) {
+std::vector<std::string> LogNames(RecordFiles& files, const std::string& folder) {
   std::vector<std::pair<unsigned long long, std::string>> found;
-  const DirStream dir(::opendir(folder.c_str()));
-  if (!dir) return {};
-  while (const dirent* entry = ::readdir(dir.get())) {
-    const std::string_view name(entry->d_name);
-    if (name.starts_with(kPrefix) && name.ends_with(kSuffix)) found.emplace_back(SerialOf(name), name);
+  for (std::string& name : files.NamesIn(folder)) {
+    if (name.starts_with(kPrefix) && name.ends_with(kSuffix)) found.emplace_back(SerialOf(name), std::move(name));
   }
   std::sort(found.begin(), found.end());
   std::vector<std::string> names;
@@ -98,32 +57,28 @@ std::vector<std::string> LogNames(const std::string& folder) {
   return names;
 }
 
-std::string CreateLogFile(const std::string& folder, const std::vector<std::string>& names, Fd& fd) {
+std::unique_ptr<LogFile> CreateLogFile(RecordFiles& files, const std::string& folder,
+                                       const std::vector<std::string>& names, std::string& path) {
   unsigned long long serial = names.empty() ? 0 : SerialOf(names.back());
   const std::string stamp = UtcStamp();
-  // Another run may take the same number at the same moment: O_EXCL sends this one to the next.
+  // Another run may take the same number at the same moment: it sends this one to the next.
   for (int attempt = 0; attempt < 1000; ++attempt) {
     ++serial;
     char number[kSerialDigits + 1];
     std::snprintf(number, sizeof number, "%010llu", serial);
-    const std::string path = JoinPath(folder, std::string(kSerialPrefix) + number + "-" + stamp + std::string(kSuffix));
-    fd.Reset(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (fd.Get() >= 0) return path;
-    if (errno != EEXIST) FailOn(errno, msg::kCannotCreate, path);
+    path = JoinPath(folder, std::string(kSerialPrefix) + number + "-" + stamp + std::string(kSuffix));
+    if (std::unique_ptr<LogFile> log = files.CreateNew(path)) return log;
   }
-  FailOn(EEXIST, msg::kCannotCreate, folder);
+  ThrowErrno(EEXIST, msg::kCannotCreate + folder);
 }
 
-Fd OpenOwnLog(const std::string& path, bool for_append) {
-  const int flags = (for_append ? O_RDWR | O_APPEND : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
-  Fd fd(::open(path.c_str(), flags));
-  if (fd.Get() < 0) FailOn(errno, msg::kCannotOpen, path);
-  struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0) FailOn(errno, msg::kCannotRead, path);
-  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    FailOn(EACCES, msg::kRunLogNotOwn, path);
-  }
-  return fd;
+void MarkUndone(LogFile& log, const UndoMark& mark) {
+  std::string line = run_log::Dump(
+      {{"type", "undo"}, {"time", run_log::UtcNow()}, {"removed", mark.removed}, {"kept", mark.kept}});
+  // A last line cut short (a full disk, a crash) must not swallow this one.
+  const std::uint64_t size = log.Size();
+  if (size > 0 && log.ReadAt(size - 1, 1) != "\n") line.insert(line.begin(), '\n');
+  log.Append(line);
 }
 
 }  // namespace sorvel::platform

@@ -1,13 +1,11 @@
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "records/run_log.h"
 
 #include <cerrno>
+#include <memory>
 #include <string_view>
 
 #include "core/utf.h"
 #include "system/path.h"
-#include "records/run_log.h"
 #include "run_log_files.h"
 #include "run_log_schema.h"
 
@@ -19,29 +17,6 @@ using run_log::json;
 // A list reads this much of a log's start and of its end, however many files the run copied.
 constexpr std::size_t kListBytes = 64 * 1024;
 constexpr std::size_t kFirstTailBytes = 4096;  ///< first try at either end
-
-std::string ReadAt(int fd, std::uint64_t offset, std::size_t size, const std::string& path) {
-  std::string bytes(size, '\0');
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pread(fd, bytes.data() + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) FailOn(errno, msg::kCannotRead, path);
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  bytes.resize(done);
-  return bytes;
-}
-
-std::uint64_t SizeOf(int fd, const std::string& path) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) FailOn(errno, msg::kCannotRead, path);
-  return static_cast<std::uint64_t>(st.st_size);
-}
-
-// True when another open file holds the log's lock: its run, or an undo of it, goes on.
-bool InUse(int fd) { return ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK; }
 
 // Takes one record into the run; gives false for a line that is not one.
 bool Apply(LoggedRun& run, std::string_view text, bool keep_files) {
@@ -105,18 +80,18 @@ void ApplyAll(LoggedRun& run, std::string_view bytes, bool keep_files) {
   }
 }
 
-LoggedRun ReadOpenLog(int fd, const std::string& path) {
+LoggedRun ReadOpenLog(LogFile& log, const std::string& path) {
   LoggedRun run;
   run.path = path;
-  run.in_use = InUse(fd);
-  const std::string bytes = ReadAt(fd, 0, SizeOf(fd, path), path);
+  run.in_use = log.InUse();
+  const std::string bytes = log.ReadAt(0, static_cast<std::size_t>(log.Size()));
   ApplyAll(run, bytes, true);
   return run;
 }
 
 // The records at the end of a log of `size` bytes, from a read of `bytes` there.
-LoggedRun ReadEnding(int fd, std::uint64_t size, std::size_t bytes, const std::string& path) {
-  const std::string tail = ReadAt(fd, size - bytes, bytes, path);
+LoggedRun ReadEnding(LogFile& log, std::uint64_t size, std::size_t bytes) {
+  const std::string tail = log.ReadAt(size - bytes, bytes);
   // The tail's first line is most likely a part of one: the records start after it.
   std::string_view rest(tail);
   rest.remove_prefix(std::min(rest.size(), rest.find('\n') + 1));
@@ -126,31 +101,31 @@ LoggedRun ReadEnding(int fd, std::uint64_t size, std::size_t bytes, const std::s
 }
 
 // The run's first line and the records at its end; the whole log only when they hold no end.
-LoggedRun ListOpenLog(int fd, const std::string& path) {
-  const std::uint64_t size = SizeOf(fd, path);
+LoggedRun ListOpenLog(LogFile& log, const std::string& path) {
+  const std::uint64_t size = log.Size();
   LoggedRun run;
   run.path = path;
-  run.in_use = InUse(fd);
+  run.in_use = log.InUse();
   if (size <= 2 * kListBytes) {
-    ApplyAll(run, ReadAt(fd, 0, static_cast<std::size_t>(size), path), false);
+    ApplyAll(run, log.ReadAt(0, static_cast<std::size_t>(size)), false);
     return run;
   }
-  std::string head = ReadAt(fd, 0, kFirstTailBytes, path);
-  if (head.find('\n') == std::string::npos) head = ReadAt(fd, 0, kListBytes, path);
+  std::string head = log.ReadAt(0, kFirstTailBytes);
+  if (head.find('\n') == std::string::npos) head = log.ReadAt(0, kListBytes);
   const std::size_t first_end = head.find('\n');
   if (first_end == std::string::npos || !Apply(run, std::string_view(head).substr(0, first_end), false)) {
     run.cut = true;
     return run;
   }
   // The end line and a few undo lines fit in a page; a longer ending is read again.
-  LoggedRun ending = ReadEnding(fd, size, kFirstTailBytes, path);
-  if (!ending.end) ending = ReadEnding(fd, size, kListBytes, path);
+  LoggedRun ending = ReadEnding(log, size, kFirstTailBytes);
+  if (!ending.end) ending = ReadEnding(log, size, kListBytes);
   if (!ending.end) {
     // No end among the last records (a crash, a full disk): the copies are counted from them all.
     LoggedRun whole;
     whole.path = path;
     whole.in_use = run.in_use;
-    ApplyAll(whole, ReadAt(fd, 0, static_cast<std::size_t>(size), path), false);
+    ApplyAll(whole, log.ReadAt(0, static_cast<std::size_t>(size)), false);
     return whole;
   }
   run.end = ending.end;
@@ -162,22 +137,21 @@ LoggedRun ListOpenLog(int fd, const std::string& path) {
 
 }  // namespace
 
-LoggedRun ReadRunLog(const std::string& path) {
-  CheckOwnLogFolder(ParentFolder(path));
-  const Fd fd = OpenOwnLog(path, false);
-  return ReadOpenLog(fd.Get(), path);
+LoggedRun ReadRunLog(RecordFiles& files, const std::string& path) {
+  files.CheckOwnFolder(ParentFolder(path));
+  const std::unique_ptr<LogFile> log = files.OpenOwn(path, false);
+  return ReadOpenLog(*log, path);
 }
 
-std::vector<LoggedRun> ListRunLogs(const std::string& folder) {
+std::vector<LoggedRun> ListRunLogs(RecordFiles& files, const std::string& folder) {
   std::vector<LoggedRun> runs;
-  struct stat st {};
-  if (folder.empty() || ::lstat(folder.c_str(), &st) != 0) return runs;
-  CheckOwnLogFolder(folder);
-  for (const std::string& name : LogNames(folder)) {
+  if (folder.empty() || !files.Exists(folder)) return runs;
+  files.CheckOwnFolder(folder);
+  for (const std::string& name : LogNames(files, folder)) {
     const std::string path = JoinPath(folder, name);
     try {
-      const Fd fd = OpenOwnLog(path, false);
-      runs.push_back(ListOpenLog(fd.Get(), path));
+      const std::unique_ptr<LogFile> log = files.OpenOwn(path, false);
+      runs.push_back(ListOpenLog(*log, path));
     } catch (const std::system_error&) {
       // Removed meanwhile, unreadable, or not ours: the other logs still serve.
     }

@@ -1,4 +1,5 @@
 #include "run_log_schema.h"
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>

@@ -1,9 +1,5 @@
 #include "records/undo.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <map>
@@ -11,12 +7,10 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "core/failure.h"
+#include "core/messages.h"
 #include "core/utf.h"
-#include "copying/content_hash.h"
-#include "copying/copy_stamp.h"
 #include "system/path.h"
-#include "system/posix.h"
-#include "system/system_path.h"
 #include "run_log_files.h"
 
 namespace sorvel::platform {
@@ -24,7 +18,6 @@ namespace {
 
 // FAT keeps modification times to two seconds, and a remount reads them back so.
 constexpr std::int64_t kCoarseTimeNs = 2'000'000'000;
-constexpr std::size_t kHashBuffer = std::size_t{1} << 20;
 
 enum class Standing { kOurs, kChanged, kGone };
 
@@ -32,15 +25,14 @@ enum class Standing { kOurs, kChanged, kGone };
 // name of every copy inside one of them.
 class RunFolders {
  public:
-  explicit RunFolders(const LoggedRun& run) {
+  RunFolders(RecordFiles& files, const LoggedRun& run) : files_(files) {
     Add(run.destination, run.destination_id);
     if (run.source != run.destination) Add(run.source, run.source_id);
   }
 
   struct Place {
-    int dir_fd = -1;   ///< not open when the folder is gone
-    std::string name;  ///< one component, in the folder's bytes
-    std::string path;  ///< for messages
+    RunFolder* folder = nullptr;  ///< none when the folder is gone
+    std::u16string name;          ///< one component
   };
 
   /// Where `target` lies, when it names a file directly inside one of the run's folders.
@@ -49,48 +41,40 @@ class RunFolders {
     if (cut == std::u16string::npos) return std::nullopt;
     const std::u16string leaf = target.substr(cut + 1);
     if (leaf.empty() || leaf == u"." || leaf == u"..") return std::nullopt;
-    for (const auto& [folder, dir] : folders_) {
+    for (const auto& [path, folder] : folders_) {
       // Joined as the run joins it: a folder ending in "/" takes no second one.
-      const std::u16string joined = JoinPath(folder, leaf);
-      if (joined != target || dir.swapped) continue;
-      const std::optional<std::string> name = SystemPath(leaf);
-      if (!name) return std::nullopt;
-      return Place{dir.fd.Get(), *name, SystemBytes(target)};
+      if (JoinPath(path, leaf) != target || folder.swapped) continue;
+      return Place{folder.open.get(), leaf};
     }
     return std::nullopt;
   }
 
  private:
-  void Add(const std::u16string& folder, const std::optional<FolderId>& logged) {
-    if (folder.empty() || folder.front() != u'/' || folders_.contains(folder)) return;
-    const std::optional<std::string> native = SystemPath(folder);
-    Folder dir;
-    dir.fd.Reset(native ? ::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
-    // Gone with its copies, or something else than a folder of ours stands there now.
-    dir.swapped = dir.fd.Get() < 0 && errno != ENOENT;
-    // A folder put in the run's folder's place on the same device is another folder.
-    const std::optional<FolderId> now = dir.fd.Get() >= 0 ? FolderIdOfDescriptor(dir.fd.Get()) : std::nullopt;
-    if (logged && now && logged->device == now->device && logged->inode != now->inode) dir.swapped = true;
-    folders_.emplace(folder, std::move(dir));
-  }
-
   struct Folder {
-    Fd fd;  ///< not open when the folder is gone
+    std::unique_ptr<RunFolder> open;  ///< none when the folder is gone
     bool swapped = false;
   };
+
+  void Add(const std::u16string& path, const std::optional<FolderId>& logged) {
+    if (path.empty() || path.front() != u'/' || folders_.contains(path)) return;
+    Folder folder;
+    bool missing = false;
+    folder.open = files_.OpenFolder(path, missing);
+    // Gone with its copies, or something else than a folder of ours stands there now.
+    folder.swapped = !folder.open && !missing;
+    // A folder put in the run's folder's place on the same device is another folder.
+    const std::optional<FolderId> now = folder.open ? folder.open->Id() : std::nullopt;
+    if (logged && now && logged->device == now->device && logged->inode != now->inode) folder.swapped = true;
+    folders_.emplace(path, std::move(folder));
+  }
+
+  RecordFiles& files_;
   std::map<std::u16string, Folder> folders_;
 };
 
-bool SameBytes(const RunFolders::Place& place, const CopyStamp& logged) {
-  const Fd fd(::openat(place.dir_fd, place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.Get() < 0) return false;
-  const std::unique_ptr<char[]> buffer(new char[kHashBuffer]);
-  return HashDescriptor(fd.Get(), buffer.get(), kHashBuffer, place.path) == logged.content;
-}
-
 Standing StandingOf(const LoggedFile& file, const RunFolders::Place& place) {
-  if (place.dir_fd < 0) return Standing::kGone;
-  const std::optional<StampAt> now = StampOfName(place.dir_fd, place.name, place.path);
+  if (!place.folder) return Standing::kGone;
+  const std::optional<StampAt> now = place.folder->StampOf(place.name);
   if (!now) return Standing::kGone;
   // A copy whose stamp was never logged (an older log) cannot be told from another file.
   if (!now->regular || !file.stamp) return Standing::kChanged;
@@ -100,7 +84,7 @@ Standing StandingOf(const LoggedFile& file, const RunFolders::Place& place) {
   if (logged.content) {
     // Inode numbers there are made up at mount time: the bytes tell the copy.
     if (std::llabs(seen.mtime_ns - logged.mtime_ns) > kCoarseTimeNs) return Standing::kChanged;
-    return SameBytes(place, logged) ? Standing::kOurs : Standing::kChanged;
+    return place.folder->HashOf(place.name) == *logged.content ? Standing::kOurs : Standing::kChanged;
   }
   // A freed inode number is handed out again, and an edit in place may keep the size and the
   // modification time: the change time (and the birth time) cannot be set back.
@@ -112,13 +96,34 @@ Standing StandingOf(const LoggedFile& file, const RunFolders::Place& place) {
 
 std::u16string Describe(const std::system_error& error) { return FromUtf8(error.what()); }
 
+// Removes the folder the run created, when it is empty and still the one it created.
+void RemoveCreatedFolder(RecordFiles& files, const LoggedRun& run, const std::u16string& folder, UndoResult& result) {
+  std::optional<FolderId> expected;
+  for (const LoggedFolder& logged : run.created_folders) {
+    if (logged.path == folder) expected = logged.id;
+  }
+  std::u16string trimmed = folder;
+  while (trimmed.size() > 1 && trimmed.back() == u'/') trimmed.pop_back();
+  const std::size_t cut = trimmed.rfind(u'/');
+  if (cut == std::u16string::npos || cut + 1 == trimmed.size()) return;
+  bool missing = false;
+  const std::unique_ptr<RunFolder> parent = files.OpenFolder(cut == 0 ? u"/" : trimmed.substr(0, cut), missing);
+  if (!parent) return;
+  switch (parent->RemoveEmptyFolder(trimmed.substr(cut + 1), expected)) {
+    case RunFolder::FolderRemoval::kRemoved: result.folders_removed.push_back(folder); break;
+    case RunFolder::FolderRemoval::kNotEmpty:
+    case RunFolder::FolderRemoval::kNotTheSame: result.folders_kept.push_back(folder); break;
+    case RunFolder::FolderRemoval::kGone: break;
+  }
+}
+
 }  // namespace
 
-UndoPlan PlanUndo(const LoggedRun& run) {
-  if (run.in_use) FailOn(EBUSY, msg::kRunLogInUse, run.path);
+UndoPlan PlanUndo(RecordFiles& files, const LoggedRun& run) {
+  if (run.in_use) ThrowErrno(EBUSY, msg::kRunLogInUse + run.path);
   UndoPlan plan;
   plan.incomplete = !run.end;
-  const RunFolders folders(run);
+  const RunFolders folders(files, run);
   for (const LoggedFile& file : run.files) {
     if (!IsCommitted(file.outcome)) continue;
     const std::optional<RunFolders::Place> place = folders.Resolve(file.target);
@@ -139,15 +144,15 @@ UndoPlan PlanUndo(const LoggedRun& run) {
   return plan;
 }
 
-UndoResult Undo(const LoggedRun& run, const UndoPlan& plan) {
-  const Fd log = OpenOwnLog(run.path, true);
-  if (::flock(log.Get(), LOCK_EX | LOCK_NB) != 0) FailOn(errno == EWOULDBLOCK ? EBUSY : errno, msg::kRunLogInUse, run.path);
+UndoResult Undo(RecordFiles& files, const LoggedRun& run, const UndoPlan& plan) {
+  const std::unique_ptr<LogFile> log = files.OpenOwn(run.path, true);
+  if (!log->TryLock()) ThrowErrno(EBUSY, msg::kRunLogInUse + run.path);
   UndoResult result;
   result.kept = plan.changed;
   result.refused = plan.refused;
   const std::unordered_set<std::u16string> to_remove(plan.remove.begin(), plan.remove.end());
   try {
-    const RunFolders folders(run);
+    const RunFolders folders(files, run);
     for (const LoggedFile& file : run.files) {
       if (!IsCommitted(file.outcome) || !to_remove.contains(file.target)) continue;
       const std::optional<RunFolders::Place> place = folders.Resolve(file.target);
@@ -158,43 +163,15 @@ UndoResult Undo(const LoggedRun& run, const UndoPlan& plan) {
       const Standing standing = StandingOf(file, *place);
       if (standing == Standing::kChanged) result.kept.push_back(file.target);
       if (standing != Standing::kOurs) continue;
-      if (::unlinkat(place->dir_fd, place->name.c_str(), 0) != 0 && errno != ENOENT) {
-        FailOn(errno, msg::kCannotRemove, place->path);
-      }
+      place->folder->RemoveFile(place->name);
       result.removed.push_back(file.target);
     }
-    for (const std::u16string& folder : plan.folders) {
-      const LoggedFolder* logged = nullptr;
-      for (const LoggedFolder& f : run.created_folders) {
-        if (f.path == folder) logged = &f;
-      }
-      const std::optional<std::string> native = SystemPath(folder);
-      if (!native || native->size() < 2) continue;
-      const std::string trimmed = native->back() == '/' ? native->substr(0, native->size() - 1) : *native;
-      const std::size_t cut = trimmed.rfind('/');
-      const std::string parent = cut == 0 ? "/" : trimmed.substr(0, cut);
-      const std::string leaf = trimmed.substr(cut + 1);
-      const Fd parent_fd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-      if (parent_fd.Get() < 0) continue;
-      const Fd dir(::openat(parent_fd.Get(), leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      if (dir.Get() < 0) continue;
-      const std::optional<FolderId> now = FolderIdOfDescriptor(dir.Get());
-      // A folder put in its place since is not the run's.
-      if (logged && logged->id && now && *now != *logged->id) {
-        result.folders_kept.push_back(folder);
-        continue;
-      }
-      if (::unlinkat(parent_fd.Get(), leaf.c_str(), AT_REMOVEDIR) == 0) {
-        result.folders_removed.push_back(folder);
-      } else if (errno != ENOENT) {
-        result.folders_kept.push_back(folder);
-      }
-    }
+    for (const std::u16string& folder : plan.folders) RemoveCreatedFolder(files, run, folder, result);
   } catch (const std::system_error& error) {
     result.failure = Describe(error);
   }
   try {
-    MarkUndone(log.Get(), run.path, UndoMark{result.removed.size(), result.kept.size()});
+    MarkUndone(*log, UndoMark{result.removed.size(), result.kept.size()});
   } catch (const std::system_error& error) {
     result.mark_failure = Describe(error);
   }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "engine/copy_run.h"
 #include "copying/copy_stamp.h"
+#include "records/record_files.h"
 
 namespace sorvel::platform {
 
@@ -18,7 +20,7 @@ std::string RunLogFolder();
 
 /// The log files of a folder in the order the runs began, oldest first: by the serial number
 /// in their names, whatever the clock said; logs of older versions, named by time, come first.
-std::vector<std::string> LogNames(const std::string& folder);
+std::vector<std::string> LogNames(RecordFiles& files, const std::string& folder);
 
 /// One run's log, one JSON object a line, written while the run goes on:
 ///   {"type":"run","version":2,"time":…,"source":…,"destination":…,"source_id":{…},
@@ -39,6 +41,9 @@ class RunLogWriter {
   /// Starts the log of a run in `folder` (made when missing), first removing the oldest logs so
   /// that at most `keep` remain with this one. Throws std::system_error on failure.
   RunLogWriter(const std::string& folder, std::size_t keep, const CopyRequest& request,
+               const std::vector<std::pair<std::string, std::u16string>>& settings)
+      : RunLogWriter(SystemRecordFiles(), folder, keep, request, settings) {}
+  RunLogWriter(RecordFiles& files, const std::string& folder, std::size_t keep, const CopyRequest& request,
                const std::vector<std::pair<std::string, std::u16string>>& settings);
   ~RunLogWriter();
   RunLogWriter(const RunLogWriter&) = delete;
@@ -54,9 +59,10 @@ class RunLogWriter {
   /// A path of the request as the log keeps it: from the folder the run was started in.
   std::u16string Absolute(const std::u16string& path) const;
 
+  RecordFiles& files_;
   std::string path_;
-  std::string cwd_;  ///< relative paths of the request are logged from here
-  int fd_ = -1;      ///< the log, open for appending and locked while the run goes on
+  std::u16string cwd_;            ///< relative paths of the request are logged from here
+  std::unique_ptr<LogFile> log_;  ///< open for appending, and locked while the run goes on
 };
 
 /// The naming settings a run's log records beside its request: separator, head and foot texts,
@@ -100,12 +106,14 @@ struct LoggedRun {
 
 /// The run of one log file, which must be this user's own. Reading stops at the first line that
 /// is not a whole record. Throws std::system_error when the file cannot be read or is not ours.
-LoggedRun ReadRunLog(const std::string& path);
+LoggedRun ReadRunLog(RecordFiles& files, const std::string& path);
+inline LoggedRun ReadRunLog(const std::string& path) { return ReadRunLog(SystemRecordFiles(), path); }
 
 /// Every run logged in `folder`, oldest first, each read only as far as a list needs (its first
 /// line and its last lines, no files); logs that cannot be read, or are not ours, are left out.
 /// Throws std::system_error when the folder is not this user's alone.
-std::vector<LoggedRun> ListRunLogs(const std::string& folder);
+std::vector<LoggedRun> ListRunLogs(RecordFiles& files, const std::string& folder);
+inline std::vector<LoggedRun> ListRunLogs(const std::string& folder) { return ListRunLogs(SystemRecordFiles(), folder); }
 
 /// What one undo did, as its line in the log records it.
 struct UndoMark {

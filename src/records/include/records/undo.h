@@ -22,7 +22,8 @@ struct UndoPlan {
 
 /// Looks at every copy the run committed, through the folders it copied into opened once;
 /// touches nothing. Throws std::system_error when the run still goes on or is being undone.
-UndoPlan PlanUndo(const LoggedRun& run);
+UndoPlan PlanUndo(RecordFiles& files, const LoggedRun& run);
+inline UndoPlan PlanUndo(const LoggedRun& run) { return PlanUndo(SystemRecordFiles(), run); }
 
 /// What an undo did.
 struct UndoResult {
@@ -40,6 +41,7 @@ struct UndoResult {
 /// empty, and notes the undo in the run's log, which it holds locked meanwhile. Nothing else is
 /// touched. A failure ends the removals and is given in the result with what was done before it.
 /// Throws std::system_error only when the log cannot be taken (not ours, in use).
-UndoResult Undo(const LoggedRun& run, const UndoPlan& plan);
+UndoResult Undo(RecordFiles& files, const LoggedRun& run, const UndoPlan& plan);
+inline UndoResult Undo(const LoggedRun& run, const UndoPlan& plan) { return Undo(SystemRecordFiles(), run, plan); }
 
 }  // namespace sorvel::platform
