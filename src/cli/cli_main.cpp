@@ -156,12 +156,15 @@ int Copy(const CliOptions& options, const ProgramState& saved, const RunRequest&
 
   ProgressLine progress(err, !output.json() && ::isatty(STDERR_FILENO) == 1, request.files.size() - 1);
   bool file_failed = false;
+  // A stop drops the file in hand: its copy fails as cancelled, which is no error of the user's.
+  const CliRunHost* stopping = nullptr;
+  const auto interrupted = [&] { return stopping != nullptr && stopping->stopped(); };
   RunEvents events;
   events.file_done = [&](const FileResult& file) {
     write_log([&](platform::RunLogWriter& w) { w.FileDone(file); });
     progress.Clear();
     output.File(file);
-    if (file.outcome == FileOutcome::kFailed) {
+    if (file.outcome == FileOutcome::kFailed && !interrupted()) {
       file_failed = true;
       output.Error(u"コピーできませんでした: " + Shown(file.source) + u": " + file.error);
     }
@@ -184,7 +187,7 @@ int Copy(const CliOptions& options, const ProgramState& saved, const RunRequest&
   events.error = [&](const FailureInfo& failure) {
     progress.Clear();
     // The failed file has been named with its cause already.
-    if (!file_failed) output.Error(u"エラー " + DecimalText(failure.number) + u": " + failure.description);
+    if (!file_failed && !interrupted()) output.Error(u"エラー " + DecimalText(failure.number) + u": " + failure.description);
   };
   events.file_progress = [&](const std::u16string&, std::uint64_t done, std::uint64_t total) {
     progress.Bytes(done, total);
@@ -193,7 +196,12 @@ int Copy(const CliOptions& options, const ProgramState& saved, const RunRequest&
   platform::PosixFileSystem fs;
   std::int16_t stop = kFalse;
   CliRunHost host(options.create, signals, stop, fs, std::move(events));
-  const CopyRunResult result = CopyRun(request, stop, host, fs);
+  stopping = &host;
+  CopyRunResult result = CopyRun(request, stop, host, fs);
+  if (host.stopped() && result.end == RunEnd::kFailed) {
+    result.end = RunEnd::kStopped;
+    result.failure.reset();
+  }
   write_log([&](platform::RunLogWriter& w) { w.End(result); });
   progress.Clear();
 
