@@ -250,8 +250,7 @@ int RunCommandLine(int argc, char** argv, std::istream& in, std::ostream& out, s
   try {
     options = ParseCommandLine(args);
   } catch (const UsageError& error) {
-    err << "sorvel-copy: " << ToUtf8(error.message()) << "\n"
-        << "sorvel-copy: 使い方は sorvel-copy --help で表示します\n";
+    err << "sorvel-copy: " << ToUtf8(error.message()) << " (使い方は sorvel-copy --help)\n";
     return kExitUsage;
   }
   Output output(options.json, out, err);

@@ -166,7 +166,8 @@ int UndoRun(const CliOptions& options, Output& output, std::istream& in) {
     return kExitFailed;
   }
   const platform::LoggedRun& listed = runs[*chosen];
-  const std::u16string id = DecimalText(static_cast<long long>(RunId(listed, *chosen)));
+  const unsigned long long run_id = RunId(listed, *chosen);
+  const std::u16string id = DecimalText(static_cast<long long>(run_id));
   if (listed.undos > 0) {
     output.Error(u"実行 " + id + u" はすでに元に戻されています");
     return kExitFailed;
@@ -220,7 +221,7 @@ int UndoRun(const CliOptions& options, Output& output, std::istream& in) {
   PathLines(output, "undo", "refused", done.refused);
   PathLines(output, "undo", "folder_removed", done.folders_removed);
   PathLines(output, "undo", "folder_kept", done.folders_kept);
-  nlohmann::json summary = {{"type", "summary"},          {"run", std::stoull(ToUtf8(id))},
+  nlohmann::json summary = {{"type", "summary"},          {"run", run_id},
                             {"removed", done.removed.size()}, {"kept", done.kept.size()},
                             {"refused", done.refused.size()}, {"complete", !done.failure.has_value()}};
   output.Line(summary, u"削除 " + Count(done.removed.size()) + u" 件、残した " +

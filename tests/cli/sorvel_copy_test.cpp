@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -309,6 +310,16 @@ TEST_F(SorvelCopyTest, RunIsListedAndUndone) {
   const Ran first = Run(With({src_.string(), out_.string()}));
   ASSERT_EQ(first.status, 0) << first.err;
   ASSERT_EQ(NamesIn(out_).size(), 3u);
+  // Plain lines: RESULT, SOURCE and TARGET between tabs for each file, then the summary.
+  std::istringstream lines(first.out);
+  std::vector<std::string> plain;
+  for (std::string line; std::getline(lines, line);) plain.push_back(line);
+  ASSERT_EQ(plain.size(), 5u) << first.out;
+  const std::string hidden = "hidden\t" + (src_ / ".hidden").string() + "\t" + out_.string() + "/";
+  EXPECT_EQ(std::count_if(plain.begin(), plain.end(), [&](const std::string& l) { return l.starts_with(hidden); }), 1)
+      << first.out;
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(std::count(plain[i].begin(), plain[i].end(), '\t'), 2) << plain[i];
+  EXPECT_TRUE(plain[4].starts_with("コピー 3 件")) << plain[4];
   const Ran runs = Run({"--runs", "--json"}, true);
   ASSERT_EQ(runs.status, 0) << runs.err;
   ASSERT_EQ(runs.lines.size(), 1u);
