@@ -1,7 +1,5 @@
 #include "cli/cli_main.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -25,6 +23,7 @@
 #include "records/run_log.h"
 #include "records/run_log_files.h"
 #include "records/run_log_schema.h"
+#include "system/console.h"
 #include "system/system_path.h"
 
 namespace sorvel::cli {
@@ -131,7 +130,7 @@ int DryRun(const CopyRequest& request, Output& output) {
   return kExitDone;
 }
 
-int Copy(const CliOptions& options, const ProgramState& saved, const RunRequest& made, StopSignals& signals,
+int Copy(const CliOptions& options, const ProgramState& saved, const RunRequest& made, platform::StopSignals& signals,
          Output& output, std::ostream& err) {
   const CopyRequest& request = made.copy;
   std::unique_ptr<platform::RunLogWriter> log;
@@ -154,7 +153,7 @@ int Copy(const CliOptions& options, const ProgramState& saved, const RunRequest&
     }
   };
 
-  ProgressLine progress(err, !output.json() && ::isatty(STDERR_FILENO) == 1, request.files.size() - 1);
+  ProgressLine progress(err, !output.json() && platform::IsTerminal(2), request.files.size() - 1);
   bool file_failed = false;
   // A stop drops the file in hand: its copy fails as cancelled, which is no error of the user's.
   const CliRunHost* stopping = nullptr;
@@ -224,7 +223,7 @@ int Copy(const CliOptions& options, const ProgramState& saved, const RunRequest&
 
 int CopyFiles(const CliOptions& options, Output& output, std::ostream& err) {
   // Before any thread starts, so that every thread leaves the signals to the run.
-  std::optional<StopSignals> signals;
+  std::optional<platform::StopSignals> signals;
   if (options.mode == Mode::kCopy) signals.emplace();
   ProgramState saved;
   RunRequest made;

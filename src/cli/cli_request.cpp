@@ -1,7 +1,5 @@
 #include "cli/cli_request.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -36,8 +34,8 @@ std::string SettingsFileFor(const CliOptions& options) {
 
 ProgramState LoadSavedState(const std::string& path, bool must_exist) {
   ProgramState state;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
+  std::error_code missing;
+  if (!std::filesystem::exists(path, missing)) {
     if (must_exist) throw UsageError(u"設定ファイルが見つかりません: " + Shown(path));
   } else {
     try {
@@ -87,11 +85,10 @@ CapturedFiles CaptureSources(const std::vector<std::string>& sources, bool sub_f
   bool first = true;
   for (const std::string& source : sources) {
     const std::u16string path = AbsolutePath(source);
-    struct stat st {};
-    if (::stat(platform::SystemBytes(path).c_str(), &st) != 0) {
-      throw UsageError(u"コピー元が見つかりません: " + Shown(source));
-    }
-    const bool folder = S_ISDIR(st.st_mode);
+    std::error_code unreadable;
+    const std::filesystem::file_status status = std::filesystem::status(platform::SystemBytes(path), unreadable);
+    if (!std::filesystem::exists(status)) throw UsageError(u"コピー元が見つかりません: " + Shown(source));
+    const bool folder = std::filesystem::is_directory(status);
     const std::u16string folder_path = folder ? path : platform::ParentFolder(path);
     if (first) {
       captured.folder = folder_path;

@@ -1,28 +1,10 @@
 #include "cli/cli_run_host.h"
 
-#include <pthread.h>
-
-#include <ctime>
-
 #include "core/program_state.h"
 
 namespace sorvel::cli {
 
-StopSignals::StopSignals() {
-  sigemptyset(&set_);
-  sigaddset(&set_, SIGINT);
-  sigaddset(&set_, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &set_, nullptr);
-}
-
-bool StopSignals::Requested() {
-  if (requested_) return true;
-  const timespec now{};
-  requested_ = sigtimedwait(&set_, nullptr, &now) > 0;
-  return requested_;
-}
-
-CliRunHost::CliRunHost(bool create, StopSignals& signals, std::int16_t& stop, FileSystem& fs, RunEvents events)
+CliRunHost::CliRunHost(bool create, platform::StopSignals& signals, std::int16_t& stop, FileSystem& fs, RunEvents events)
     : create_(create), signals_(signals), stop_(stop), fs_(fs), events_(std::move(events)) {}
 
 void CliRunHost::Yield(YieldPoint where) {

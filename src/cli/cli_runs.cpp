@@ -1,10 +1,9 @@
 #include "cli/cli_runs.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -16,6 +15,7 @@
 #include "records/run_log_files.h"
 #include "records/run_log_schema.h"
 #include "records/undo.h"
+#include "system/console.h"
 #include "system/path.h"
 #include "system/system_path.h"
 
@@ -81,6 +81,11 @@ std::u16string StateText(const platform::LoggedRun& run) {
   return u"取り消し";
 }
 
+bool LogFolderExists(const std::string& folder) {
+  std::error_code error;
+  return std::filesystem::exists(folder, error);
+}
+
 bool Undoable(const platform::LoggedRun& run) { return run.copies > 0 && run.undos == 0 && !run.in_use; }
 
 std::u16string Shown(const std::u16string& path) { return platform::DisplayText(path); }
@@ -105,7 +110,7 @@ int ListRuns(Output& output) {
   std::vector<platform::LoggedRun> runs;
   const std::string folder = platform::RunLogFolder();
   try {
-    if (::access(folder.c_str(), F_OK) == 0) runs = platform::ListRunLogs(folder);
+    if (LogFolderExists(folder)) runs = platform::ListRunLogs(folder);
   } catch (const std::system_error& error) {
     output.Error(u"実行の記録を読めません: " + Shown(folder) + u": " + Cause(error));
     return kExitFailed;
@@ -145,7 +150,7 @@ int UndoRun(const CliOptions& options, Output& output, std::istream& in) {
   const std::string folder = platform::RunLogFolder();
   std::vector<platform::LoggedRun> runs;
   try {
-    if (::access(folder.c_str(), F_OK) == 0) runs = platform::ListRunLogs(folder);
+    if (LogFolderExists(folder)) runs = platform::ListRunLogs(folder);
   } catch (const std::system_error& error) {
     output.Error(u"実行の記録を読めません: " + Shown(folder) + u": " + Cause(error));
     return kExitFailed;
@@ -195,7 +200,7 @@ int UndoRun(const CliOptions& options, Output& output, std::istream& in) {
   }
   if (plan.incomplete) output.Error(u"この実行の記録は途中で終わっています (記録にあるコピーだけを削除します)");
   if (!options.yes) {
-    if (::isatty(STDIN_FILENO) != 1) {
+    if (!platform::IsTerminal(0)) {
       output.Error(u"確認できる端末がありません。元に戻すには --yes を付けてください");
       return kExitUsage;
     }

@@ -1,28 +1,14 @@
 #pragma once
 
-#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "engine/copy_host.h"
 #include "engine/file_system.h"
+#include "system/console.h"
 
 namespace sorvel::cli {
-
-/// SIGINT and SIGTERM held pending from construction on, so that the run takes them at its own
-/// checkpoints; no handler runs, so nothing but the kernel's pending set is shared. Construct it
-/// before any thread starts, so that every thread keeps them blocked.
-class StopSignals {
- public:
-  StopSignals();
-  /// True once either signal came; it is taken from the pending set, so this stays true.
-  bool Requested();
-
- private:
-  sigset_t set_{};
-  bool requested_ = false;
-};
 
 /// What the command line shows of a run as it goes.
 struct RunEvents {
@@ -39,7 +25,7 @@ struct RunEvents {
 /// (never No: the copies never go into the source folder), and hands on what the run reports.
 class CliRunHost final : public CopyHost {
  public:
-  CliRunHost(bool create, StopSignals& signals, std::int16_t& stop, FileSystem& fs, RunEvents events);
+  CliRunHost(bool create, platform::StopSignals& signals, std::int16_t& stop, FileSystem& fs, RunEvents events);
 
   void Yield(YieldPoint where) override;
   Answer AskQuestion(const std::u16string& text) override;
@@ -60,7 +46,7 @@ class CliRunHost final : public CopyHost {
 
  private:
   bool create_;
-  StopSignals& signals_;
+  platform::StopSignals& signals_;
   std::int16_t& stop_;
   FileSystem& fs_;
   RunEvents events_;
