@@ -74,7 +74,7 @@ class SorvelCopyTest : public ::testing::Test {
       ::freopen("/dev/null", "r", stdin);
       ::freopen(out_file.c_str(), "w", stdout);
       ::freopen(err_file.c_str(), "w", stderr);
-      const std::string program = Program();
+      const std::string program = program_;
       std::vector<char*> argv{const_cast<char*>(program.c_str())};
       for (std::string& arg : args) argv.push_back(arg.data());
       argv.push_back(nullptr);
@@ -136,6 +136,7 @@ class SorvelCopyTest : public ::testing::Test {
   }
 
   TempFolder tmp_;
+  std::string program_ = Program();
   fs::path src_ = tmp_ / "src";
   fs::path out_ = tmp_ / "out";
   fs::path settings_ = tmp_ / "Sorvel.ini";
@@ -166,6 +167,34 @@ TEST_F(SorvelCopyTest, NamesAreThePlannersForTheWindowsSettings) {
   EXPECT_EQ(std::get<0>(rows[2]), "numbered");
   // The head, the replaced components joined by the separator, the foot: "H-tmp-t…-S_Fa[001].jpg".
   EXPECT_NE(std::get<2>(rows[2]).find("-S_Fa[001].jpg"), std::string::npos) << std::get<2>(rows[2]);
+}
+
+TEST_F(SorvelCopyTest, ReadsTheWindowsSettingsFileWhereTheWindowDoes) {
+  SORVEL_WITHOUT_DAC_OVERRIDE();
+  // A copy of the program in a folder of its own, as an unpacked portable copy lies.
+  const fs::path bin = tmp_ / "bin";
+  fs::create_directories(bin);
+  fs::copy_file(program_, bin / "sorvel-copy");
+  fs::permissions(bin / "sorvel-copy", fs::perms::owner_all);
+  program_ = (bin / "sorvel-copy").string();
+  fs::create_directories(tmp_ / "config" / "Sorvel");
+  WriteFile(tmp_ / "config" / "Sorvel" / "Sorvel.ini", "[DirectlySeparater]\nDirectlySeparater=%\n");
+  const auto name_of_copy = [&] {
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    EXPECT_EQ(Run({(src_ / "a.jpg").string(), out_.string()}).status, 0);
+    const auto names = NamesIn(out_);
+    return names.empty() ? std::string() : names[0];
+  };
+  // The folder can be written: the window would keep its settings beside it, none there yet.
+  EXPECT_EQ(name_of_copy().find('%'), std::string::npos);
+  WriteFile(bin / "Sorvel.ini", "[DirectlySeparater]\nDirectlySeparater=#\n");
+  EXPECT_NE(name_of_copy().find('#'), std::string::npos);
+  fs::remove(bin / "Sorvel.ini");
+  ::chmod(bin.c_str(), 0555);
+  const std::string from_config = name_of_copy();
+  ::chmod(bin.c_str(), 0755);
+  EXPECT_NE(from_config.find('%'), std::string::npos) << from_config;
 }
 
 struct RunCase {
