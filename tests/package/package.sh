@@ -24,7 +24,8 @@ for path in usr/bin/Sorvel usr/share/sorvel/Sorvel.html \
             "usr/share/applications/$app_id.desktop" "usr/share/metainfo/$app_id.metainfo.xml" \
             usr/share/icons/hicolor/scalable/apps/sorvel.svg \
             usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/sorvel.png \
-            usr/share/man/man1/sorvel.1.gz usr/share/man/ja/man1/sorvel.1.gz \
+            usr/share/man/man1/sorvel.1.gz usr/share/man/ja/man1/sorvel.1.gz usr/bin/sorvel-copy \
+            usr/share/man/man1/sorvel-copy.1.gz usr/share/man/ja/man1/sorvel-copy.1.gz \
             usr/share/doc/sorvel/copyright usr/share/doc/sorvel/changelog.gz; do
   [ -f "$root/$path" ] || fail "the installation lacks /$path"
 done
@@ -38,12 +39,14 @@ grep -qx 'StartupWMClass=Sorvel' "$root/usr/share/applications/$app_id.desktop" 
   fail "StartupWMClass is not the window's class"
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "AppStream data"
-# Both manual pages format without a warning.
-for page in man1 ja/man1; do
+# Every manual page formats without a warning.
+for page in man1/sorvel man1/sorvel-copy ja/man1/sorvel ja/man1/sorvel-copy; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
-             "$root/usr/share/man/$page/sorvel.1.gz" 2>&1 >/dev/null)
+             "$root/usr/share/man/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "manual page $page: $warnings"
 done
+# The command line's program needs no Qt.
+! ldd "$root/usr/bin/sorvel-copy" | grep -q Qt || fail "sorvel-copy links Qt"
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "cpack"; }
