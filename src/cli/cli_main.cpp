@@ -12,6 +12,7 @@
 #include "cli/cli_output.h"
 #include "cli/cli_request.h"
 #include "cli/cli_run_host.h"
+#include "engine/run_messages.h"
 #include "cli/cli_runs.h"
 #include "copying/posix_file_system.h"
 #include "core/failure.h"
@@ -21,7 +22,6 @@
 #include "engine/run_summary.h"
 #include "listing/file_lookup.h"
 #include "records/run_log.h"
-#include "records/run_log_files.h"
 #include "records/run_log_schema.h"
 #include "system/console.h"
 #include "system/system_path.h"
@@ -106,7 +106,7 @@ int DryRun(const CopyRequest& request, Output& output) {
   try {
     plans = PlanCopyRun(request, fs);
   } catch (...) {
-    const FailureInfo failure = DescribeCurrentException(request.failure_source, errno);
+    const FailureInfo failure = DescribeCurrentException(u"sorvel-copy", errno);
     output.Error(u"名前を決められません: " + failure.description);
     return kExitFailed;
   }
@@ -115,7 +115,7 @@ int DryRun(const CopyRequest& request, Output& output) {
     output.Plan(plan);
     FileResult file;
     file.slot = plan.slot;
-    file.outcome = PlannedOutcome(plan);
+    file.outcome = plan.state;
     foretold.files.push_back(file);
   }
   const std::size_t numbered = foretold.Count(FileOutcome::kNumbered);
@@ -158,7 +158,7 @@ int Copy(const CliOptions& options, const ProgramState& saved, const RunRequest&
   // A stop drops the file in hand: its copy fails as cancelled, which is no error of the user's.
   const CliRunHost* stopping = nullptr;
   const auto interrupted = [&] { return stopping != nullptr && stopping->stopped(); };
-  RunEvents events;
+  RunReports events;
   events.file_done = [&](const FileResult& file) {
     write_log([&](platform::RunLogWriter& w) { w.FileDone(file); });
     progress.Clear();
@@ -176,18 +176,6 @@ int Copy(const CliOptions& options, const ProgramState& saved, const RunRequest&
     progress.Clear();
     output.Line(line, u"folder_created\t" + Shown(path));
   };
-  events.info = [&](const std::u16string& text) {
-    progress.Clear();
-    std::u16string line = text;
-    while (!line.empty() && (line.back() == u'\n' || line.back() == u'\r' || line.back() == u' ')) line.pop_back();
-    while (!line.empty() && line.front() == u' ') line.erase(0, 1);
-    output.Error(line + u": " + Shown(request.destination));
-  };
-  events.error = [&](const FailureInfo& failure) {
-    progress.Clear();
-    // The failed file has been named with its cause already.
-    if (!file_failed && !interrupted()) output.Error(u"エラー " + DecimalText(failure.number) + u": " + failure.description);
-  };
   events.file_progress = [&](const std::u16string&, std::uint64_t done, std::uint64_t total) {
     progress.Bytes(done, total);
   };
@@ -196,11 +184,24 @@ int Copy(const CliOptions& options, const ProgramState& saved, const RunRequest&
   std::int16_t stop = kFalse;
   CliRunHost host(options.create, signals, stop, fs, std::move(events));
   stopping = &host;
-  CopyRunResult result = CopyRun(request, stop, host, fs);
+  CopyRunResult result = CopyRun(request, stop, host, host, fs);
   if (host.stopped() && result.end == RunEnd::kFailed) {
     result.end = RunEnd::kStopped;
     result.failure.reset();
   }
+  progress.Clear();
+  // What the window shows in its message boxes is one line each here.
+  const auto say = [&](std::u16string line) {
+    while (!line.empty() && (line.back() == u'\n' || line.back() == u'\r' || line.back() == u' ')) line.pop_back();
+    while (!line.empty() && line.front() == u' ') line.erase(0, 1);
+    output.Error(line);
+  };
+  if (result.end == RunEnd::kCreationFailed) say(CreationFailedText() + u": " + Shown(request.destination));
+  // The failed file has been named with its cause already.
+  if (result.failure && !file_failed) {
+    output.Error(u"エラー " + DecimalText(result.failure->number) + u": " + result.failure->description);
+  }
+  if (const std::u16string no_name = NoNameText(result); !no_name.empty()) say(no_name);
   write_log([&](platform::RunLogWriter& w) { w.End(result); });
   progress.Clear();
 

@@ -8,25 +8,10 @@ namespace sorvel::cli {
 
 namespace run_log = platform::run_log;
 
-FileOutcome PlannedOutcome(const FilePlan& plan) {
-  switch (plan.state) {
-    case PlanState::kNew: return FileOutcome::kCopied;
-    case PlanState::kNumbered: return FileOutcome::kNumbered;
-    case PlanState::kNoFreeNumber: return FileOutcome::kNoFreeNumber;
-    case PlanState::kNameTooLong: return FileOutcome::kNameTooLong;
-    case PlanState::kAlreadyThere: return FileOutcome::kAlreadyThere;
-    case PlanState::kHidden: return FileOutcome::kHidden;
-    case PlanState::kNotNormal: return FileOutcome::kNotNormal;
-    case PlanState::kDestinationMissing: break;
-  }
-  // Planned in the folder that the run creates first.
-  return plan.number > 0 ? FileOutcome::kNumbered : FileOutcome::kCopied;
-}
-
 std::string Output::Bytes(const std::u16string& path) { return platform::SystemBytes(path); }
 
 void Output::Plan(const FilePlan& plan) {
-  const FileOutcome outcome = PlannedOutcome(plan);
+  const FileOutcome outcome = plan.state;
   if (!json_) {
     out_ << run_log::OutcomeName(outcome) << '\t' << Bytes(plan.source) << '\t' << Bytes(plan.target) << '\n';
     return;
@@ -35,7 +20,7 @@ void Output::Plan(const FilePlan& plan) {
   run_log::PutPath(line, "source", plan.source);
   run_log::PutPath(line, "target", plan.target);
   line["number"] = plan.number;
-  if (plan.state == PlanState::kDestinationMissing) line["creates_destination"] = true;
+  if (plan.destination_missing) line["creates_destination"] = true;
   out_ << run_log::Dump(line);
 }
 

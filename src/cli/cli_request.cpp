@@ -150,7 +150,6 @@ RunRequest MakeRequest(const ProgramState& saved, const CliOptions& options, con
   // The window always starts with "前" selected.
   request.add_before = options.naming.add_before.value_or(true);
   request.delimiter = platform::PathSeparator();
-  request.failure_source = u"sorvel-copy";
   if (options.sub_folders) request.naming_by_folder = inputs;
   request.verify = options.verify;
   request.skip_same = options.skip_same;

@@ -4,8 +4,9 @@
 
 namespace sorvel::cli {
 
-CliRunHost::CliRunHost(bool create, platform::StopSignals& signals, std::int16_t& stop, FileSystem& fs, RunEvents events)
-    : create_(create), signals_(signals), stop_(stop), fs_(fs), events_(std::move(events)) {}
+CliRunHost::CliRunHost(bool create, platform::StopSignals& signals, std::int16_t& stop, FileSystem& fs,
+                       RunReports reports)
+    : create_(create), signals_(signals), stop_(stop), fs_(fs), reports_(std::move(reports)) {}
 
 void CliRunHost::Yield(YieldPoint where) {
   // The numbers of a search come by the thousand; the search's end looks at the signals.
@@ -17,26 +18,18 @@ void CliRunHost::Yield(YieldPoint where) {
   fs_.Cancel();
 }
 
-Answer CliRunHost::AskQuestion(const std::u16string&) { return create_ ? Answer::kYes : Answer::kCancel; }
+Answer CliRunHost::MissingDestination(const std::u16string&) { return create_ ? Answer::kYes : Answer::kCancel; }
 
-void CliRunHost::ShowInfo(const std::u16string& text) {
-  if (events_.info) events_.info(text);
-}
-
-void CliRunHost::ReportError(const FailureInfo& failure) {
-  if (events_.error) events_.error(failure);
-}
-
-void CliRunHost::ShowFileProgress(std::uint64_t done, std::uint64_t total) {
-  if (events_.file_progress) events_.file_progress(source_, done, total);
+void CliRunHost::FileBytes(std::uint64_t done, std::uint64_t total) {
+  if (reports_.file_progress) reports_.file_progress(source_, done, total);
 }
 
 void CliRunHost::FolderCreated(const std::u16string& path) {
-  if (events_.folder_created) events_.folder_created(path);
+  if (reports_.folder_created) reports_.folder_created(path);
 }
 
 void CliRunHost::FileDone(const FileResult& file) {
-  if (events_.file_done) events_.file_done(file);
+  if (reports_.file_done) reports_.file_done(file);
 }
 
 }  // namespace sorvel::cli

@@ -12,7 +12,6 @@
 #include "cli/cli_main.h"
 #include "core/utf.h"
 #include "records/run_log.h"
-#include "records/run_log_files.h"
 #include "records/run_log_schema.h"
 #include "records/undo.h"
 #include "system/console.h"

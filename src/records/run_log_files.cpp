@@ -13,7 +13,7 @@
 #include "core/messages.h"
 #include "records/run_log.h"
 #include "system/path.h"
-#include "run_log_schema.h"
+#include "records/run_log_schema.h"
 
 namespace sorvel::platform {
 namespace {

@@ -7,7 +7,7 @@
 #include "core/utf.h"
 #include "system/path.h"
 #include "run_log_files.h"
-#include "run_log_schema.h"
+#include "records/run_log_schema.h"
 
 namespace sorvel::platform {
 namespace {

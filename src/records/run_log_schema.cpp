@@ -1,4 +1,4 @@
-#include "run_log_schema.h"
+#include "records/run_log_schema.h"
 
 #include <chrono>
 #include <cstdio>

@@ -9,10 +9,6 @@
 
 namespace sorvel::cli {
 
-/// The outcome a plan foretells, named as the run's results are, so that a dry run's lines are
-/// the run's own.
-FileOutcome PlannedOutcome(const FilePlan& plan);
-
 /// What the command writes: plain lines, or one JSON object a line. Paths are written as their
 /// bytes on disk; in JSON, those that are not UTF-8 also in hex under "<key>_bytes".
 class Output {

@@ -4,41 +4,32 @@
 #include <functional>
 #include <string>
 
-#include "engine/copy_host.h"
+#include "engine/copy_run.h"
 #include "engine/file_system.h"
+#include "engine/run_events.h"
 #include "system/console.h"
 
 namespace sorvel::cli {
 
 /// What the command line shows of a run as it goes.
-struct RunEvents {
+struct RunReports {
   std::function<void(const FileResult&)> file_done;
   std::function<void(const std::u16string&)> folder_created;
-  std::function<void(const std::u16string&)> info;
-  std::function<void(const FailureInfo&)> error;
   /// The file being copied and its bytes done, now and then.
   std::function<void(const std::u16string&, std::uint64_t, std::uint64_t)> file_progress;
 };
 
-/// The copy run's host without a window: it yields to nothing but the stop signals, answers the
+/// The copy run's caller without a window: it yields to nothing but the stop signals, answers the
 /// question for a missing destination Yes only when the command line asked for its creation
 /// (never No: the copies never go into the source folder), and hands on what the run reports.
-class CliRunHost final : public CopyHost {
+class CliRunHost final : public RunEvents, public RunQuestions {
  public:
-  CliRunHost(bool create, platform::StopSignals& signals, std::int16_t& stop, FileSystem& fs, RunEvents events);
+  CliRunHost(bool create, platform::StopSignals& signals, std::int16_t& stop, FileSystem& fs, RunReports reports);
 
   void Yield(YieldPoint where) override;
-  Answer AskQuestion(const std::u16string& text) override;
-  void ShowInfo(const std::u16string& text) override;
-  void FocusSelect() override {}
-  void SetProgress(const Progress&) override {}
-  void SetCtrlEnabled(bool) override {}
-  void RefreshFileList() override {}
-  void ShowFileCount() override {}
-  void EnterDestinationHistory() override {}
-  void ReportError(const FailureInfo& failure) override;
-  void CopyingFile(const std::u16string& source) override { source_ = source; }
-  void ShowFileProgress(std::uint64_t done, std::uint64_t total) override;
+  Answer MissingDestination(const std::u16string& destination) override;
+  void FileStarted(const std::u16string& source) override { source_ = source; }
+  void FileBytes(std::uint64_t done, std::uint64_t total) override;
   void FolderCreated(const std::u16string& path) override;
   void FileDone(const FileResult& file) override;
 
@@ -49,7 +40,7 @@ class CliRunHost final : public CopyHost {
   platform::StopSignals& signals_;
   std::int16_t& stop_;
   FileSystem& fs_;
-  RunEvents events_;
+  RunReports reports_;
   std::u16string source_;
   bool stopped_ = false;
 };

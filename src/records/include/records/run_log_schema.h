@@ -1,6 +1,6 @@
 #pragma once
 
-// The run log's JSON form, shared by its writer and its readers; for this library only.
+// The run log's JSON form, shared by its writer, its readers and the command line's JSON lines.
 
 #include <nlohmann/json.hpp>
 #include <optional>
