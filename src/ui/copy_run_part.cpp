@@ -292,7 +292,8 @@ std::unique_ptr<platform::RunRecorder> CopyRunPart::StartLog(const CopyRequest& 
   };
   std::unique_ptr<platform::RunRecorder> recorder;
   if (recording.log && !request.destination.empty()) {
-    Trap(reporter_, kStartClick, [&] { recorder = records_.StartLog(recording.log_runs, request, parts_.naming(), failed); });
+    Trap(reporter_, kStartClick,
+         [&] { recorder = records_.StartLog(recording.log_runs, request, parts_.naming(), failed); });
   }
   // Without a log the recorder records nothing.
   if (!recorder) recorder = std::make_unique<platform::RunRecorder>(nullptr, failed);
