@@ -17,6 +17,8 @@
 
 #include "core/program_state.h"
 #include "desktop/shell.h"
+#include "desktop/volumes.h"
+#include "listing/browsing.h"
 #include "ui/drive_list.h"
 #include "ui/file_list.h"
 #include "ui/folder_list.h"
@@ -75,14 +77,16 @@ int main(int argc, char** argv) {
   sorvel::InitValues(state);
   CountingReporter reporter;
   sorvel::platform::Shell shell;
+  const sorvel::platform::SystemBrowsing browsing;
+  const sorvel::platform::SystemVolumes volumes;
   QWidget window;
   auto* grid = new QGridLayout(&window);
-  auto* drive = new sorvel::ui::DriveList;
-  auto* dirs = new sorvel::ui::FolderList;
+  auto* drive = new sorvel::ui::DriveList(volumes);
+  auto* dirs = new sorvel::ui::FolderList(browsing);
   auto* pattern = new QComboBox;
   pattern->setEditable(true);
   pattern->addItem(QStringLiteral("*.*"));
-  auto* files = new sorvel::ui::FileList;
+  auto* files = new sorvel::ui::FileList(browsing);
   auto* panel2 = new QLabel;
   auto* panel3 = new QLabel;
   grid->addWidget(drive, 0, 0);
@@ -101,7 +105,7 @@ int main(int argc, char** argv) {
   sorvel::ui::SourceBrowserWidgets w{&window, drive, dirs, pattern, files,
                                      panel2,  panel3, info, info_label};
   sorvel::ui::SourceBrowserHooks hooks{[] {}, [] { QCoreApplication::processEvents(); }};
-  SourceBrowser browser(state, w, hooks, reporter, shell);
+  SourceBrowser browser(state, w, hooks, reporter, shell, browsing, volumes);
   QCoreApplication::processEvents();
 
   std::vector<double> ls_ms, open_ms, select_ms;

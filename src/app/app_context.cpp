@@ -93,7 +93,10 @@ void AppContext::ShowMainWindow(ProgramState& state) {
   const ui::WindowServices services{.reporter = errors_,
                                 .shell = *shell_,
                                 .file_system = *file_system_,
-                                .settings = settings_store()};
+                                .settings = settings_store(),
+                                .browsing = browsing_,
+                                .volumes = volumes_,
+                                .run_records = run_records_};
   window_ = std::make_unique<ui::MainWindow>(state, services);
   errors_.SetParent(window_.get());
   window_->show();

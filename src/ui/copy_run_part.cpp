@@ -14,8 +14,7 @@
 #include "engine/run_summary.h"
 #include "desktop/qt_text.h"
 #include "engine/run_messages.h"
-#include "records/run_log.h"
-#include "records/run_recorder.h"
+#include "records/run_records.h"
 #include "ui/destination_row.h"
 #include "ui/source_browser.h"
 #include "ui/message_box.h"
@@ -239,8 +238,8 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
 
 CopyRunPart::CopyRunPart(ProgramState& state, const CopyRunWidgets& widgets, const CopyRunParts& parts,
                          ErrorReporter& reporter, platform::Shell& shell, FileSystem& fs,
-                         QString help_path, QObject* parent)
-    : QObject(parent), state_(state), w_(widgets), parts_(parts), reporter_(reporter), fs_(fs),
+                         const platform::RunRecords& records, QString help_path, QObject* parent)
+    : QObject(parent), state_(state), w_(widgets), parts_(parts), reporter_(reporter), fs_(fs), records_(records),
       host_(std::make_unique<Host>(*this, shell, std::move(help_path))) {
   ConnectSignals();
 }
@@ -282,22 +281,23 @@ CopyRequest CopyRunPart::TakeRequest() const {
 
 std::unique_ptr<platform::RunRecorder> CopyRunPart::StartLog(const CopyRequest& request,
                                                              const RunRecordOptions& recording) {
-  std::unique_ptr<platform::RunLogWriter> writer;
-  if (recording.log && !request.destination.empty()) {
-    Trap(reporter_, kStartClick, [&] {
-      writer = std::make_unique<platform::RunLogWriter>(platform::RunLogFolder(), recording.log_runs, request,
-                                                         platform::LoggedSettings(parts_.naming()));
-    });
-  }
   // A log that fails is reported once and left; the copies go on. Once the window is gone,
   // nothing is shown.
-  return std::make_unique<platform::RunRecorder>(std::move(writer), [this](int saved_errno) {
+  const auto failed = [this](int saved_errno) {
     if (closed_) return;
     try {
       reporter_.ShowErrMsg(DescribeCurrentException(kStartClick, saved_errno));
     } catch (...) {
     }
-  });
+  };
+  std::unique_ptr<platform::RunRecorder> recorder;
+  if (recording.log && !request.destination.empty()) {
+    Trap(reporter_, kStartClick,
+         [&] { recorder = records_.StartLog(recording.log_runs, request, parts_.naming(), failed); });
+  }
+  // Without a log the recorder records nothing.
+  if (!recorder) recorder = std::make_unique<platform::RunRecorder>(nullptr, failed);
+  return recorder;
 }
 
 void CopyRunPart::RunEnds(const CopyRunResult& result) {

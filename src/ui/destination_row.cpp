@@ -6,7 +6,7 @@
 
 #include "core/failure.h"
 #include "engine/history.h"
-#include "listing/file_lookup.h"
+#include "listing/browsing.h"
 #include "desktop/qt_text.h"
 #include "desktop/shell.h"
 #include "ui/folder_list.h"
@@ -20,9 +20,10 @@ using platform::ToQ;
 
 DestinationRow::DestinationRow(ProgramState& state, const DestinationRowWidgets& widgets,
                                SourceBrowser& browser, ErrorReporter& reporter,
-                               platform::Shell& shell, QObject* parent)
+                               platform::Shell& shell, const platform::Browsing& browsing,
+                               QObject* parent)
     : QObject(parent), state_(state), w_(widgets), browser_(browser), reporter_(reporter),
-      shell_(shell) {
+      shell_(shell), browsing_(browsing) {
   ConnectSignals();
 }
 
@@ -45,7 +46,7 @@ void DestinationRow::TextChange() {
 void DestinationRow::LostFocus() {
   Trap(reporter_, u"frm_Main.cmb_DirTo_LostFocus", [&] {
     const std::u16string text = FromQ(w_.dir_to->currentText());
-    const bool exists = platform::PathExists(text);
+    const bool exists = browsing_.PathExists(text);
     if (!AddHistoryList(state_.va_ary_DirTo, text, exists)) return;
     // The box keeps its items in text order itself.
     FillHistoryBox(w_.dir_to, state_.va_ary_DirTo.Span(), ToQ(text));
@@ -67,7 +68,7 @@ void DestinationRow::MoveBrowserHere() {
 
 void DestinationRow::OpenDestination() {
   Trap(reporter_, u"frm_Main.cmd_DirTo_Open_Click", [&] {
-    if (state_.va_str_DirTo.empty() || !platform::PathExists(state_.va_str_DirTo)) return;
+    if (state_.va_str_DirTo.empty() || !browsing_.PathExists(state_.va_str_DirTo)) return;
     shell_.Open(ToQ(state_.va_str_DirTo));
   });
 }
@@ -78,7 +79,7 @@ void DestinationRow::SelectDestination() {
     const bool destination_exists = [&] {
       if (state_.va_str_DirTo.empty()) return false;
       try {
-        platform::CheckIsFolder(state_.va_str_DirTo);
+        browsing_.CheckIsFolder(state_.va_str_DirTo);
         return true;
       } catch (const std::system_error&) {
         return false;
@@ -86,7 +87,7 @@ void DestinationRow::SelectDestination() {
     }();
     const QString start = ToQ(destination_exists ? state_.va_str_DirTo : state_.va_str_Path);
     const std::u16string chosen = FromQ(shell_.BrowseFolder(w_.window, start));
-    if (!chosen.empty() && platform::PathExists(chosen)) state_.va_str_DirTo = chosen;
+    if (!chosen.empty() && browsing_.PathExists(chosen)) state_.va_str_DirTo = chosen;
     ShowDestination();
   });
 }

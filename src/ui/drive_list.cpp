@@ -26,7 +26,8 @@ int VolumeIndexFor(const QComboBox& box, const QString& path) {
 
 }  // namespace
 
-DriveList::DriveList(QWidget* parent) : RowComboBox(parent) {
+DriveList::DriveList(const platform::Volumes& volumes, QWidget* parent)
+    : RowComboBox(parent), volumes_(volumes) {
   Reload();
   connect(this, &QComboBox::currentIndexChanged, this, [this] { emit driveChanged(); });
 }
@@ -49,7 +50,7 @@ void DriveList::Reload() {
   {
     const QSignalBlocker quiet(this);
     clear();
-    for (const auto& v : platform::MountedVolumes()) AddVolume(v.root, v.label);
+    for (const auto& v : volumes_.MountedVolumes()) AddVolume(v.root, v.label);
     const int again = findData(kept);
     setCurrentIndex(again >= 0 ? again : 0);
   }

@@ -15,9 +15,7 @@
 #include <unordered_set>
 
 #include "engine/wildcard.h"
-#include "listing/file_lookup.h"
-#include "listing/name_order.h"
-#include "listing/tree_listing.h"
+#include "listing/browsing.h"
 #include "desktop/qt_text.h"
 #include "ui/file_drop.h"
 
@@ -65,8 +63,9 @@ constexpr auto kSortPoll = std::chrono::milliseconds(2);
 
 }  // namespace
 
-FileList::FileList(QWidget* parent)
+FileList::FileList(const platform::Browsing& browsing, QWidget* parent)
     : QListView(parent),
+      browsing_(browsing),
       model_(new FileListModel(style()->standardIcon(QStyle::SP_FileIcon), this)) {
   setModel(model_);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -117,7 +116,7 @@ void FileList::Load(const QString& folder) {
   const QString target = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(folder));
   if (include_sub_folders_) {
     // The tree comes sorted, each folder's own files before its subfolders.
-    platform::ShownTree tree = platform::ReadShownTree(platform::FromQ(target), platform::FromQ(pattern_),
+    platform::ShownTree tree = browsing_.ReadShownTree(platform::FromQ(target), platform::FromQ(pattern_),
                                                        [&] { return Pause(load); }, kTreeStep);
     if (!tree.complete) return;
     unread_folders_.clear();
@@ -128,7 +127,7 @@ void FileList::Load(const QString& folder) {
     emit reloaded();
     return;
   }
-  PackedNames names = platform::ReadFolderFiles(platform::FromQ(target), yield_, kReadInStepsAbove);
+  PackedNames names = browsing_.ReadFolderFiles(platform::FromQ(target), yield_, kReadInStepsAbove);
   const bool in_steps = names.size() > kReadInStepsAbove;
   if (in_steps && !Pause(load)) return;
   const std::u16string pattern = platform::FromQ(pattern_);
@@ -136,14 +135,14 @@ void FileList::Load(const QString& folder) {
   if (in_steps && yield_) {
     // Sorting a large folder takes longer than the window may stand still: a helper thread
     // sorts while the loop turns. The names are its own until it ends.
-    auto sorted = std::async(std::launch::async, [pattern, names = std::move(names)] {
-      return platform::ShownFileNames(pattern, names);
+    auto sorted = std::async(std::launch::async, [&browsing = browsing_, pattern, names = std::move(names)] {
+      return browsing.ShownFileNames(pattern, names);
     });
     while (sorted.wait_for(kSortPoll) != std::future_status::ready) yield_();
     shown = sorted.get();
     if (load_serial_ != load) return;
   } else {
-    shown = platform::ShownFileNames(pattern, names);
+    shown = browsing_.ShownFileNames(pattern, names);
   }
   unread_folders_.clear();
   model_->Reset(std::move(shown));

@@ -7,8 +7,7 @@
 #include <QStyledItemDelegate>
 #include <system_error>
 
-#include "listing/file_lookup.h"
-#include "listing/name_order.h"
+#include "listing/browsing.h"
 #include "desktop/qt_text.h"
 #include "ui/file_drop.h"
 
@@ -43,7 +42,8 @@ class IndentDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
+FolderList::FolderList(const platform::Browsing& browsing, QWidget* parent)
+    : QListWidget(parent), browsing_(browsing) {
   setItemDelegate(new IndentDelegate(this));
   setSelectionMode(QAbstractItemView::SingleSelection);
   connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
@@ -77,17 +77,16 @@ void FolderList::ShowCurrent() {
 }
 
 bool FolderList::Fill(const QString& target) {
-  platform::CheckIsFolder(platform::FromQ(target));
+  browsing_.CheckIsFolder(platform::FromQ(target));
   std::vector<std::u16string> subfolders;
   const quint64 move = ++move_serial_;
   try {
-    subfolders = platform::ListFolder(platform::FromQ(target), platform::EntryKind::kFolders,
-                                      yield_, kReadStep);
+    subfolders = browsing_.ListSubfolders(platform::FromQ(target), yield_, kReadStep);
   } catch (const std::system_error&) {
     // Shown without subfolders; the file list's read of the same folder reports why.
   }
   if (move != move_serial_) return false;
-  platform::SortByName(subfolders);
+  browsing_.SortByName(subfolders);
 
   const QIcon open_icon = style()->standardIcon(QStyle::SP_DirOpenIcon);
   const QIcon closed_icon = style()->standardIcon(QStyle::SP_DirClosedIcon);

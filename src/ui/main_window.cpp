@@ -39,7 +39,8 @@ constexpr int kStartHeight = 7200;
 
 MainWindow::MainWindow(ProgramState& state, const WindowServices& services)
     : state_(state), reporter_(services.reporter), shell_(services.shell),
-      file_system_(services.file_system), settings_(services.settings) {
+      file_system_(services.file_system), settings_(services.settings), browsing_(services.browsing),
+      volumes_(services.volumes), run_records_(services.run_records) {
   setObjectName(QStringLiteral("frm_Main"));
   CreateControls();
   CreateMenus();
@@ -80,7 +81,7 @@ void MainWindow::CreateParts() {
                                     .panel1 = c_.bar_StatusBar_01_Panel[0]};
   const SourceBrowserHooks hooks{.make_add_dir_str = [this] { naming_->MakeAddDirStr(); },
                                  .yield = [] { QCoreApplication::processEvents(); }};
-  browser_ = new SourceBrowser(state_, source, hooks, reporter_, shell_, this);
+  browser_ = new SourceBrowser(state_, source, hooks, reporter_, shell_, browsing_, volumes_, this);
 
   const DestinationRowWidgets row{.window = this,
                                   .dir_to = c_.cmb_DirTo,
@@ -88,7 +89,7 @@ void MainWindow::CreateParts() {
                                   .open = c_.cmd_DirTo_Open,
                                   .select = c_.cmd_DirTo_Select,
                                   .folder = c_.dir_Dir_01};
-  destination_ = new DestinationRow(state_, row, *browser_, reporter_, shell_, this);
+  destination_ = new DestinationRow(state_, row, *browser_, reporter_, shell_, browsing_, this);
 
   const WindowLayoutWidgets layout{.window = this,
                                    .status_bar = c_.bar_StatusBar_01,
@@ -135,14 +136,14 @@ void MainWindow::CreateParts() {
   const CopyRunParts run_parts{.browser = browser_,
                                .destination = destination_,
                                .naming = [this] { return NamingSettingsOfControls(); }};
-  copy_run_ = new CopyRunPart(state_, run, run_parts, reporter_, shell_, file_system_,
+  copy_run_ = new CopyRunPart(state_, run, run_parts, reporter_, shell_, file_system_, run_records_,
                               platform::ToQ(state_.help_file_path), this);
 
   const ToolMenuWidgets tools{.window = this,
                               .preview = c_.mnu_Tool_Preview,
                               .undo = c_.mnu_Tool_Undo};
   tools_ = new ToolMenu(state_, tools, [this] { return copy_run_->TakeRequest(); }, reporter_, shell_, file_system_,
-                        platform::ToQ(state_.help_file_path), this);
+                        run_records_, platform::ToQ(state_.help_file_path), this);
   connect(copy_run_, &CopyRunPart::RunEnded, tools_, [this] { tools_->RunEnded(); });
 
   OptionEffects effects;

@@ -267,13 +267,13 @@ void MainWindow::CreateControls() {
   place(c_.pic_fra_File[0]);
   c_.pic_fra_File[1] = MakeFrame(c_.pic_fra_Select, Indexed("pic_fra_File", 1), false);
   place(c_.pic_fra_File[1]);
-  c_.drv_Drive_01 = Named(new DriveList(c_.pic_fra_File[0]), QStringLiteral("drv_Drive_01"));
+  c_.drv_Drive_01 = Named(new DriveList(volumes_, c_.pic_fra_File[0]), QStringLiteral("drv_Drive_01"));
   place_combo(c_.drv_Drive_01);
-  c_.dir_Dir_01 = Named(new FolderList(c_.pic_fra_File[0]), QStringLiteral("dir_Dir_01"));
+  c_.dir_Dir_01 = Named(new FolderList(browsing_, c_.pic_fra_File[0]), QStringLiteral("dir_Dir_01"));
   place(c_.dir_Dir_01);
   c_.cmb_File_01 = place_combo(MakeHistoryBox(c_.pic_fra_File[1], QStringLiteral("cmb_File_01")));
   c_.cmb_File_01->setEditText(QStringLiteral("*.*"));
-  c_.fil_File_01 = Named(new FileList(c_.pic_fra_File[1]), QStringLiteral("fil_File_01"));
+  c_.fil_File_01 = Named(new FileList(browsing_, c_.pic_fra_File[1]), QStringLiteral("fil_File_01"));
   place(c_.fil_File_01);
 
   // The pop-up and its measuring label lie on the window, in front of every frame.

@@ -14,11 +14,10 @@
 #include "core/failure.h"
 #include "engine/file_info_text.h"
 #include "engine/history.h"
-#include "listing/file_lookup.h"
+#include "listing/browsing.h"
 #include "desktop/qt_text.h"
 #include "desktop/shell.h"
 #include "desktop/volumes.h"
-#include "listing/slow_mount.h"
 #include "ui/drive_list.h"
 #include "ui/file_list.h"
 #include "ui/folder_list.h"
@@ -43,9 +42,10 @@ int PopupExtraWidth(const QWidget* w) { return qRound(240.0 * w->logicalDpiX() /
 
 SourceBrowser::SourceBrowser(ProgramState& state, const SourceBrowserWidgets& widgets,
                              const SourceBrowserHooks& hooks, ErrorReporter& reporter,
-                             platform::Shell& shell, QObject* parent)
+                             platform::Shell& shell, const platform::Browsing& browsing,
+                             const platform::Volumes& volumes, QObject* parent)
     : QObject(parent), state_(state), w_(widgets), hooks_(hooks), reporter_(reporter),
-      shell_(shell) {
+      shell_(shell), browsing_(browsing), volumes_(volumes) {
   // The lists start together on the folder list's folder, as the window first shows them.
   {
     const QSignalBlocker quiet(w_.drive);
@@ -97,8 +97,7 @@ void SourceBrowser::MoveToPath(const std::u16string& path) {
     // A folder on a mount that does not answer (a dead NFS or FUSE server) must not hold up the
     // window: it is waited for a moment, then the lists stay where they start and move there
     // once it answers, unless they have been moved or locked meanwhile.
-    std::shared_future<bool> holds =
-        platform::RunAside([candidate] { return platform::HoldsPlainFile(candidate); });
+    std::shared_future<bool> holds = browsing_.HoldsPlainFileAside(candidate);
     if (holds.wait_for(kSavedFolderWait) == std::future_status::ready) {
       if (holds.get()) MoveListsTo(candidate);
       return;
@@ -152,7 +151,7 @@ void SourceBrowser::DriveChange() {
   Trap(reporter_, u"frm_Main.drv_Drive_01_Change", [&] {
     try {
       const QString root = w_.drive->drive();
-      platform::CheckVolumeReady(root);
+      volumes_.CheckVolumeReady(root);
       w_.folder->setPath(root);
       ShowFileCount();
     } catch (...) {
@@ -310,7 +309,7 @@ void SourceBrowser::ShowInfoPopup(const QPoint& pos) {
   // No current item (an empty list): there is nothing to describe.
   if (name.isEmpty()) return;
   const std::u16string path = FilePathIn(FromQ(w_.files->folder()), FromQ(name));
-  const platform::FileFacts facts = platform::ReadFileFacts(path);
+  const platform::FileFacts facts = browsing_.ReadFileFacts(path);
   QString text = platform::ToDisplayQ(FileInfoText(path, FromQ(name), facts.size, facts.attr));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
@@ -337,7 +336,7 @@ void SourceBrowser::MouseUp() {
 
 void SourceBrowser::FilesDropped(const QStringList& paths) {
   Trap(reporter_, u"frm_Main.fil_File_01_OLEDragDrop", [&] {
-    if (!paths.isEmpty() && platform::IsPlainFile(FromQ(paths.front()))) {
+    if (!paths.isEmpty() && browsing_.IsPlainFile(FromQ(paths.front()))) {
       const QString target = QFileInfo(paths.front()).absolutePath();
       GoTo(target);
       // The folder change moved back and reported why: the names belong to no list shown.

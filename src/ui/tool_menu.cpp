@@ -17,8 +17,7 @@
 #include "core/utf.h"
 #include "desktop/app_info.h"
 #include "desktop/qt_text.h"
-#include "records/run_log.h"
-#include "records/undo.h"
+#include "records/run_records.h"
 #include "ui/message_box.h"
 #include "ui/off_thread.h"
 #include "ui/preview_window.h"
@@ -167,9 +166,10 @@ class UndoDialog : public QDialog {
 }  // namespace
 
 ToolMenu::ToolMenu(ProgramState& state, const ToolMenuWidgets& widgets, std::function<CopyRequest()> request,
-                   ErrorReporter& reporter, platform::Shell& shell, FileSystem& fs, QString help_path,
-                   QObject* parent)
+                   ErrorReporter& reporter, platform::Shell& shell, FileSystem& fs,
+                   const platform::RunRecords& records, QString help_path, QObject* parent)
     : QObject(parent), state_(state), w_(widgets), request_(std::move(request)), reporter_(reporter), shell_(shell), fs_(fs),
+      records_(records),
       help_path_(std::move(help_path)) {
   connect(w_.preview, &QAction::triggered, this, [this] { PreviewClick(); });
   connect(w_.undo, &QAction::triggered, this, [this] { UndoClick(); });
@@ -188,8 +188,8 @@ void ToolMenu::PreviewClick() {
 
 void ToolMenu::UndoClick() {
   Trap(reporter_, u"frm_Main.mnu_Tool_Undo_Click", [&] {
-    const std::string folder = platform::RunLogFolder();
-    const auto runs = OffThread<std::vector<platform::LoggedRun>>([&] { return platform::ListRunLogs(folder); });
+    const std::string folder = records_.RunLogFolder();
+    const auto runs = OffThread<std::vector<platform::LoggedRun>>([&] { return records_.ListRunLogs(folder); });
     MessageBoxText message;
     message.title = platform::ApplicationInfo().title;
     message.help_path = help_path_;
@@ -210,8 +210,8 @@ void ToolMenu::UndoClick() {
     if (dialog.exec() != QDialog::Accepted || !dialog.chosen()) return;
     // Only the chosen run is read whole.
     const std::string path = runs[*dialog.chosen()].path;
-    const auto run = OffThread<platform::LoggedRun>([&] { return platform::ReadRunLog(path); });
-    const auto plan = OffThread<platform::UndoPlan>([&] { return platform::PlanUndo(run); });
+    const auto run = OffThread<platform::LoggedRun>([&] { return records_.ReadRunLog(path); });
+    const auto plan = OffThread<platform::UndoPlan>([&] { return records_.PlanUndo(run); });
     if (plan.remove.empty() && plan.folders.empty()) {
       std::u16string text = std::u16string(kNothingToUndo) + kCrLf;
       if (!plan.changed.empty()) {
@@ -234,7 +234,7 @@ void ToolMenu::UndoClick() {
                 u" 件を削除して、この実行を元に戻しますか？  " + kCrLf;
     message.text = ToQ(question);
     if (ShowMessage(w_.window, message) != QMessageBox::Yes) return;
-    const auto done = OffThread<platform::UndoResult>([&] { return platform::Undo(run, plan); });
+    const auto done = OffThread<platform::UndoResult>([&] { return records_.Undo(run, plan); });
     ShowMessage(w_.window, UndoReport(done, message));
   });
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "listing/browsing.h"
 #include "desktop/qt_text.h"
 #include "ui/browser_fixture.h"
 #include "ui/window_fixture.h"
@@ -486,7 +487,8 @@ class SourceBrowserTest : public QObject, public test::BrowserCase {
       QFile(Dir(QStringLiteral("many/%1").arg(i))).open(QIODevice::WriteOnly);
     }
     test::MakeFile(Dir(QStringLiteral("few")), QStringLiteral("only.txt"));
-    ui::FileList list;
+    const platform::SystemBrowsing browsing;
+    ui::FileList list(browsing);
     bool overtaken = false;
     list.SetYield([&] {
       if (overtaken) return;
@@ -512,7 +514,8 @@ class SourceBrowserTest : public QObject, public test::BrowserCase {
       QFile(Dir(QStringLiteral("many/%1").arg(i))).open(QIODevice::WriteOnly);
     }
     QDir().mkpath(Dir(QStringLiteral("few/inner")));
-    ui::FolderList list;
+    const platform::SystemBrowsing browsing;
+    ui::FolderList list(browsing);
     int changes = 0;
     QObject::connect(&list, &ui::FolderList::pathChanged, [&] { ++changes; });
     bool overtaken = false;

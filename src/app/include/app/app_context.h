@@ -11,6 +11,9 @@
 #include "desktop/instance_mailbox.h"
 #include "desktop/single_instance.h"
 #include "desktop/termination_signals.h"
+#include "desktop/volumes.h"
+#include "listing/browsing.h"
+#include "records/run_records.h"
 #include "ui/error_box.h"
 
 namespace sorvel {
@@ -77,6 +80,9 @@ class AppContext : public StartupHost {
   ui::ErrorBox errors_;
   QString settings_path_;
   std::unique_ptr<SettingsStore> store_;
+  platform::SystemBrowsing browsing_;
+  platform::SystemVolumes volumes_;
+  platform::SystemRunRecords run_records_;
   std::unique_ptr<platform::TerminationSignals> termination_;
   bool termination_asked_ = false;
   bool closing_ = false;

@@ -18,6 +18,7 @@ class QWidget;
 
 namespace sorvel::platform {
 class RunRecorder;
+class RunRecords;
 class Shell;
 }
 
@@ -58,8 +59,8 @@ class CopyRunPart : public QObject {
 
  public:
   CopyRunPart(ProgramState& state, const CopyRunWidgets& widgets, const CopyRunParts& parts,
-              ErrorReporter& reporter, platform::Shell& shell, FileSystem& fs, QString help_path,
-              QObject* parent = nullptr);
+              ErrorReporter& reporter, platform::Shell& shell, FileSystem& fs,
+              const platform::RunRecords& records, QString help_path, QObject* parent = nullptr);
   ~CopyRunPart() override;
 
   /// Locks (false) or unlocks (true) the inputs in their fixed order; Stop takes Start's place.
@@ -94,6 +95,7 @@ class CopyRunPart : public QObject {
   CopyRunParts parts_;
   ErrorReporter& reporter_;
   FileSystem& fs_;
+  const platform::RunRecords& records_;
   std::unique_ptr<Host> host_;
   std::optional<CopyRunResult> last_result_;
   bool running_ = false;

@@ -11,6 +11,7 @@ class QPushButton;
 class QWidget;
 
 namespace sorvel::platform {
+class Browsing;
 class Shell;
 }
 
@@ -36,7 +37,7 @@ class DestinationRow : public QObject {
  public:
   DestinationRow(ProgramState& state, const DestinationRowWidgets& widgets,
                  SourceBrowser& browser, ErrorReporter& reporter, platform::Shell& shell,
-                 QObject* parent = nullptr);
+                 const platform::Browsing& browsing, QObject* parent = nullptr);
 
   /// The destination box's LostFocus handling: the history insert when the text names
   /// something that exists. The copy run calls it at the end of every run.
@@ -57,6 +58,7 @@ class DestinationRow : public QObject {
   SourceBrowser& browser_;
   ErrorReporter& reporter_;
   platform::Shell& shell_;
+  const platform::Browsing& browsing_;
 };
 
 }  // namespace sorvel::ui

@@ -3,6 +3,10 @@
 #include "ui/row_combo_box.h"
 #include <QString>
 
+namespace sorvel::platform {
+class Volumes;
+}
+
 namespace sorvel::ui {
 
 /// The drive list: the mounted volumes, each shown by its root (and label).
@@ -10,7 +14,7 @@ class DriveList : public RowComboBox {
   Q_OBJECT
 
  public:
-  explicit DriveList(QWidget* parent = nullptr);
+  explicit DriveList(const platform::Volumes& volumes, QWidget* parent = nullptr);
 
   /// Root of the chosen volume ("/", "/home", "/media/u/USB").
   QString drive() const;
@@ -28,6 +32,9 @@ class DriveList : public RowComboBox {
  protected:
   /// Volumes come and go (a stick plugged in); the list is read again each time it opens.
   void showPopup() override;
+
+ private:
+  const platform::Volumes& volumes_;
 };
 
 }  // namespace sorvel::ui

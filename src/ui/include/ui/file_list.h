@@ -13,6 +13,10 @@
 
 #include "listing/file_listing.h"
 
+namespace sorvel::platform {
+class Browsing;
+}
+
 namespace sorvel::ui {
 
 class FileListModel;
@@ -24,7 +28,7 @@ class FileList : public QListView {
   Q_OBJECT
 
  public:
-  explicit FileList(QWidget* parent = nullptr);
+  explicit FileList(const platform::Browsing& browsing, QWidget* parent = nullptr);
 
   QString folder() const;
   /// Lists `folder` (reloads). Throws std::system_error when it cannot be read.
@@ -109,6 +113,7 @@ class FileList : public QListView {
   /// Yields; false when another read started meanwhile.
   bool Pause(quint64 load);
 
+  const platform::Browsing& browsing_;
   FileListModel* model_;
   QString folder_;
   QString pattern_ = QStringLiteral("*.*");

@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <functional>
 
+namespace sorvel::platform {
+class Browsing;
+}
+
 namespace sorvel::ui {
 
 /// The folder list: the chain of folders from the root to the current folder, then its subfolders.
@@ -12,7 +16,7 @@ class FolderList : public QListWidget {
   Q_OBJECT
 
  public:
-  explicit FolderList(QWidget* parent = nullptr);
+  explicit FolderList(const platform::Browsing& browsing, QWidget* parent = nullptr);
 
   /// The current folder; a root ends in "/", other folders do not.
   QString path() const;
@@ -56,6 +60,7 @@ class FolderList : public QListWidget {
   /// not a folder. False, the list left to it, when a newer move overtook this one.
   bool Fill(const QString& target);
 
+  const platform::Browsing& browsing_;
   QString path_;
   quint64 move_serial_ = 0;
   std::function<void()> yield_;

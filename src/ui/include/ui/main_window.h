@@ -15,7 +15,10 @@
 #include "ui/twips.h"
 
 namespace sorvel::platform {
+class Browsing;
+class RunRecords;
 class Shell;
+class Volumes;
 }
 
 namespace sorvel::ui {
@@ -37,6 +40,9 @@ struct WindowServices {
   platform::Shell& shell;      ///< the desktop's opener and folder dialog
   FileSystem& file_system;     ///< read and written by the copy run
   SettingsStore& settings;     ///< written when the window closes
+  const platform::Browsing& browsing;     ///< the folders the lists show and the paths they test
+  const platform::Volumes& volumes;       ///< the drive list's volumes
+  const platform::RunRecords& run_records;  ///< the run logs and their undo
 };
 
 /// The program's one window, frm_Main: it builds the controls and the parts that handle them,
@@ -81,6 +87,9 @@ class MainWindow : public QMainWindow {
   platform::Shell& shell_;
   FileSystem& file_system_;
   SettingsStore& settings_;
+  const platform::Browsing& browsing_;
+  const platform::Volumes& volumes_;
+  const platform::RunRecords& run_records_;
   MainControls c_;
   Twips twips_;
 

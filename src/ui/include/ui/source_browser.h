@@ -15,7 +15,9 @@ class QPlainTextEdit;
 class QWidget;
 
 namespace sorvel::platform {
+class Browsing;
 class Shell;
+class Volumes;
 }
 
 namespace sorvel::ui {
@@ -55,6 +57,7 @@ class SourceBrowser : public QObject {
 
   SourceBrowser(ProgramState& state, const SourceBrowserWidgets& widgets,
                 const SourceBrowserHooks& hooks, ErrorReporter& reporter, platform::Shell& shell,
+                const platform::Browsing& browsing, const platform::Volumes& volumes,
                 QObject* parent = nullptr);
 
   /// Start-up: moves the lists to the saved source folder when it holds a plain file; a folder
@@ -96,6 +99,8 @@ class SourceBrowser : public QObject {
   SourceBrowserHooks hooks_;
   ErrorReporter& reporter_;
   platform::Shell& shell_;
+  const platform::Browsing& browsing_;
+  const platform::Volumes& volumes_;
   // A loop that yields stops when a newer run of itself started meanwhile: its result is stale.
   quint64 capture_serial_ = 0;
   quint64 count_serial_ = 0;

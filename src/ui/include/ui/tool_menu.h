@@ -12,6 +12,7 @@ class QAction;
 class QWidget;
 
 namespace sorvel::platform {
+class RunRecords;
 class Shell;
 }
 
@@ -33,7 +34,8 @@ class ToolMenu : public QObject {
 
  public:
   ToolMenu(ProgramState& state, const ToolMenuWidgets& widgets, std::function<CopyRequest()> request, ErrorReporter& reporter,
-           platform::Shell& shell, FileSystem& fs, QString help_path, QObject* parent = nullptr);
+           platform::Shell& shell, FileSystem& fs, const platform::RunRecords& records, QString help_path,
+           QObject* parent = nullptr);
 
   /// A run ended: what the preview shows may be taken now.
   void RunEnded();
@@ -50,6 +52,7 @@ class ToolMenu : public QObject {
   ErrorReporter& reporter_;
   platform::Shell& shell_;
   FileSystem& fs_;
+  const platform::RunRecords& records_;
   QString help_path_;
   PreviewWindow* preview_ = nullptr;
 };
