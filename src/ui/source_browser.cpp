@@ -278,7 +278,7 @@ void SourceBrowser::OpenCurrentFile() {
     const QString name = w_.files->currentName();
     if (name.isEmpty()) return;
     const std::u16string path = FilePathIn(FromQ(w_.files->folder()), FromQ(name));
-    if (platform::IsPlainFile(path)) shell_.Open(ToQ(path));
+    if (browsing_.IsPlainFile(path)) shell_.Open(ToQ(path));
   });
 }
 
