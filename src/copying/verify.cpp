@@ -11,8 +11,8 @@
 #include <string>
 #include <system_error>
 
-#include "core/messages.h"
 #include "copying/content_hash.h"
+#include "core/messages.h"
 #include "system/posix.h"
 
 namespace sorvel::platform {

@@ -14,9 +14,9 @@
 #include <future>
 #include <unordered_set>
 
+#include "desktop/qt_text.h"
 #include "engine/wildcard.h"
 #include "listing/browsing.h"
-#include "desktop/qt_text.h"
 #include "ui/file_drop.h"
 
 namespace sorvel::ui {

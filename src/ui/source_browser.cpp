@@ -12,12 +12,12 @@
 #include <future>
 
 #include "core/failure.h"
-#include "engine/file_info_text.h"
-#include "engine/history.h"
-#include "listing/browsing.h"
 #include "desktop/qt_text.h"
 #include "desktop/shell.h"
 #include "desktop/volumes.h"
+#include "engine/file_info_text.h"
+#include "engine/history.h"
+#include "listing/browsing.h"
 #include "ui/drive_list.h"
 #include "ui/file_list.h"
 #include "ui/folder_list.h"

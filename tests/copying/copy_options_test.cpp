@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "copying/posix_file_system.h"
 #include "core/program_state.h"
 #include "core/utf.h"
 #include "engine/copy_plan.h"
 #include "engine/copy_run.h"
+#include "engine/run_events.h"
 #include "engine/text.h"
 #include "engine/wildcard.h"
-#include "copying/posix_file_system.h"
-#include "support/temp_folder.h"
 #include "listing/tree_listing.h"
-#include "engine/run_events.h"
 #include "support/quiet_copy_host.h"
+#include "support/temp_folder.h"
 
 namespace sorvel {
 namespace {

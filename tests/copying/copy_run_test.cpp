@@ -10,13 +10,13 @@
 #include <optional>
 #include <set>
 
+#include "copying/posix_file_system.h"
 #include "core/failure.h"
+#include "core/program_state.h"
 #include "engine/run_messages.h"
 #include "listing/file_lookup.h"
-#include "core/program_state.h"
-#include "copying/posix_file_system.h"
-#include "system/system_path.h"
 #include "support/temp_folder.h"
+#include "system/system_path.h"
 
 namespace sorvel {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/utf.h"
 #include "copying/content_hash.h"
+#include "core/utf.h"
 #include "support/temp_folder.h"
 
 namespace sorvel::platform {

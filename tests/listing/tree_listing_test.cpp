@@ -15,8 +15,8 @@
 
 #include "core/utf.h"
 #include "listing/file_lookup.h"
-#include "system/system_path.h"
 #include "support/temp_folder.h"
+#include "system/system_path.h"
 
 namespace sorvel::platform {
 namespace {

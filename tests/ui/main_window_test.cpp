@@ -17,8 +17,8 @@
 #include "ui/caption_label.h"
 #include "ui/design_geometry.h"
 #include "ui/file_list.h"
-#include "ui/layout.h"
 #include "ui/folder_list.h"
+#include "ui/layout.h"
 #include "window_fixture.h"
 
 using namespace sorvel;

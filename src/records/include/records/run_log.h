@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/copy_run.h"
 #include "copying/copy_stamp.h"
+#include "engine/copy_run.h"
 #include "records/record_files.h"
 
 namespace sorvel::platform {
