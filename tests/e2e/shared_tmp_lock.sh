@@ -6,7 +6,9 @@
 #   foreign_folder   the program's folder made first by the other user, open to all: the start
 #                    says why it runs without the lock, and runs;
 #   linked_folder    the program's folder a link made by the other user to a folder of the
-#                    user's own: refused the same way.
+#                    user's own: refused the same way;
+#   foreign_runtime  a runtime folder that is set but the other user's, open to all: passed
+#                    over as if unset.
 # Usage: shared_tmp_lock.sh SORVEL_EXE WIDGET_PROBE_PLUGIN
 set -euo pipefail
 exe=$1
@@ -45,7 +47,7 @@ while True:
     c.close()
 '
 
-for case_name in hijack foreign_folder linked_folder; do
+for case_name in hijack foreign_folder linked_folder foreign_runtime; do
   tmp=$work/$case_name/tmp loot=$work/$case_name/loot
   mkdir -p "$tmp" "$loot" "$work/$case_name/config"
   chmod 1777 "$tmp"
@@ -60,21 +62,27 @@ for case_name in hijack foreign_folder linked_folder; do
   pids+=($!)
   for _ in $(seq 50); do [ -e "$loot/ready" ] && break; sleep 0.1; done
   [ -e "$loot/ready" ] || fail "the other user's mailbox did not open"
+  runtime=(-u XDG_RUNTIME_DIR)
+  refused=yes
+  case $case_name in hijack|foreign_runtime) refused=no ;; esac
   case $case_name in
+    foreign_runtime)
+      setpriv --reuid=$other --regid=$other --clear-groups mkdir -m 777 "$tmp/run"
+      runtime=(XDG_RUNTIME_DIR="$tmp/run") ;;
     foreign_folder) setpriv --reuid=$other --regid=$other --clear-groups mkdir -m 777 "$own" ;;
     linked_folder)
       mkdir -m 700 "$work/$case_name/mine"
       setpriv --reuid=$other --regid=$other --clear-groups ln -s "$work/$case_name/mine" "$own" ;;
   esac
 
-  env -u XDG_RUNTIME_DIR TMPDIR="$tmp" XDG_CONFIG_HOME="$work/$case_name/config" QT_QPA_PLATFORM=offscreen \
+  env "${runtime[@]}" TMPDIR="$tmp" XDG_CONFIG_HOME="$work/$case_name/config" QT_QPA_PLATFORM=offscreen \
       QT_PLUGIN_PATH="$(dirname "$(dirname "$probe_plugin")")" QT_QPA_GENERIC_PLUGINS=sorvel_probe \
       SORVEL_PROBE_OUT="$probe" "$work/app/Sorvel" "$work/photos/a.jpg" 2>"$work/$case_name/stderr" &
   pid=$!
   pids+=($pid)
   shown() { awk -F'\t' -v n="$1" '$1 == n && $6 == 1 { found = 1 } END { exit !found }' "$probe" 2>/dev/null; }
   for _ in $(seq 100); do
-    shown frm_Main && { [ "$case_name" = hijack ] || shown msg_LockFailure; } && break
+    shown frm_Main && { [ "$refused" = no ] || shown msg_LockFailure; } && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -82,7 +90,8 @@ for case_name in hijack foreign_folder linked_folder; do
   kill -0 "$pid" 2>/dev/null || fail "the start ended without a window"
   shown frm_Main || fail "no window was shown"
   case $case_name in
-    hijack)
+    hijack|foreign_runtime)
+      [ ! -e "$tmp/run/Sorvel.lock" ] || fail "the lock was made in the other user's runtime folder"
       [ "$(stat -c '%u %a' "$own")" = "$(id -u) 700" ] || fail "the lock's folder is not the user's own: $(stat -c '%U %a' "$own")"
       [ -e "$own/Sorvel.lock" ] && [ -S "$own/Sorvel.socket" ] || fail "the lock and the mailbox are not in $own"
       ! grep -q 'ロック' "$work/$case_name/stderr" || fail "the start reported the lock"
