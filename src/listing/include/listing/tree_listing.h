@@ -21,8 +21,8 @@ struct TreeListing {
 
 /// Which mounts below its root a tree listing enters.
 enum class Mounts {
-  /// Only the root's own file system: another disk, a card, /dev or /proc mounted below is left
-  /// out, as a folder of the tree would be (the mount point itself is not listed).
+  /// Only the root's own file system (its st_dev): another disk, a card, /dev or /proc mounted
+  /// below is left out whole.
   kOwnOnly,
   /// Every mount that holds files; those that show the kernel's state are still left out.
   kAll,
