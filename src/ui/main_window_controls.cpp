@@ -22,6 +22,7 @@
 #include "ui/folder_list.h"
 #include "ui/layout.h"
 #include "ui/main_window.h"
+#include "ui/panel_label.h"
 #include "ui/option_menu.h"
 #include "ui/row_combo_box.h"
 #include "ui/step_progress_bar.h"
@@ -121,7 +122,9 @@ void MainWindow::CreateControls() {
   c_.bar_StatusBar_01->setSizeGripEnabled(false);
   c_.bar_StatusBar_01->setFixedHeight(twips_.ToPxY(kStatusBarHeight));
   for (int i = 0; i < 3; ++i) {
-    auto* panel = Named(new QLabel(c_.bar_StatusBar_01), Indexed("bar_StatusBar_01_Panel", i + 1));
+    // Panel 1 holds the longest texts (a run's summary): cut, they end in an ellipsis.
+    QLabel* label = i == 0 ? new PanelLabel(c_.bar_StatusBar_01) : new QLabel(c_.bar_StatusBar_01);
+    auto* panel = Named(label, Indexed("bar_StatusBar_01_Panel", i + 1));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     c_.bar_StatusBar_01_Panel[static_cast<std::size_t>(i)] = panel;
     c_.bar_StatusBar_01->addWidget(panel, i == 0 ? 1 : 0);

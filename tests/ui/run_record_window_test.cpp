@@ -7,12 +7,15 @@
 #include <QProgressBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolTip>
 #include <QTreeWidget>
+#include <QHelpEvent>
 #include <deque>
 
 #include "desktop/qt_text.h"
 #include "records/run_log.h"
 #include "ui/file_list.h"
+#include "ui/panel_label.h"
 #include "window_fixture.h"
 
 using namespace sorvel;
@@ -176,6 +179,22 @@ class RunRecordWindowTest : public QObject {
     QCOMPARE(r.panel1()->text(), QString());
     r.SelectAllAndStart();
     QCOMPARE(r.panel1()->text(), QString());
+  }
+
+  // A summary wider than panel 1 ends in an ellipsis, and its tip is the whole of it.
+  void aSummaryThatDoesNotFitIsCutWithAnEllipsisAndShownWholeAsTip() {
+    RecordFixture r(QStringLiteral("RunSummary=1\n"));
+    r.SelectAllAndStart();
+    auto* panel = qobject_cast<PanelLabel*>(r.panel1());
+    QVERIFY(panel);
+    const QString whole = panel->text();
+    QCOMPARE(panel->ShownText(), whole);
+    panel->setFixedWidth(panel->fontMetrics().horizontalAdvance(whole) / 2);
+    QVERIFY(panel->ShownText().endsWith(QChar(0x2026)));
+    QCOMPARE(panel->text(), whole);
+    QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), panel->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(panel, &hover);
+    QTRY_COMPARE(QToolTip::text(), whole);
   }
 
   // Out of the box every run is logged, and the undo of the last one takes its copies away; the
