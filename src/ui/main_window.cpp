@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -185,6 +186,20 @@ void MainWindow::ConnectSignals() {
   // still writes the settings.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { close(); });
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { Unload(); });
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  // F10 moves to the menu bar as a press and release of Alt does, the way the design's system
+  // has it: the menu bar's own key navigation then takes the arrows and Enter.
+  if (event->key() != Qt::Key_F10 || event->modifiers() != Qt::NoModifier) {
+    QMainWindow::keyPressEvent(event);
+    return;
+  }
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+  QCoreApplication::sendEvent(target, &press);
+  QCoreApplication::sendEvent(target, &release);
 }
 
 namespace {

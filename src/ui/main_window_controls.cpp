@@ -316,11 +316,12 @@ void MainWindow::CreateMenus() {
     item->setCheckable(true);
     c_.mnu_FontSize_Size[size] = item;
   }
-  c_.mnu_Tool = Named(bar->addMenu(QStringLiteral("ツール")), QStringLiteral("mnu_Tool"));
+  // The menus beyond the design's carry access keys, as Japanese programs write them.
+  c_.mnu_Tool = Named(bar->addMenu(QStringLiteral("ツール(&T)")), QStringLiteral("mnu_Tool"));
   c_.mnu_Tool_Preview =
-      Named(c_.mnu_Tool->addAction(QStringLiteral("プレビュー")), QStringLiteral("mnu_Tool_Preview"));
+      Named(c_.mnu_Tool->addAction(QStringLiteral("プレビュー(&P)")), QStringLiteral("mnu_Tool_Preview"));
   c_.mnu_Tool_Preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-  c_.mnu_Tool_Undo = Named(c_.mnu_Tool->addAction(QStringLiteral("元に戻す")), QStringLiteral("mnu_Tool_Undo"));
+  c_.mnu_Tool_Undo = Named(c_.mnu_Tool->addAction(QStringLiteral("元に戻す(&U)")), QStringLiteral("mnu_Tool_Undo"));
   c_.mnu_Tool->addSeparator();
   AddOptionItems(c_.mnu_Tool, SwitchMenu::kTool, c_.option_items);
   c_.mnu_Help = Named(bar->addMenu(QStringLiteral("Help")), QStringLiteral("mnu_Help"));
@@ -328,7 +329,7 @@ void MainWindow::CreateMenus() {
   c_.mnu_Help_Version =
       Named(c_.mnu_Help->addAction(QStringLiteral("Version")), QStringLiteral("mnu_Help_Version"));
   // The options go just before Help, so after every menu of the design's and its tools.
-  c_.mnu_Option = Named(new QMenu(QStringLiteral("オプション"), bar), QStringLiteral("mnu_Option"));
+  c_.mnu_Option = Named(new QMenu(QStringLiteral("オプション(&O)"), bar), QStringLiteral("mnu_Option"));
   bar->insertMenu(c_.mnu_Help->menuAction(), c_.mnu_Option);
   AddOptionItems(c_.mnu_Option, SwitchMenu::kOption, c_.option_items);
 }

@@ -31,6 +31,41 @@ class MainWindowTest : public QObject {
  private slots:
   void initTestCase() { InitWindowTests(); }
 
+  // F10, and a press and release of Alt, reach the menu bar; the arrows move along it. Only the
+  // menus beyond the design's carry access keys.
+  void theMenuBarFromTheKeyboard() {
+    WindowFixture f;
+    f.window().activateWindow();
+    QMenuBar* bar = f.window().menuBar();
+    auto* files = f.Find<QWidget>(QStringLiteral("fil_File_01"));
+    files->setFocus();
+    for (const char* how : {"Alt", "F10"}) {
+      QVERIFY2(bar->activeAction() == nullptr, how);
+      if (QByteArray(how) == "F10") {
+        QTest::keyClick(files, Qt::Key_F10);
+      } else {
+        QTest::keyPress(files, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(files, Qt::Key_Alt, Qt::NoModifier);
+      }
+      QVERIFY2(bar->activeAction() != nullptr, how);
+      QCOMPARE(bar->activeAction()->text(), QStringLiteral("File"));
+      QTest::keyClick(bar, Qt::Key_Right);
+      QCOMPARE(bar->activeAction()->text(), QStringLiteral("FontSize"));
+      QTest::keyClick(bar, Qt::Key_Escape);
+      QTRY_VERIFY2(bar->activeAction() == nullptr, how);
+      files->setFocus();
+    }
+    QStringList titles;
+    for (QAction* menu : bar->actions()) titles << menu->text();
+    QCOMPARE(titles, (QStringList{QStringLiteral("File"), QStringLiteral("FontSize"), QStringLiteral("ツール(&T)"),
+                                  QStringLiteral("オプション(&O)"), QStringLiteral("Help")}));
+    for (const char* menu : {"mnu_Tool", "mnu_Option"}) {
+      for (QAction* item : f.Find<QMenu>(QLatin1String(menu))->actions()) {
+        if (!item->isSeparator()) QVERIFY2(item->text().contains(u'&'), qPrintable(item->text()));
+      }
+    }
+  }
+
   // Every control of the design table stands in its container; one that no rule moves keeps its
   // design place, and the rest are where the layout put them.
   void controlsAtTheirDesignPlaces() {
@@ -463,7 +498,11 @@ class MainWindowTest : public QObject {
       for (QAction* item : menu->menu()->actions()) shown << item->text();
     }
     QVERIFY(shown.size() > 20);
-    for (const QString& text : shown) QVERIFY2(html.contains(text.toHtmlEscaped()), qPrintable(text));
+    // The page names a menu as it reads, without its access key ("ツール(&T)" is "ツール").
+    const QRegularExpression access_key(QStringLiteral("\\(&.\\)$"));
+    for (const QString& text : shown) {
+      QVERIFY2(html.contains(QString(text).remove(access_key).toHtmlEscaped()), qPrintable(text));
+    }
     const QRegularExpression inner_name(
         QStringLiteral("\\b(txt|cmb|cmd|opt|grd|updn|lbl|pic|bar|drv|dir|fil|mnu|frm|va)_[A-Za-z]"));
     const QRegularExpressionMatch found = inner_name.match(html);

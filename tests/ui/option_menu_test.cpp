@@ -80,15 +80,15 @@ class OptionMenuTest : public QObject {
     QStringList titles;
     for (QAction* a : f.window().menuBar()->actions()) titles << a->text();
     // Right before Help, so after the design's menus and after "ツール" where that menu is.
-    const qsizetype options = titles.indexOf(QStringLiteral("オプション"));
+    const qsizetype options = titles.indexOf(QStringLiteral("オプション(&O)"));
     QCOMPARE(titles.mid(0, 2), (QStringList{QStringLiteral("File"), QStringLiteral("FontSize")}));
-    QCOMPARE(titles.mid(options), (QStringList{QStringLiteral("オプション"), QStringLiteral("Help")}));
-    QVERIFY(titles.indexOf(QStringLiteral("ツール")) < options);
+    QCOMPARE(titles.mid(options), (QStringList{QStringLiteral("オプション(&O)"), QStringLiteral("Help")}));
+    QVERIFY(titles.indexOf(QStringLiteral("ツール(&T)")) < options);
     const std::pair<const char*, const char*> items[] = {
-        {"mnu_Option_SubFolders", "サブフォルダを含める"},
-        {"mnu_Option_Verify", "コピー後に照合"},
-        {"mnu_Option_SkipSame", "同じ内容ならコピーしない"},
-        {"mnu_Option_FileProgress", "コピー中のファイルの進み具合を表示"}};
+        {"mnu_Option_SubFolders", "サブフォルダを含める(&F)"},
+        {"mnu_Option_Verify", "コピー後に照合(&V)"},
+        {"mnu_Option_SkipSame", "同じ内容ならコピーしない(&K)"},
+        {"mnu_Option_FileProgress", "コピー中のファイルの進み具合を表示(&G)"}};
     for (const auto& [name, text] : items) {
       auto* item = f.window().findChild<QAction*>(QLatin1String(name));
       QVERIFY2(item != nullptr, name);
@@ -114,12 +114,12 @@ class OptionMenuTest : public QObject {
       QTest::newRow(name) << QString::fromLatin1(menu) << QString::fromUtf8(caption) << QString::fromLatin1(key)
                           << on;
     };
-    row("mnu_Option_SubFolders", "mnu_Option", "サブフォルダを含める", "SubFolders", false);
-    row("mnu_Option_Verify", "mnu_Option", "コピー後に照合", "Verify", false);
-    row("mnu_Option_SkipSame", "mnu_Option", "同じ内容ならコピーしない", "SkipSame", false);
-    row("mnu_Option_FileProgress", "mnu_Option", "コピー中のファイルの進み具合を表示", "FileProgress", false);
-    row("mnu_Tool_Summary", "mnu_Tool", "実行の結果をステータスバーに表示", "RunSummary", false);
-    row("mnu_Tool_Log", "mnu_Tool", "実行を記録する (元に戻す用)", "RunLog", true);
+    row("mnu_Option_SubFolders", "mnu_Option", "サブフォルダを含める(&F)", "SubFolders", false);
+    row("mnu_Option_Verify", "mnu_Option", "コピー後に照合(&V)", "Verify", false);
+    row("mnu_Option_SkipSame", "mnu_Option", "同じ内容ならコピーしない(&K)", "SkipSame", false);
+    row("mnu_Option_FileProgress", "mnu_Option", "コピー中のファイルの進み具合を表示(&G)", "FileProgress", false);
+    row("mnu_Tool_Summary", "mnu_Tool", "実行の結果をステータスバーに表示(&S)", "RunSummary", false);
+    row("mnu_Tool_Log", "mnu_Tool", "実行を記録する (元に戻す用)(&L)", "RunLog", true);
   }
   void everySwitchHasItsItem() {
     QFETCH(QString, menu);

@@ -47,20 +47,20 @@ struct OptionSwitch {
 };
 
 /// Every switch: the settings file reads and writes them in this order, and each menu lists its
-/// own in this order.
+/// own in this order. The captions carry their access keys in the way of Japanese programs.
 inline constexpr OptionSwitch kOptionSwitches[] = {
     {MemberOf<&ProgramState::options, &Options::sub_folders>(), u"SubFolders", SwitchDefault::kOff,
-     "mnu_Option_SubFolders", u"サブフォルダを含める", SwitchMenu::kOption},
+     "mnu_Option_SubFolders", u"サブフォルダを含める(&F)", SwitchMenu::kOption},
     {MemberOf<&ProgramState::options, &Options::verify>(), u"Verify", SwitchDefault::kOff,
-     "mnu_Option_Verify", u"コピー後に照合", SwitchMenu::kOption},
+     "mnu_Option_Verify", u"コピー後に照合(&V)", SwitchMenu::kOption},
     {MemberOf<&ProgramState::options, &Options::skip_same>(), u"SkipSame", SwitchDefault::kOff,
-     "mnu_Option_SkipSame", u"同じ内容ならコピーしない", SwitchMenu::kOption},
+     "mnu_Option_SkipSame", u"同じ内容ならコピーしない(&K)", SwitchMenu::kOption},
     {MemberOf<&ProgramState::options, &Options::file_progress>(), u"FileProgress", SwitchDefault::kOff,
-     "mnu_Option_FileProgress", u"コピー中のファイルの進み具合を表示", SwitchMenu::kOption},
+     "mnu_Option_FileProgress", u"コピー中のファイルの進み具合を表示(&G)", SwitchMenu::kOption},
     {MemberOf<&ProgramState::run_record, &RunRecordOptions::summary>(), u"RunSummary", SwitchDefault::kOff,
-     "mnu_Tool_Summary", u"実行の結果をステータスバーに表示", SwitchMenu::kTool},
+     "mnu_Tool_Summary", u"実行の結果をステータスバーに表示(&S)", SwitchMenu::kTool},
     {MemberOf<&ProgramState::run_record, &RunRecordOptions::log>(), u"RunLog", SwitchDefault::kOn,
-     "mnu_Tool_Log", u"実行を記録する (元に戻す用)", SwitchMenu::kTool},
+     "mnu_Tool_Log", u"実行を記録する (元に戻す用)(&L)", SwitchMenu::kTool},
 };
 
 inline constexpr std::size_t kOptionSwitchCount = std::size(kOptionSwitches);
