@@ -1,5 +1,7 @@
 #include "engine/copy_run.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -346,6 +348,52 @@ class HookedFileSystem : public platform::PosixFileSystem {
     return PosixFileSystem::CopyNewFile(from, to, progress);
   }
 };
+
+// The destination is swapped for a link to another folder in the middle of the run: the run
+// goes on in the folder it began with, its lookups, commits, checks and flush included.
+TEST_F(CopyRunTest, DestinationSwappedForALinkMidRunKeepsEveryCopyInTheFolderItBeganWith) {
+  struct Case {
+    const char* name;
+    bool verify;
+    std::size_t swap_before;  ///< the copy before which the folder is swapped
+  };
+  const Case cases[] = {
+      {"early", false, 1},
+      {"past_the_copies_made_ahead", false, 40},
+      {"with_the_check", true, 3},
+  };
+  Names sources;
+  for (int i = 0; i < 60; ++i) sources.push_back("f" + std::to_string(100 + i) + ".txt");
+  Capture(sources);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.Reset();
+    fs::remove_all(out_);
+    fs::remove_all(tmp_ / "Other");
+    fs::remove_all(tmp_ / "Began");
+    fs::create_directory(out_);
+    fs::create_directory(tmp_ / "Other");
+    // A name free in the folder of the run but taken in the other one must still be free.
+    WriteFile(tmp_ / "Other" / ("Data-Photos_" + sources.back()), "other's");
+    fs::create_directory_symlink(tmp_ / "Other", tmp_ / "Began");
+    HookedFileSystem hooked;
+    std::size_t copies = 0;
+    hooked.before_copy = [&](const std::u16string&, const std::u16string&) {
+      if (copies++ != c.swap_before) return;
+      ASSERT_EQ(::renameat2(AT_FDCWD, out_.c_str(), AT_FDCWD, (tmp_ / "Began").c_str(), RENAME_EXCHANGE), 0);
+    };
+    CopyRequest request = Request();
+    request.verify = c.verify;
+    const CopyRunResult result = CopyRun(request, state_.va_int_Stop, host_, host_, hooked);
+    EXPECT_TRUE(host_.errors.empty());
+    ASSERT_TRUE(fs::is_symlink(out_)) << "the swap took place";
+    EXPECT_EQ(NamesIn(tmp_ / "Other"), Names{"Data-Photos_" + sources.back()});
+    Names expected;
+    for (const auto& name : sources) expected.push_back("Data-Photos_" + name);
+    EXPECT_EQ(NamesIn(tmp_ / "Began"), expected);
+    EXPECT_EQ(ReadFile(tmp_ / "Began" / expected.back()), "content of " + sources.back());
+  }
+}
 
 TEST_F(CopyRunTest, FolderStillMissingAfterCreationIsTold) {
   state_.va_str_DirTo = U16(tmp_ / "Missing");
