@@ -224,19 +224,24 @@ int PosixFileSystem::OpenFolder(const std::string& folder, Fd& own) {
   return folders_.emplace(key, std::move(fd)).first->second.Get();
 }
 
-std::size_t PosixFileSystem::MaxNameBytes(const std::u16string& folder) {
-  const std::string native = SystemPathOrThrow(folder);
+std::size_t PosixFileSystem::NameLimit(const std::u16string& folder) {
+  const std::string native = WithoutTrailingSeparators(SystemPathOrThrow(folder));
   Fd own;
   const int dir = OpenFolder(native, own);
   if (dir < 0) FailOn(errno, msg::kCannotReadNameLimit, native);
-  errno = 0;
-  const long limit = ::fpathconf(dir, _PC_NAME_MAX);
-  if (limit >= 0) return static_cast<std::size_t>(limit);
-  if (errno != 0) FailOn(errno, msg::kCannotReadNameLimit, native);
-  return SIZE_MAX;
+  const NameRule rule = NameRuleOf(dir, native);
+  name_units_.insert_or_assign(native, rule.unit);
+  return rule.limit;
 }
 
-std::size_t PosixFileSystem::NameBytes(std::u16string_view name) {
+std::size_t PosixFileSystem::NameLength(const std::u16string& folder, std::u16string_view name) {
+  const std::string native = WithoutTrailingSeparators(SystemPathOrThrow(folder));
+  auto unit = name_units_.find(native);
+  if (unit == name_units_.end()) {
+    NameLimit(folder);
+    unit = name_units_.find(native);
+  }
+  if (unit->second == NameUnit::kUtf16) return name.size();
   return SystemPath(std::u16string(name)).value_or(std::string()).size();
 }
 

@@ -13,6 +13,7 @@
 #include "engine/file_system.h"
 #include "copying/content_hash.h"
 #include "copying/file_data.h"
+#include "copying/name_rule.h"
 #include "copying/read_ahead.h"
 #include "copying/verify.h"
 
@@ -41,9 +42,10 @@ class PosixFileSystem : public FileSystem {
   SourceKind ExamineSource(const std::u16string& path) override;
   /// A regular file, not hidden; a lookup that fails counts as not normal.
   bool IsNormalFile(const std::u16string& path);
-  /// fpathconf's NAME_MAX of the folder.
-  std::size_t MaxNameBytes(const std::u16string& folder) override;
-  std::size_t NameBytes(std::u16string_view name) override;
+  /// 255 UTF-16 units on exFAT, NTFS and FAT; elsewhere fpathconf's NAME_MAX in bytes (see
+  /// NameRuleOf).
+  std::size_t NameLimit(const std::u16string& folder) override;
+  std::size_t NameLength(const std::u16string& folder, std::u16string_view name) override;
   bool NameTaken(const std::u16string& path) override;
   /// One readdir pass; names that are not UTF-8 keep their bytes as TextOfSystemBytes gives them.
   bool ListNames(const std::u16string& folder, const NameFn& each) override;
@@ -109,7 +111,9 @@ class PosixFileSystem : public FileSystem {
   std::optional<LastCopy> last_;
   std::map<std::string, CommitForm> forms_;  ///< by destination folder, for the run
   bool keep_folders_ = false;  ///< a run's plan is on: folders opened are kept
-  std::map<std::string, Fd> folders_;  ///< by path without trailing separators, until EndPlan
+  std::map<std::string, Fd> folders_;
+  /// What names are counted in, by folder, as NameLimit last found it.
+  std::map<std::string, NameUnit> name_units_;  ///< by path without trailing separators, until EndPlan
   /// Folders that received copies since the last flush, each with its own descriptor.
   std::vector<std::pair<std::string, Fd>> committed_;
   std::stop_source cancel_;
