@@ -381,9 +381,11 @@ case $case_name in
     traced
     [ "$status" -eq 0 ] || fail "status $status"
     grep -q 'O_TMPFILE' "$work/trace.txt" || fail "no O_TMPFILE open"
-    grep -q 'linkat([0-9]*, "", AT_FDCWD, ".*/dst/1.bin", AT_EMPTY_PATH) = 0' \
+    grep -q 'linkat([0-9]*, "", [0-9]*, "1.bin", AT_EMPTY_PATH) = 0' \
       "$work/trace.txt" || fail "no linkat commit of the descriptor"
     grep -Eq '^copy_file_range\(' "$work/trace.txt" || fail "data not copied with copy_file_range"
+    # Every step in the destination goes through the folder's descriptor, never a path into it.
+    grep -E '"[^"]*/dst/[^"]+"' "$work/trace.txt" && fail "a path into the destination was looked up"
     # The copies are made durable once, at the run's end: one syncfs, no fsync of each file.
     [ "$(grep -c '^syncfs(' "$work/trace.txt")" -eq 1 ] || fail "not exactly one syncfs"
     grep -Eq '^f?sync\(|^fdatasync\(' "$work/trace.txt" && fail "a copy was synced on its own"
@@ -396,8 +398,9 @@ case $case_name in
     [ "$status" -eq 0 ] || fail "status $status"
     grep -Eq '^pwrite64\(' "$work/trace.txt" || fail "fallback data not written with pwrite64"
     grep -Eq '^pread64\([0-9]+, .*, 1048576, 0\) = 1048576' "$work/trace.txt" || fail "fallback data not read with pread64"
-    grep -q 'renameat2(AT_FDCWD, ".*/dst/.sorvel-[0-9a-f-]*.tmp", AT_FDCWD, ".*/dst/1.bin", RENAME_NOREPLACE) = 0' \
+    grep -q 'renameat2([0-9]*, ".sorvel-[0-9a-f-]*.tmp", [0-9]*, "1.bin", RENAME_NOREPLACE) = 0' \
       "$work/trace.txt" || fail "no renameat2 commit of a hidden temporary file"
+    grep -E '"[^"]*/dst/[^"]+"' "$work/trace.txt" && fail "a path into the destination was looked up"
     expect_destination 1.bin=1.bin "2[001].bin=2.bin" 3.bin=3.bin
     ;;
   link_by_fd_refused)
