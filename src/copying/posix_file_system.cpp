@@ -217,6 +217,8 @@ int PosixFileSystem::OpenFolder(const std::string& folder, Fd& own) {
   const std::string key = WithoutTrailingSeparators(folder);
   if (const auto kept = folders_.find(key); kept != folders_.end()) return kept->second.Get();
   Fd fd(::open(key.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // A folder that may be written and searched but not read (a drop box) is reached all the same.
+  if (fd.Get() < 0 && errno == EACCES) fd.Reset(::open(key.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (fd.Get() < 0 || !keep_folders_) {
     own = std::move(fd);
     return own.Get();
@@ -282,7 +284,13 @@ bool PosixFileSystem::ListNames(const std::u16string& folder, const NameFn& each
 
 void PosixFileSystem::CreateFolder(const std::u16string& path) {
   const std::string native = SystemPathOrThrow(path);
-  if (::mkdir(native.c_str(), 0777) == 0) return;
+  if (::mkdir(native.c_str(), 0777) == 0) {
+    // A folder of the run removed and made again is the new one from now on.
+    const std::string key = WithoutTrailingSeparators(native);
+    folders_.erase(key);
+    forms_.erase(key);
+    return;
+  }
   const int err = errno;
   struct stat st {};
   // A folder made by someone else at the same moment serves as well as our own.
@@ -371,7 +379,7 @@ constexpr auto kFlushPoll = std::chrono::milliseconds(5);
 void PosixFileSystem::Flush() {
   std::vector<dev_t> flushed;
   for (auto& [folder, dir] : committed_) {
-    // Without a descriptor of its own (none was left to duplicate), the folder is opened again.
+    // Without a descriptor of a copy (none was left to duplicate), the folder is opened again.
     if (dir.Get() < 0) dir.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
     if (dir.Get() < 0 || ::fstat(dir.Get(), &st) != 0) FailOn(errno, msg::kCannotFlush, folder);
@@ -408,10 +416,10 @@ void PosixFileSystem::Committed(const std::string& folder) {
   const auto listed = std::find_if(committed_.begin(), committed_.end(),
                                    [&folder](const auto& entry) { return entry.first == folder; });
   if (listed != committed_.end()) return;
-  // The flush comes after EndPlan, and is of the folder the copies went into.
-  Fd own;
-  const int dir = OpenFolder(folder, own);
-  committed_.emplace_back(folder, Fd(dir < 0 ? -1 : ::fcntl(dir, F_DUPFD_CLOEXEC, 0)));
+  // The flush comes after EndPlan, through the copy just committed: its file system is the one
+  // written, and a folder open for its path alone could not be flushed.
+  const int copy = last_ ? last_->fd.Get() : -1;
+  committed_.emplace_back(folder, Fd(copy < 0 ? -1 : ::fcntl(copy, F_DUPFD_CLOEXEC, 0)));
 }
 
 CommitForm PosixFileSystem::FormFor(int dir, const std::string& folder) {

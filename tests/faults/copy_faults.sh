@@ -342,6 +342,21 @@ case $case_name in
     expect_error 13
     expect_destination 1.bin=1.bin
     ;;
+  drop_box_destination)
+    # A destination that may be written and searched but not read takes the copies all the same,
+    # its taken names found one by one, and is flushed through a copy.
+    prepare_destination
+    chmod 0333 "$dst"
+    if is_root; then
+      command -v setpriv >/dev/null || skip "setpriv is needed to drop root's file access rights"
+      run_driver setpriv --bounding-set=-dac_override,-dac_read_search --inh-caps=-all
+    else
+      run_driver
+    fi
+    chmod 0755 "$dst"
+    [ "$status" -eq 0 ] || fail "status $status"
+    expect_destination 1.bin=1.bin "2[001].bin=2.bin" 3.bin=3.bin
+    ;;
   truncated_source)
     prepare_destination
     run_driver env "$preload" SORVEL_SHIM_TRUNCATE="$src/2.bin"

@@ -114,7 +114,7 @@ class PosixFileSystem : public FileSystem {
   std::map<std::string, Fd> folders_;
   /// What names are counted in, by folder, as NameLimit last found it.
   std::map<std::string, NameUnit> name_units_;  ///< by path without trailing separators, until EndPlan
-  /// Folders that received copies since the last flush, each with its own descriptor.
+  /// Folders that received copies since the last flush, each with a descriptor of one copy.
   std::vector<std::pair<std::string, Fd>> committed_;
   std::stop_source cancel_;
   CopyVerifier verifier_;
