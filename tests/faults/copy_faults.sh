@@ -342,6 +342,23 @@ case $case_name in
     expect_error 13
     expect_destination 1.bin=1.bin
     ;;
+  swapped_destination|swapped_destination_named_temp)
+    # The destination is swapped for a link to another folder between two commits: every copy
+    # still goes into the folder the run began in, the taken name found there too.
+    prepare_destination
+    mkdir "$work/other"
+    ln -s "$work/other" "$work/began"
+    no_tmpfile=()
+    [ "$case_name" = swapped_destination_named_temp ] && no_tmpfile=(SORVEL_SHIM_NO_TMPFILE=1)
+    run_driver env "$preload" "${no_tmpfile[@]}" SORVEL_SHIM_SWAP_AT_COMMIT=2 \
+      SORVEL_SHIM_SWAP_FOLDER="$dst" SORVEL_SHIM_SWAP_WITH="$work/began"
+    expect_shim "swapped destination #2"
+    [ "$status" -eq 0 ] || fail "status $status"
+    [ -z "$(ls -A "$work/other")" ] || fail "the other folder got $(ls -A "$work/other")"
+    rm "$dst"
+    mv "$work/began" "$dst"
+    expect_destination 1.bin=1.bin "2[001].bin=2.bin" 3.bin=3.bin
+    ;;
   drop_box_destination)
     # A destination that may be written and searched but not read takes the copies all the same,
     # its taken names found one by one, and is flushed through a copy.

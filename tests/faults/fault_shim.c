@@ -5,6 +5,9 @@
  * SORVEL_SHIM_NO_COPY_RANGE=1       copy_file_range fails as between two file systems
  * SORVEL_SHIM_RACE_COMMIT=N         the Nth commit (linkat, renameat2 or link to a name that is not
  *                                   hidden, or an O_EXCL open or openat of one) finds its name taken
+ * SORVEL_SHIM_SWAP_AT_COMMIT=N       just before the Nth commit, the folder SORVEL_SHIM_SWAP_FOLDER
+ *                                   trades places with SORVEL_SHIM_SWAP_WITH (a link to another
+ *                                   folder), as another program might swap the destination
  * SORVEL_SHIM_TRUNCATE=PATH         PATH is cut to 1000 bytes after its first read or copy
  * SORVEL_SHIM_NO_TMPFILE=1          opening with O_TMPFILE fails as on a file system without it
  * SORVEL_SHIM_WRITE_DELAY_MS=N      every data write of 64 KiB or more first sleeps N ms, so that a
@@ -30,6 +33,7 @@
 static int write_calls;
 static int all_write_calls;
 static int commit_calls;
+static int swap_calls;
 static int link_by_fd_refusals;
 static int truncated;
 static int sync_calls;
@@ -144,9 +148,22 @@ static int Hidden(const char *path) {
   return (slash ? slash[1] : path[0]) == '.';
 }
 
+/* Swaps the destination folder for a link to another one with RENAME_EXCHANGE. */
+static void MaybeSwap(void) {
+  const int nth = EnvNumber("SORVEL_SHIM_SWAP_AT_COMMIT", NULL);
+  if (nth <= 0 || __atomic_add_fetch(&swap_calls, 1, __ATOMIC_SEQ_CST) != nth) return;
+  int (*real)(int, const char *, int, const char *, unsigned int) = Next("renameat2");
+  if (real(AT_FDCWD, getenv("SORVEL_SHIM_SWAP_FOLDER"), AT_FDCWD, getenv("SORVEL_SHIM_SWAP_WITH"),
+           RENAME_EXCHANGE) != 0) {
+    abort();
+  }
+  Say("swapped destination", nth);
+}
+
 /* Puts another program's file under the name the commit is about to take, in the folder `dir`. */
 static void MaybeRace(int dir, const char *new_path) {
   if (Hidden(new_path)) return;
+  MaybeSwap();
   const int nth = EnvNumber("SORVEL_SHIM_RACE_COMMIT", NULL);
   if (__atomic_add_fetch(&commit_calls, 1, __ATOMIC_SEQ_CST) != nth) return;
   int (*real_openat)(int, const char *, int, ...) = Next("openat");
