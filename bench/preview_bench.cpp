@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "copying/posix_file_system.h"
 #include "core/program_state.h"
 #include "core/utf.h"
 #include "engine/copy_run.h"
 #include "engine/run_events.h"
-#include "copying/posix_file_system.h"
 #include "support/quiet_copy_host.h"
 #include "ui/preview_window.h"
 

@@ -17,23 +17,14 @@ packages=("${run_packages[@]}" libgtest-dev libgmock-dev
           xvfb xauth xdotool imagemagick
           clang-14 libclang-rt-14-dev libfiu-dev fiu-utils hyperfine util-linux e2fsprogs strace
           fuse3 exfat-fuse exfatprogs fusefat dosfstools locales
-          dpkg-dev file desktop-file-utils appstream lintian man-db)
+          dpkg-dev file desktop-file-utils appstream lintian man-db rsync bc)
 case $profile in
   run) wanted=("${run_packages[@]}") ;;
   test) wanted=("${packages[@]}") ;;
   *) echo "usage: $0 run|test [CMAKE ARGS]" >&2; exit 2 ;;
 esac
-missing=()
-for p in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+source scripts/install-packages.sh
+install_missing "${wanted[@]}"
 
 if [ "$profile" = run ]; then
   # A build folder that exists keeps its own choice of tests, so a developer's stays whole.

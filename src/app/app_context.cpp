@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <exception>
 
-#include "core/failure.h"
 #include "copying/posix_file_system.h"
-#include "settings/ini_settings_store.h"
+#include "core/failure.h"
 #include "desktop/app_info.h"
 #include "desktop/qt_text.h"
 #include "desktop/settings_location.h"
+#include "settings/ini_settings_store.h"
 #include "ui/main_window.h"
 
 namespace sorvel::app {

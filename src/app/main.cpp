@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/app_context.h"
 #include "core/program_state.h"
 #include "core/startup.h"
 #include "desktop/app_info.h"
@@ -11,7 +12,6 @@
 #include "desktop/gui_start.h"
 #include "desktop/qt_text.h"
 #include "desktop/translations.h"
-#include "app/app_context.h"
 
 namespace {
 

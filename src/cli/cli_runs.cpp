@@ -65,21 +65,6 @@ std::u16string LocalTime(const std::u16string& logged) {
   return FromUtf8(shown);
 }
 
-std::u16string StateText(const platform::LoggedRun& run) {
-  if (run.in_use) return u"実行中";
-  if (run.undos > 0) return u"元に戻し済み";
-  if (!run.end) return run.cut ? u"途中で終了 (記録が不完全)" : u"途中で終了";
-  switch (*run.end) {
-    case RunEnd::kCompleted: return u"完了";
-    case RunEnd::kStopped: return u"中止";
-    case RunEnd::kFailed: return u"エラー";
-    case RunEnd::kCancelled:
-    case RunEnd::kCreationFailed:
-    case RunEnd::kNoDestination: break;
-  }
-  return u"取り消し";
-}
-
 bool LogFolderExists(const std::string& folder) {
   std::error_code error;
   return std::filesystem::exists(folder, error);
@@ -131,7 +116,7 @@ int ListRuns(Output& output) {
     run_log::PutPath(line, "source", run.source);
     run_log::PutPath(line, "destination", run.destination);
     output.Line(line, DecimalText(static_cast<long long>(id)) + u"\t" + time + u"\t" + Shown(run.source) + u"\t" +
-                          Shown(run.destination) + u"\t" + Count(run.copies) + u"\t" + StateText(run));
+                          Shown(run.destination) + u"\t" + Count(run.copies) + u"\t" + platform::RunStateText(run));
   }
   return kExitDone;
 }

@@ -49,18 +49,26 @@ ContentHash HashDescriptor(int fd, char* buffer, std::size_t size, const std::st
   return ContentHash{digest.high64, digest.low64};
 }
 
-std::optional<std::uint64_t> PosixContentProbe::RegularFileSize(const std::u16string& path) {
+std::optional<std::uint64_t> PosixContentProbe::RegularFileSize(const std::u16string& path, Links links) {
   const std::optional<std::string> native = SystemPath(path);
   struct stat st {};
-  if (!native || ::stat(native->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (!native) return std::nullopt;
+  const int got = links == Links::kFollow ? ::stat(native->c_str(), &st) : ::lstat(native->c_str(), &st);
+  if (got != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-ContentHash PosixContentProbe::HashOf(const std::u16string& path, const std::function<void()>& pause) {
+std::optional<ContentHash> PosixContentProbe::HashOf(const std::u16string& path, Links links,
+                                                     const std::function<void()>& pause) {
   const std::string native = SystemPathOrThrow(path);
   // Non-blocking so that a pipe put in the file's place cannot hang the run.
-  const Fd fd(::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (links == Links::kRefuse ? O_NOFOLLOW : 0);
+  const Fd fd(::open(native.c_str(), flags));
+  if (fd.Get() < 0 && errno == ELOOP && links == Links::kRefuse) return std::nullopt;
   if (fd.Get() < 0) FailOn(errno, msg::kCannotOpen, native);
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) FailOn(errno, msg::kCannotRead, native);
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
   if (!buffer_) buffer_ = std::make_unique<char[]>(kProbeBuffer);
   ReadProgressFn progress;
   if (pause) progress = [&pause](std::uint64_t) { pause(); };

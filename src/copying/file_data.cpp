@@ -230,7 +230,8 @@ bool CannotStore(int err) { return err == ENOSYS || err == EPERM || err == EOPNO
 
 void CopyFileMetadata(int dst, const struct stat& st, bool mode_exact, const std::string& to) {
   if (!mode_exact && ::fchmod(dst, CopyMode(st)) != 0 && !CannotStore(errno)) FailOn(errno, msg::kCannotSetMode, to);
-  const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  // The access time too: exfat-fuse and fusefat take UTIME_OMIT for success and set neither time.
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
   if (::futimens(dst, times) != 0 && !CannotStore(errno)) FailOn(errno, msg::kCannotSetTime, to);
 }
 

@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/utf.h"
 #include "copying/content_hash.h"
 #include "copying/copy_stamp.h"
 #include "copying/file_data.h"
+#include "core/utf.h"
 #include "system/path.h"
 #include "system/posix.h"
 #include "system/system_path.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <system_error>
 
-#include "core/messages.h"
 #include "copying/content_hash.h"
+#include "core/messages.h"
 #include "system/posix.h"
 
 namespace sorvel::platform {
@@ -77,8 +77,11 @@ bool CopyVerifier::Matches(int source, int copy, const CopyProgressFn& progress,
   Fd direct = read_back(O_DIRECT);
   bool hashed = false;
   if (direct.Get() >= 0) {
+    // A direct read fills all it asks for, zeros past the end included: a small copy asks for
+    // its own blocks (and one more, which finds the end), not for the whole buffer.
+    const std::size_t asked = std::min<std::uint64_t>(kBufferSize, (size / kAlignment + 2) * kAlignment);
     try {
-      copy_hash = HashDescriptor(direct.Get(), buffer, kBufferSize, to, shown_copy);
+      copy_hash = HashDescriptor(direct.Get(), buffer, asked, to, shown_copy);
       hashed = true;
     } catch (const std::system_error& error) {
       // Some file systems open with O_DIRECT and refuse the reads; the dropped cache serves.

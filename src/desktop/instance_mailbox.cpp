@@ -2,23 +2,20 @@
 
 #include <QDataStream>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+
+#include "desktop/single_instance.h"
 
 namespace sorvel::platform {
 
 namespace {
 
-// The same folder as the lock of SingleInstance.
-QString MailboxPath() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) folder = QDir::tempPath();
-  return folder + QStringLiteral("/Sorvel.socket");
-}
+// The same folder as the lock of SingleInstance, which is opened or asked only once the lock
+// showed the folder to be the user's own.
+QString MailboxPath() { return PrivateInstanceFolder().path + QStringLiteral("/Sorvel.socket"); }
 
 }  // namespace
 

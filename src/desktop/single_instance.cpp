@@ -1,11 +1,11 @@
 #include "desktop/single_instance.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
 
@@ -25,12 +25,45 @@ QString ReasonWhyNoFileCanBeMadeIn(const QString& folder) {
   return QString::fromLocal8Bit(std::strerror(err != 0 ? err : EIO));
 }
 
+// A folder of the user's own that nobody else may enter, list or write; `st` is what lstat or
+// stat said of it.
+bool OnlyTheUsersOwn(const struct stat& st) {
+  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
 }  // namespace
 
+InstanceFolder PrivateInstanceFolder() {
+  // The runtime folder is the user's own by its definition; one that is not is passed over.
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  struct stat st {};
+  if (!runtime.isEmpty() && runtime.startsWith('/') && ::stat(runtime.constData(), &st) == 0 && OnlyTheUsersOwn(st)) {
+    return {QFile::decodeName(runtime), {}};
+  }
+  // In a shared temporary folder another user may have made the name first: only a folder
+  // made here, or one found to be the user's own and closed, is used. The sticky bit of the
+  // temporary folder keeps others from replacing it afterwards.
+  const QString folder = QDir::tempPath() + QStringLiteral("/sorvel-%1").arg(::geteuid());
+  const QByteArray bytes = QFile::encodeName(folder);
+  if (::mkdir(bytes.constData(), 0700) != 0 && errno != EEXIST) {
+    return {folder, folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno))};
+  }
+  if (::lstat(bytes.constData(), &st) != 0) {
+    return {folder, folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno))};
+  }
+  if (!OnlyTheUsersOwn(st)) {
+    return {folder, folder + QStringLiteral(": このユーザーだけが入れるフォルダではありません")};
+  }
+  return {folder, {}};
+}
+
 SingleInstance::SingleInstance() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) folder = QDir::tempPath();
-  QDir().mkpath(folder);
+  const InstanceFolder place = PrivateInstanceFolder();
+  if (!place.failure.isEmpty()) {
+    failure_ = place.failure;
+    return;
+  }
+  const QString& folder = place.path;
   const QString path = folder + QStringLiteral("/Sorvel.lock");
   lock_ = std::make_unique<QLockFile>(path);
   // Staleness is judged by whether the owning process still lives, not by age.

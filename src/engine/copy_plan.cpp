@@ -69,7 +69,9 @@ void CopyPlanner::HandOut(const FilePlan& plan, const std::u16string& folder) {
 
 bool CopyPlanner::HoldsSame(SameContentSearch& same, const std::u16string& path) {
   const auto handed = handed_out_.find(path);
-  return same.Matches(handed == handed_out_.end() ? path : handed->second);
+  // A name handed out earlier in the run will hold its source, which is reached as a source is.
+  if (handed != handed_out_.end()) return same.Matches(handed->second, Links::kFollow);
+  return same.Matches(path, Links::kRefuse);
 }
 
 FilePlan CopyPlanner::Examine(std::size_t slot, const std::u16string& folder) {

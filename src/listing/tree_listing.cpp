@@ -78,7 +78,7 @@ bool ShowsKernelState(int fd) {
 }  // namespace
 
 TreeListing ListTree(const std::u16string& root, const Wildcard& pattern,
-                     const std::function<bool()>& pause, std::size_t pause_every) {
+                     const std::function<bool()>& pause, std::size_t pause_every, Mounts mounts) {
   const std::string root_bytes = SystemPathOrThrow(root);
   const Fd root_fd(::open(root_bytes.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (root_fd.Get() < 0) ThrowErrno(errno, msg::kCannotOpenFolder + root_bytes);
@@ -114,8 +114,12 @@ TreeListing ListTree(const std::u16string& root, const Wildcard& pattern,
     std::optional<dev_t> device;
     if (::fstat(fd, &st) == 0) {
       if (!entered.insert({st.st_dev, st.st_ino}).second) continue;
-      // Only a mount point lies on another device than the folder it is in.
-      if (here.parent_device && *here.parent_device != st.st_dev && ShowsKernelState(fd)) continue;
+      // Only a mount point lies on another device than the folder it is in; kept to its own,
+      // the walk has every folder it enters on the root's device.
+      if (here.parent_device && *here.parent_device != st.st_dev &&
+          (mounts == Mounts::kOwnOnly || ShowsKernelState(fd))) {
+        continue;
+      }
       device = st.st_dev;
     }
 

@@ -5,9 +5,9 @@
 
 #include "core/failure.h"
 #include "core/utf.h"
-#include "system/path.h"
-#include "run_log_files.h"
 #include "records/run_log_schema.h"
+#include "run_log_files.h"
+#include "system/path.h"
 
 namespace sorvel::platform {
 

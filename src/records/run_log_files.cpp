@@ -12,8 +12,8 @@
 #include "core/failure.h"
 #include "core/messages.h"
 #include "records/run_log.h"
-#include "system/path.h"
 #include "records/run_log_schema.h"
+#include "system/path.h"
 
 namespace sorvel::platform {
 namespace {

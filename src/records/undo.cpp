@@ -10,8 +10,8 @@
 #include "core/failure.h"
 #include "core/messages.h"
 #include "core/utf.h"
-#include "system/path.h"
 #include "run_log_files.h"
+#include "system/path.h"
 
 namespace sorvel::platform {
 namespace {

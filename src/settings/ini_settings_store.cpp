@@ -6,8 +6,8 @@
 #include "core/messages.h"
 #include "core/option_table.h"
 #include "core/run_record.h"
-#include "system/atomic_file.h"
 #include "settings/ini_file.h"
+#include "system/atomic_file.h"
 
 namespace sorvel::platform {
 namespace {

@@ -9,15 +9,15 @@
 #include <cmath>
 
 #include "core/failure.h"
-#include "system/path.h"
 #include "desktop/app_info.h"
-#include "engine/run_summary.h"
 #include "desktop/qt_text.h"
 #include "engine/run_messages.h"
+#include "engine/run_summary.h"
 #include "records/run_records.h"
+#include "system/path.h"
 #include "ui/destination_row.h"
-#include "ui/source_browser.h"
 #include "ui/message_box.h"
+#include "ui/source_browser.h"
 #include "ui/status_texts.h"
 #include "ui/step_progress_bar.h"
 

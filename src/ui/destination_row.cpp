@@ -5,10 +5,10 @@
 #include <system_error>
 
 #include "core/failure.h"
-#include "engine/history.h"
-#include "listing/browsing.h"
 #include "desktop/qt_text.h"
 #include "desktop/shell.h"
+#include "engine/history.h"
+#include "listing/browsing.h"
 #include "ui/folder_list.h"
 #include "ui/history_box.h"
 #include "ui/source_browser.h"

@@ -13,10 +13,11 @@
 #include <chrono>
 #include <future>
 #include <unordered_set>
+#include <utility>
 
+#include "desktop/qt_text.h"
 #include "engine/wildcard.h"
 #include "listing/browsing.h"
-#include "desktop/qt_text.h"
 #include "ui/file_drop.h"
 
 namespace sorvel::ui {
@@ -114,17 +115,32 @@ void FileList::Load(const QString& folder) {
     }
   } running(this);
   const QString target = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(folder));
-  if (include_sub_folders_) {
+  // The whole system is never what a copy gathers: the root lists its own files, however the
+  // list came to it.
+  const bool walk = include_sub_folders_ && target != QStringLiteral("/");
+  // A tree can take long: until the window shows and turns, the folder's own files stand in.
+  if (!walk) {
+    tree_waits_ = false;
+  } else if (!isVisible()) {
+    tree_waits_ = true;
+  }
+  if (walk && isVisible()) {
+    // A walk that overtakes the one that waited owes its counts too.
+    const bool waited = std::exchange(tree_waits_, false) || std::exchange(waited_tree_overtaken_, false);
     // The tree comes sorted, each folder's own files before its subfolders.
     platform::ShownTree tree = browsing_.ReadShownTree(platform::FromQ(target), platform::FromQ(pattern_),
                                                        [&] { return Pause(load); }, kTreeStep);
-    if (!tree.complete) return;
+    if (!tree.complete) {
+      waited_tree_overtaken_ = waited_tree_overtaken_ || waited;
+      return;
+    }
     unread_folders_.clear();
     for (const std::u16string& unread : tree.unread_folders) unread_folders_ << platform::ToDisplayQ(unread);
     model_->Reset(std::move(tree.names));
     folder_ = target;
     ++generation_;
     emit reloaded();
+    if (waited) emit waitingTreeListed();
     return;
   }
   PackedNames names = browsing_.ReadFolderFiles(platform::FromQ(target), yield_, kReadInStepsAbove);
@@ -149,6 +165,21 @@ void FileList::Load(const QString& folder) {
   folder_ = target;
   ++generation_;
   emit reloaded();
+}
+
+void FileList::showEvent(QShowEvent* event) {
+  QListView::showEvent(event);
+  if (!tree_waits_) return;
+  // After the show, so that the window is on screen before the walk begins.
+  QTimer::singleShot(0, this, [this] {
+    if (!tree_waits_ || folder_.isEmpty()) return;
+    try {
+      Load(folder_);
+    } catch (...) {
+      // The root went unreadable since its own files were listed: those stay shown.
+      tree_waits_ = false;
+    }
+  });
 }
 
 bool FileList::Pause(quint64 load) {

@@ -7,8 +7,8 @@
 #include <QStyledItemDelegate>
 #include <system_error>
 
-#include "listing/browsing.h"
 #include "desktop/qt_text.h"
+#include "listing/browsing.h"
 #include "ui/file_drop.h"
 
 namespace sorvel::ui {

@@ -14,15 +14,16 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableWidget>
+#include <limits>
 
 #include "ui/caption_label.h"
 #include "ui/drive_list.h"
 #include "ui/file_list.h"
 #include "ui/folder_list.h"
 #include "ui/layout.h"
-#include "ui/row_combo_box.h"
 #include "ui/main_window.h"
 #include "ui/option_menu.h"
+#include "ui/row_combo_box.h"
 #include "ui/step_progress_bar.h"
 #include "ui/up_down.h"
 #include "ui/window_layout.h"
@@ -48,9 +49,13 @@ QFrame* MakeFrame(QWidget* parent, const QString& name, bool bordered) {
   return frame;
 }
 
+// A line edit cuts its text at 32,767 characters unless told otherwise; the settings keep it whole.
+void HoldAnyLength(QLineEdit* edit) { edit->setMaxLength(std::numeric_limits<int>::max()); }
+
 RowComboBox* MakeHistoryBox(QWidget* parent, const QString& name) {
   auto* box = Named(new RowComboBox(parent), name);
   box->setEditable(true);
+  HoldAnyLength(box->lineEdit());
   // Items come from the history only; Enter adds nothing.
   box->setInsertPolicy(QComboBox::NoInsert);
   box->setCompleter(nullptr);
@@ -208,9 +213,11 @@ void MainWindow::CreateControls() {
   const QFont fixed_pitch(QStringLiteral("ＭＳ ゴシック"), 9);
   c_.txt_grd_Befor = Named(new QLineEdit(sub0), QStringLiteral("txt_grd_Befor"));
   c_.txt_grd_Befor->setFont(fixed_pitch);
+  HoldAnyLength(c_.txt_grd_Befor);
   place(c_.txt_grd_Befor);
   c_.txt_grd_After = Named(new QLineEdit(sub0), QStringLiteral("txt_grd_After"));
   c_.txt_grd_After->setFont(fixed_pitch);
+  HoldAnyLength(c_.txt_grd_After);
   place(c_.txt_grd_After);
   c_.txt_grd_Number = Named(new QLineEdit(sub0), QStringLiteral("txt_grd_Number"));
   {

@@ -5,10 +5,10 @@
 #include <QPlainTextEdit>
 
 #include "core/failure.h"
+#include "desktop/qt_text.h"
 #include "engine/add_dir_str.h"
 #include "engine/history.h"
 #include "system/path.h"
-#include "desktop/qt_text.h"
 #include "ui/history_box.h"
 #include "ui/key_filters.h"
 

@@ -11,8 +11,8 @@
 #include <system_error>
 
 #include "core/failure.h"
-#include "engine/numbered_name.h"
 #include "desktop/qt_text.h"
+#include "engine/numbered_name.h"
 
 namespace sorvel::ui {
 namespace {

@@ -7,9 +7,9 @@
 #include <QTableWidget>
 
 #include "core/failure.h"
+#include "desktop/qt_text.h"
 #include "engine/replace_table.h"
 #include "engine/text.h"
-#include "desktop/qt_text.h"
 #include "ui/key_filters.h"
 #include "ui/naming_inputs.h"
 

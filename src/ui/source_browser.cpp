@@ -12,12 +12,12 @@
 #include <future>
 
 #include "core/failure.h"
-#include "engine/file_info_text.h"
-#include "engine/history.h"
-#include "listing/browsing.h"
 #include "desktop/qt_text.h"
 #include "desktop/shell.h"
 #include "desktop/volumes.h"
+#include "engine/file_info_text.h"
+#include "engine/history.h"
+#include "listing/browsing.h"
 #include "ui/drive_list.h"
 #include "ui/file_list.h"
 #include "ui/folder_list.h"
@@ -85,6 +85,8 @@ void SourceBrowser::ConnectSignals() {
   connect(w_.files, &FileList::filesDropped, this, [this](const QStringList& p) { FilesDropped(p); });
   // A reload clears the selection without a change; the capture follows what is shown.
   connect(w_.files, &FileList::reloaded, this, [this] { state_.va_ary_Files.assign(1, {}); });
+  // The counts shown at start were of the folder's own files.
+  connect(w_.files, &FileList::waitingTreeListed, this, [this] { ShowFileCount(); });
 }
 
 void SourceBrowser::Yield() {

@@ -6,22 +6,6 @@
 #include "ui/logged_time.h"
 
 namespace sorvel::ui {
-namespace {
-
-std::u16string EndText(const platform::LoggedRun& run) {
-  if (!run.end) return run.cut ? u"途中で終了 (記録が不完全)" : u"途中で終了";
-  switch (*run.end) {
-    case RunEnd::kCompleted: return u"完了";
-    case RunEnd::kStopped: return u"中止";
-    case RunEnd::kFailed: return u"エラー";
-    case RunEnd::kCancelled:
-    case RunEnd::kCreationFailed:
-    case RunEnd::kNoDestination: break;
-  }
-  return u"取り消し";
-}
-
-}  // namespace
 
 std::int64_t LocalUtcOffset(std::int64_t utc_seconds) {
   return QDateTime::fromSecsSinceEpoch(utc_seconds).offsetFromUtc();
@@ -40,7 +24,7 @@ std::vector<UndoRow> UndoRows(const std::vector<platform::LoggedRun>& runs, cons
                     .source = run.source,
                     .destination = run.destination,
                     .copies = copies,
-                    .state = EndText(run)});
+                    .state = platform::RunStateText(run)});
   }
   return rows;
 }

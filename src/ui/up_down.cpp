@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/text.h"
 #include "desktop/qt_text.h"
+#include "engine/text.h"
 
 namespace sorvel::ui {
 

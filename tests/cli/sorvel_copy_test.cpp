@@ -16,9 +16,9 @@
 #include <tuple>
 #include <vector>
 
+#include "copying/posix_file_system.h"
 #include "core/program_state.h"
 #include "core/utf.h"
-#include "copying/posix_file_system.h"
 #include "engine/add_dir_str.h"
 #include "engine/copy_plan.h"
 #include "settings/ini_settings_store.h"

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "copying/posix_file_system.h"
 #include "core/program_state.h"
 #include "core/utf.h"
 #include "engine/copy_plan.h"
 #include "engine/copy_run.h"
+#include "engine/run_events.h"
 #include "engine/text.h"
 #include "engine/wildcard.h"
-#include "copying/posix_file_system.h"
-#include "support/temp_folder.h"
 #include "listing/tree_listing.h"
-#include "engine/run_events.h"
 #include "support/quiet_copy_host.h"
+#include "support/temp_folder.h"
 
 namespace sorvel {
 namespace {
@@ -233,7 +233,7 @@ TEST_F(CopyOptionsTest, ACancelDuringTheCheckRemovesTheCopy) {
 struct SkipCase {
   const char* name;
   bool skip_same;
-  std::map<std::string, std::string> existing;  ///< in the destination
+  std::map<std::string, std::string> existing;  ///< in the destination; "->x" makes a link to x
   FileOutcome outcome;
   std::string target;  ///< the name the file ends under
 };
@@ -256,6 +256,14 @@ const SkipCase kSkipCases[] = {
      "p_a[002].txt"},
     {"off_copies_as_designed", false, {{"p_a.txt", kSource}}, FileOutcome::kNumbered, "p_a[001].txt"},
     {"a_folder_under_the_name", true, {{"p_a.txt/", ""}}, FileOutcome::kNumbered, "p_a[001].txt"},
+    // A link leaves nothing once its target is gone (a card wiped after the copy).
+    {"a_link_to_the_source_is_no_copy", true, {{"p_a.txt", "->../src/a.txt"}}, FileOutcome::kNumbered,
+     "p_a[001].txt"},
+    {"a_copy_behind_a_link",
+     true,
+     {{"p_a.txt", "->../src/a.txt"}, {"p_a[001].txt", kSource}},
+     FileOutcome::kAlreadyThere,
+     "p_a[001].txt"},
 };
 
 class SkipSameTest : public CopyOptionsTest, public ::testing::WithParamInterface<SkipCase> {};
@@ -266,6 +274,8 @@ TEST_P(SkipSameTest, CopiesOnlyWhatIsNotThere) {
   for (const auto& [name, content] : c.existing) {
     if (name.ends_with('/')) {
       fs::create_directory(out_ / name);
+    } else if (content.starts_with("->")) {
+      fs::create_symlink(content.substr(2), out_ / name);
     } else {
       WriteFile(out_ / name, content);
     }
@@ -279,6 +289,7 @@ TEST_P(SkipSameTest, CopiesOnlyWhatIsNotThere) {
   EXPECT_EQ(result.files[0].outcome, c.outcome);
   EXPECT_EQ(ToUtf8(result.files[0].target), (out_ / c.target).string());
   EXPECT_EQ(ReadFile(out_ / c.target), kSource);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out_ / c.target)));
   Names after = before;
   if (c.outcome != FileOutcome::kAlreadyThere) {
     after.push_back(c.target);

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "copying/posix_file_system.h"
 #include "core/program_state.h"
 #include "core/utf.h"
 #include "engine/text.h"
-#include "copying/posix_file_system.h"
-#include "support/temp_folder.h"
 #include "support/quiet_copy_host.h"
+#include "support/temp_folder.h"
 
 namespace sorvel {
 namespace {

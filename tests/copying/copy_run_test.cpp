@@ -1,8 +1,8 @@
 #include "engine/copy_run.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sched.h>
+#include <stdio.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,14 +16,14 @@
 #include <set>
 #include <string_view>
 
-#include "core/failure.h"
-#include "engine/run_messages.h"
-#include "listing/file_lookup.h"
-#include "core/program_state.h"
 #include "copying/name_rule.h"
 #include "copying/posix_file_system.h"
-#include "system/system_path.h"
+#include "core/failure.h"
+#include "core/program_state.h"
+#include "engine/run_messages.h"
+#include "listing/file_lookup.h"
 #include "support/temp_folder.h"
+#include "system/system_path.h"
 
 namespace sorvel {
 namespace {

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "system/system_path.h"
 #include "support/temp_folder.h"
+#include "system/system_path.h"
 
 namespace sorvel::platform {
 namespace {

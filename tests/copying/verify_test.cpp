@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "system/posix.h"
 #include "support/temp_folder.h"
+#include "system/posix.h"
 
 namespace sorvel::platform {
 namespace {

@@ -54,6 +54,9 @@ expect_status 0 "--version" "$bin/sorvel" --version
 expect_status 0 "-v" "$bin/sorvel" -v
 [ "$(cat "$work/out")" = "Sorvel 2.0.0" ] || fail "-v printed '$(cat "$work/out")'"
 expect_status 0 "--help" "$bin/sorvel" --help
+# Japanese throughout, and the argument's description in the options' column.
+grep -q 'Usage:\|Options:\|Arguments:' "$work/out" && fail "--help mixes English headings: $(cat "$work/out")"
+grep -qF '  パス           選ぶ' "$work/out" || fail "--help does not align the argument: $(cat "$work/out")"
 for word in --help --version "$bin/sorvel"; do
   grep -qF -- "$word" "$work/out" || fail "--help does not name $word: $(cat "$work/out")"
 done

@@ -224,6 +224,8 @@ case $case_name in
   fs_tmpfs|fs_ext4|fs_exfat|fs_fat)
     mount_destination "${case_name#fs_}"
     prepare_destination
+    # An odd second and a half: FAT keeps even seconds, exFAT hundredths.
+    touch -m -d '2001-02-03 04:05:07.5' "$src"/*
     wrapper=()
     if command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; then
       export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0  # the leak check refuses ptrace
@@ -240,6 +242,13 @@ case $case_name in
       copy=$name
       [ "$name" = 2.bin ] && copy="2[001].bin"
       [ "$(sha256sum <"$src/$name")" = "$(sha256sum <"$dst/$copy")" ] || fail "$copy differs by sha256"
+      kept=$(stat -c %Y "$dst/$copy")
+      wanted=$(stat -c %Y "$src/$name")
+      if [ "$case_name" = fs_fat ]; then
+        [ "$kept" -le "$wanted" ] && [ "$kept" -gt $((wanted - 2)) ] || fail "$copy has the time $kept, not $wanted"
+      else
+        [ "$kept" -eq "$wanted" ] || fail "$copy has the time $kept, not $wanted"
+      fi
     done
     rm "$dst/1.bin" "$dst/2[001].bin" "$dst/3.bin"
     # Another program takes 1.bin just before the copy's commit: the copy goes to 1[001].bin.

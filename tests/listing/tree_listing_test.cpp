@@ -15,8 +15,8 @@
 
 #include "core/utf.h"
 #include "listing/file_lookup.h"
-#include "system/system_path.h"
 #include "support/temp_folder.h"
+#include "system/system_path.h"
 
 namespace sorvel::platform {
 namespace {
@@ -130,26 +130,36 @@ TEST(TreeListing, UnreadableSubfolderIsNamedAndTheRestListed) {
   EXPECT_EQ(Utf8(listing.unread_folders), std::vector<std::string>{"locked"});
 }
 
-// The process table mounted inside the tree, in a mount namespace of a child of its own.
-TEST(TreeListing, KernelStateMountsAreNotEntered) {
+// A card (a tmpfs) and the process table mounted inside the tree, in a mount namespace of a
+// child of its own: the card is entered only when asked, the process table never.
+TEST(TreeListing, OtherMountsAreEnteredOnlyWhenAsked) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
   TempFolder root;
-  Build(root.path(), {"a.txt", "proc/", "sub/b.txt"});
+  Build(root.path(), {"a.txt", "card/", "proc/", "sub/b.txt"});
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("proc", (root / "proc").c_str(), "proc", 0, nullptr) != 0) {
+        ::mount("proc", (root / "proc").c_str(), "proc", 0, nullptr) != 0 ||
+        ::mount("tmpfs", (root / "card").c_str(), "tmpfs", 0, "size=64k") != 0) {
       std::_Exit(77);
     }
-    const TreeListing listing = ListTree(U16(root.path()), Wildcard(u"*.*"));
-    std::_Exit(Utf8(listing.files) == std::vector<std::string>{"a.txt", "sub/b.txt"} ? 0 : 1);
+    WriteFile(root / "card" / "c.txt", "c");
+    const bool own = Utf8(ListTree(U16(root.path()), Wildcard(u"*.*")).files) ==
+                     std::vector<std::string>{"a.txt", "sub/b.txt"};
+    const bool all = Utf8(ListTree(U16(root.path()), Wildcard(u"*.*"), {}, 0, Mounts::kAll).files) ==
+                     std::vector<std::string>{"a.txt", "card/c.txt", "sub/b.txt"};
+    // The card as the root: its own files are listed, whatever lies above it.
+    const bool card = Utf8(ListTree(U16(root / "card"), Wildcard(u"*.*")).files) == std::vector<std::string>{"c.txt"};
+    std::_Exit((own ? 0 : 1) | (all ? 0 : 2) | (card ? 0 : 4));
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the listing entered the mounted process table";
+  EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "the listing entered another mount unasked";
+  EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "asked to, the listing did not enter the card, or entered the process table";
+  EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "the card's own listing is wrong";
 }
 
 // A name from an old archive in Latin-1 is listed with its bytes kept, in a folder of such a name.

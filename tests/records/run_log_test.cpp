@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "core/program_state.h"
 #include "copying/posix_file_system.h"
-#include "system/system_path.h"
-#include "support/temp_folder.h"
-#include "support/run_log_fixture.h"
+#include "core/program_state.h"
 #include "records/undo.h"
+#include "support/run_log_fixture.h"
+#include "support/temp_folder.h"
+#include "system/system_path.h"
 
 namespace sorvel {
 namespace {

@@ -14,8 +14,8 @@
 #include <system_error>
 
 #include "core/utf.h"
-#include "system/posix.h"
 #include "support/temp_folder.h"
+#include "system/posix.h"
 
 namespace sorvel::platform {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "settings/ini_file.h"
-#include "support/temp_folder.h"
 #include "core/option_table.h"
 #include "core/program_state.h"
+#include "settings/ini_file.h"
+#include "support/temp_folder.h"
 
 namespace sorvel {
 namespace {

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "copying/posix_file_system.h"
 #include "core/program_state.h"
 #include "core/utf.h"
 #include "engine/copy_run.h"
 #include "engine/run_messages.h"
-#include "copying/posix_file_system.h"
 #include "system/system_path.h"
 
 namespace sorvel::support {

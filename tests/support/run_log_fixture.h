@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "copying/posix_file_system.h"
 #include "core/program_state.h"
 #include "core/utf.h"
 #include "engine/copy_run.h"
-#include "copying/posix_file_system.h"
 #include "records/run_log.h"
 #include "records/run_recorder.h"
-#include "support/temp_folder.h"
 #include "support/quiet_copy_host.h"
+#include "support/temp_folder.h"
 
 namespace sorvel::testing {
 

@@ -26,10 +26,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/app_context.h"
 #include "core/program_state.h"
 #include "desktop/qt_text.h"
 #include "recording_shell.h"
-#include "app/app_context.h"
 #include "ui/destination_row.h"
 #include "ui/drive_list.h"
 #include "ui/file_list.h"

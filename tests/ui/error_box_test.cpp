@@ -4,9 +4,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "recording_shell.h"
 #include "system/system_path.h"
 #include "ui/error_box.h"
-#include "recording_shell.h"
 
 using sorvel::test::RecordingShell;
 

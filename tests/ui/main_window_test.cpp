@@ -17,8 +17,8 @@
 #include "ui/caption_label.h"
 #include "ui/design_geometry.h"
 #include "ui/file_list.h"
-#include "ui/layout.h"
 #include "ui/folder_list.h"
+#include "ui/layout.h"
 #include "window_fixture.h"
 
 using namespace sorvel;
@@ -238,6 +238,49 @@ class MainWindowTest : public QObject {
     w.close();
     QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);
     QVERIFY(!QFile::exists(f.settings_path()));
+  }
+
+  void longValuesAreWrittenWhole() {
+    // 300,000 bytes and more each, beyond what a line edit holds unless told (32,767 characters);
+    // a text in use is also the first of its history, as a file saved by the program has it.
+    struct Key {
+      const char16_t* section;
+      const char16_t* key;
+      const char* tag;
+    };
+    const Key keys[] = {{u"DirectlySeparater", u"DirectlySeparater", "sep"},
+                        {u"DirectlySeparater", u"DirectlySeparater1", "sep"},
+                        {u"AddHead", u"AddHead", "head"},
+                        {u"AddHead", u"AddHead1", "head"},
+                        {u"AddHead", u"AddHead2", "head2"},
+                        {u"AddFoot", u"AddFoot", "foot"},
+                        {u"AddFoot", u"AddFoot1", "foot"},
+                        {u"FileName", u"FileName-1-1", "before"},
+                        {u"FileName", u"FileName-1-2", "after"},
+                        {u"FilePattern", u"FilePattern1", "pattern"},
+                        {u"DirTo", u"DirTo", "/dst"},
+                        {u"DirTo", u"DirTo1", "/dst"}};
+    const auto value = [](const char* tag) { return QLatin1String(tag) + QString(100000, QChar(u'字')); };
+    QString ini;
+    QString section;
+    for (const Key& k : keys) {
+      if (section != QString::fromUtf16(k.section)) {
+        section = QString::fromUtf16(k.section);
+        ini += QStringLiteral("[") + section + QStringLiteral("]\n");
+      }
+      ini += QString::fromUtf16(k.key) + u'=' + value(k.tag) + u'\n';
+    }
+    WindowFixture f(ini);
+    // The pair goes through the grid's editor and back: chosen, then changed as it stands.
+    f.Find<QTableWidget>(QStringLiteral("grd_MSFlex_FileChg"))->setCurrentCell(0, 1);
+    f.Find<QPushButton>(QStringLiteral("cmd_grd_FileChg(0)"))->click();
+    QVERIFY(f.window().close());
+    QStringList cut;
+    for (const Key& k : keys) {
+      const QString saved = f.Setting(k.section, k.key);
+      if (saved != value(k.tag)) cut << QStringLiteral("%1 (%2)").arg(QString::fromUtf16(k.key)).arg(saved.size());
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
   }
 
   void windowKeepsItsMinimumAndLaysOutOnResize() {

@@ -10,8 +10,8 @@
 #include <QScopeGuard>
 #include <QtTest>
 
-#include "desktop/qt_text.h"
 #include "core/option_table.h"
+#include "desktop/qt_text.h"
 #include "ui/browser_fixture.h"
 #include "ui/file_list.h"
 #include "ui/window_fixture.h"

@@ -12,9 +12,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "app/app_context.h"
 #include "core/program_state.h"
 #include "desktop/settings_location.h"
-#include "app/app_context.h"
 
 using sorvel::platform::SettingsFilePathFor;
 

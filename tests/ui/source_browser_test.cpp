@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "listing/browsing.h"
 #include "desktop/qt_text.h"
+#include "listing/browsing.h"
 #include "ui/browser_fixture.h"
 #include "ui/window_fixture.h"
 

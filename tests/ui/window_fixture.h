@@ -15,14 +15,14 @@
 #include <functional>
 #include <memory>
 
+#include "app/app_context.h"
 #include "core/program_state.h"
 #include "core/startup.h"
-#include "settings/ini_file.h"
 #include "desktop/qt_text.h"
 #include "desktop/settings_location.h"
-#include "app/app_context.h"
-#include "ui/main_window.h"
 #include "recording_shell.h"
+#include "settings/ini_file.h"
+#include "ui/main_window.h"
 
 namespace sorvel::ui::test {
 

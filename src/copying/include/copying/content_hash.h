@@ -22,8 +22,9 @@ ContentHash HashDescriptor(int fd, char* buffer, std::size_t size, const std::st
 /// Sizes and digests of files on the real file system, through one buffer of its own.
 class PosixContentProbe : public ContentProbe {
  public:
-  std::optional<std::uint64_t> RegularFileSize(const std::u16string& path) override;
-  ContentHash HashOf(const std::u16string& path, const std::function<void()>& pause) override;
+  std::optional<std::uint64_t> RegularFileSize(const std::u16string& path, Links links) override;
+  std::optional<ContentHash> HashOf(const std::u16string& path, Links links,
+                                    const std::function<void()>& pause) override;
 
  private:
   std::unique_ptr<char[]> buffer_;

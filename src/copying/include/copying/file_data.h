@@ -29,7 +29,7 @@ class CopyBuffer {
 void CopyFileData(int src, const struct stat& st, int dst, CopyBuffer& buffer, const CopyProgressFn& progress,
                   const std::stop_token& cancel, const std::string& from, const std::string& to);
 
-/// Gives the copy the source's permission bits (never its set-id bits) and modification time.
+/// Gives the copy the source's permission bits (never its set-id bits), modification and access times.
 /// `mode_exact`: the copy was made with exactly those bits, so they need no change.
 void CopyFileMetadata(int dst, const struct stat& st, bool mode_exact, const std::string& to);
 

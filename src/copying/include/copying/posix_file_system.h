@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/file_system.h"
 #include "copying/content_hash.h"
 #include "copying/file_data.h"
 #include "copying/name_rule.h"
 #include "copying/read_ahead.h"
 #include "copying/verify.h"
+#include "engine/file_system.h"
 
 namespace sorvel::platform {
 

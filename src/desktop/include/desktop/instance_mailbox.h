@@ -10,7 +10,8 @@ class QLocalServer;
 namespace sorvel::platform {
 
 /// Hands the paths of a second start to the instance that runs, which holds the mailbox; the
-/// mailbox lies beside the single-instance lock, in the user's runtime folder.
+/// mailbox lies beside the single-instance lock, in a folder only the user can enter
+/// (PrivateInstanceFolder).
 class InstanceMailbox {
  public:
   /// Opens the mailbox of this instance; `deliver` gets each start's paths, in their order.

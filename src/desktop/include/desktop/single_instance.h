@@ -6,6 +6,19 @@
 
 namespace sorvel::platform {
 
+/// Where the single-instance lock and the mailbox lie: a folder only this user can enter, so
+/// that no other user can end a start by holding its lock or receive the paths it hands on.
+struct InstanceFolder {
+  QString path;
+  /// Why no such folder can be used (its path and the reason); empty when `path` can be.
+  QString failure;
+};
+
+/// The runtime folder ($XDG_RUNTIME_DIR) when it is the user's own and closed to others, else
+/// sorvel-<uid> in the temporary folder, made with mode 0700, or taken when it is a folder (no
+/// link) of the user's own that others cannot enter.
+InstanceFolder PrivateInstanceFolder();
+
 /// A per-user lock held while the program runs. A lock left by a crashed instance is stale
 /// and taken over.
 class SingleInstance {
@@ -13,10 +26,10 @@ class SingleInstance {
   SingleInstance();
   /// True when another instance holds the lock.
   bool AnotherInstanceRuns() const { return another_; }
-  /// True when the lock could not be taken for another reason (its folder cannot be written or
-  /// is full); the program then runs without it.
+  /// True when the lock could not be taken for another reason (its folder cannot be written, is
+  /// full, or others could reach it); the program then runs without it.
   bool Failed() const { return !failure_.isEmpty(); }
-  /// Why the lock could not be taken: the lock file and the system's reason.
+  /// Why the lock could not be taken: the lock file (or its folder) and the reason.
   const QString& failure() const { return failure_; }
 
  private:

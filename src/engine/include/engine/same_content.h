@@ -15,16 +15,24 @@ struct ContentHash {
   bool operator==(const ContentHash&) const = default;
 };
 
+/// Whether a path's last component may be a symbolic link to the file asked about.
+enum class Links {
+  kFollow,  ///< a source, which the user may reach through links
+  kRefuse,  ///< a name in the destination: only a regular file standing there under it counts
+};
+
 /// What the search for a copy already there needs of the file system.
 class ContentProbe {
  public:
   virtual ~ContentProbe() = default;
-  /// The size of the regular file at `path` (links followed); nothing for anything else, or when
-  /// nothing stands there.
-  virtual std::optional<std::uint64_t> RegularFileSize(const std::u16string& path) = 0;
-  /// The digest of the bytes of the file at `path`; `pause`, when given, runs now and then
-  /// while a large file is read. Throws when it cannot be read.
-  virtual ContentHash HashOf(const std::u16string& path, const std::function<void()>& pause) = 0;
+  /// The size of the regular file at `path`; nothing for anything else (a link, under
+  /// `Links::kRefuse`), or when nothing stands there.
+  virtual std::optional<std::uint64_t> RegularFileSize(const std::u16string& path, Links links) = 0;
+  /// The digest of the bytes of the regular file at `path`; nothing when no regular file stands
+  /// there now (as `RegularFileSize`). `pause`, when given, runs now and then while a large file
+  /// is read. Throws when it cannot be read.
+  virtual std::optional<ContentHash> HashOf(const std::u16string& path, Links links,
+                                            const std::function<void()>& pause) = 0;
 };
 
 /// Tells, name by name, whether a file holds the same bytes as one source: sizes first, digests
@@ -36,8 +44,9 @@ class SameContentSearch {
   SameContentSearch(std::u16string source, ContentProbe& probe, std::function<void()> pause = {})
       : source_(std::move(source)), probe_(probe), pause_(std::move(pause)) {}
 
-  /// True when a regular file of the source's size and digest stands at `candidate`.
-  bool Matches(const std::u16string& candidate);
+  /// True when a regular file of the source's size and digest stands at `candidate`: a name in
+  /// the destination (`Links::kRefuse`), or the source of a copy not made yet (`Links::kFollow`).
+  bool Matches(const std::u16string& candidate, Links links);
 
  private:
   std::u16string source_;
@@ -45,6 +54,7 @@ class SameContentSearch {
   std::function<void()> pause_;
   bool size_read_ = false;
   std::optional<std::uint64_t> size_;
+  bool hash_read_ = false;
   std::optional<ContentHash> hash_;
 };
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/copy_run.h"
 #include "copying/copy_stamp.h"
+#include "engine/copy_run.h"
 #include "records/record_files.h"
 
 namespace sorvel::platform {
@@ -103,6 +103,10 @@ struct LoggedRun {
   bool cut = false;           ///< a line could not be read; what came before it is here
   bool in_use = false;        ///< its run still goes on, or an undo of it does
 };
+
+/// How a logged run stands, as the lists of runs show it: "完了", "中止", "エラー", "取り消し",
+/// "途中で終了" (with "(記録が不完全)" when its log was cut), "実行中", "元に戻し済み".
+std::u16string RunStateText(const LoggedRun& run);
 
 /// The run of one log file, which must be this user's own. Reading stops at the first line that
 /// is not a whole record. Throws std::system_error when the file cannot be read or is not ours.

@@ -66,7 +66,9 @@ class FileList : public QListView {
   /// Folders with more entries than this are read in steps of this many, with events in between.
   static constexpr std::size_t kReadInStepsAbove = 20000;
   /// Lists the files of every folder under the folder too, each named by its path below it
-  /// ("2003/a.jpg"), and reloads; off, as the list has always been, unless asked for.
+  /// ("2003/a.jpg"), and reloads; off, as the list has always been, unless asked for. The
+  /// folders below "/" are never listed: the root shows its own files. A tree asked for before
+  /// the list is shown is read once it is, with the folder's own files listed meanwhile.
   void setIncludeSubFolders(bool on);
   bool includeSubFolders() const { return include_sub_folders_; }
   /// The folders below that the last listing of the tree could not read (paths below the folder, as
@@ -90,6 +92,8 @@ class FileList : public QListView {
   void filesDropped(const QStringList& paths);
   /// The list was read again; its selection is empty.
   void reloaded();
+  /// The tree that waited for the list to be shown has been listed (after reloaded()).
+  void waitingTreeListed();
 
  protected:
   /// Select-all (Ctrl+A) belongs to the keyDown handler, so the list does not select all itself.
@@ -103,6 +107,8 @@ class FileList : public QListView {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  /// Reads the tree that waited for the list to be shown.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Load(const QString& folder);
@@ -123,6 +129,10 @@ class FileList : public QListView {
   std::vector<std::unique_ptr<QEvent>> deferred_;
   std::function<void()> yield_;
   bool include_sub_folders_ = false;
+  /// A tree was asked for while the list was not shown; its folder's own files are listed.
+  bool tree_waits_ = false;
+  /// The walk of that tree was overtaken before it ended.
+  bool waited_tree_overtaken_ = false;
   QStringList unread_folders_;
 };
 
