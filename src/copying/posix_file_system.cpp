@@ -32,24 +32,25 @@ constexpr std::string_view kTempStem = "sorvel";
 
 // The temporary copy; a named one is removed unless it was committed.
 struct TempFile {
-  TempFile() = default;
+  explicit TempFile(int folder) : dir(folder) {}
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   ~TempFile() {
-    if (!named_path.empty()) ::unlink(named_path.c_str());
+    if (!named.empty()) ::unlinkat(dir, named.c_str(), 0);
   }
+  int dir;  ///< the folder's descriptor, which outlives the copy
   Fd fd;
-  std::string named_path;  ///< empty for an unnamed O_TMPFILE inode
+  std::string named;  ///< the name in the folder; empty for an unnamed O_TMPFILE inode
 };
 
 // A hidden name that nothing else can hold, and that a later run can tell was left by us.
 void OpenNamedTemp(const std::string& folder, TempFile& temp) {
   for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
-    const std::string path = JoinPath(folder, TempFileName(kTempStem));
-    const int named = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    std::string name = TempFileName(kTempStem);
+    const int named = ::openat(temp.dir, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (named >= 0) {
       temp.fd.Reset(named);
-      temp.named_path = path;
+      temp.named = std::move(name);
       return;
     }
     if (errno != EEXIST) FailOn(errno, msg::kCannotCreateFileIn, folder);
@@ -76,35 +77,33 @@ void RemoveLeftTempFiles(int dir_fd) {
 
 // Which of the ways of committing a copy the folder's file system has, learnt from harmless
 // tries on temporary names, made relative to the folder's descriptor.
-CommitForm ProbeCommitForm(const std::string& folder) {
-  const int tmp = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+CommitForm ProbeCommitForm(int dir, const std::string& folder) {
+  const int tmp = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (tmp >= 0) {
     ::close(tmp);
     return CommitForm::kUnnamed;
   }
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) FailOn(errno, msg::kCannotCreateFileIn, folder);
-  const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.Get() < 0) FailOn(errno, msg::kCannotCreateFileIn, folder);
-  RemoveLeftTempFiles(dir.Get());
+  RemoveLeftTempFiles(dir);
   const std::string probe = TempFileName(kTempStem);
   const std::string second = TempFileName(kTempStem);
-  const int fd = ::openat(dir.Get(), probe.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+  const int fd = ::openat(dir, probe.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
   if (fd < 0) FailOn(errno, msg::kCannotCreateFileIn, folder);
   ::close(fd);
   CommitForm form = CommitForm::kDirect;
   int err = 0;
-  if (::renameat2(dir.Get(), probe.c_str(), dir.Get(), second.c_str(), RENAME_NOREPLACE) == 0) {
+  if (::renameat2(dir, probe.c_str(), dir, second.c_str(), RENAME_NOREPLACE) == 0) {
     form = CommitForm::kNamedNoReplace;
-    ::unlinkat(dir.Get(), second.c_str(), 0);
+    ::unlinkat(dir, second.c_str(), 0);
   } else if (err = errno; Unsupported(err)) {
-    if (::linkat(dir.Get(), probe.c_str(), dir.Get(), second.c_str(), 0) == 0) {
+    if (::linkat(dir, probe.c_str(), dir, second.c_str(), 0) == 0) {
       form = CommitForm::kNamedLink;
-      ::unlinkat(dir.Get(), second.c_str(), 0);
+      ::unlinkat(dir, second.c_str(), 0);
     } else if (err = errno; Unsupported(err) || err == EMLINK) {
       err = 0;  // FAT, exFAT and the like: no atomic form at all
     }
   }
-  ::unlinkat(dir.Get(), probe.c_str(), 0);
+  ::unlinkat(dir, probe.c_str(), 0);
   if (err != 0 && form == CommitForm::kDirect) FailOn(err, msg::kCannotCreateFileIn, folder);
   return form;
 }
@@ -123,17 +122,18 @@ bool DiskFull(const std::system_error& error) {
   return error.code().category() == std::generic_category() && (err == ENOSPC || err == EDQUOT);
 }
 
-// Links an unnamed temporary file under the name; gives false when the name is taken.
-bool LinkUnnamed(int fd, const std::string& to, bool& by_fd_refused) {
+// Links an unnamed temporary file under `name` in the folder `dir`; gives false when the name is
+// taken. `to` is the path, for messages.
+bool LinkUnnamed(int fd, int dir, const std::string& name, const std::string& to, bool& by_fd_refused) {
   if (!by_fd_refused) {
     // Linking the descriptor itself spares the walk through /proc.
-    if (::linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (::linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0) return true;
     if (errno == EEXIST) return false;
     // Older kernels let only CAP_DAC_READ_SEARCH do that, and say ENOENT to everyone else.
     if (errno != ENOENT && errno != EPERM && errno != EINVAL) FailOn(errno, msg::kCannotCreate, to);
   }
   const std::string proc_path = "/proc/self/fd/" + std::to_string(fd);
-  if (::linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+  if (::linkat(AT_FDCWD, proc_path.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
     by_fd_refused = true;
     return true;
   }
@@ -142,27 +142,28 @@ bool LinkUnnamed(int fd, const std::string& to, bool& by_fd_refused) {
 }
 
 // Gives false when the name was taken by the time of the commit.
-bool Commit(TempFile& temp, CommitForm form, const std::string& to, bool& by_fd_refused) {
-  if (temp.named_path.empty()) return LinkUnnamed(temp.fd.Get(), to, by_fd_refused);
+bool Commit(TempFile& temp, CommitForm form, const std::string& name, const std::string& to, bool& by_fd_refused) {
+  if (temp.named.empty()) return LinkUnnamed(temp.fd.Get(), temp.dir, name, to, by_fd_refused);
   if (form == CommitForm::kNamedNoReplace) {
-    if (::renameat2(AT_FDCWD, temp.named_path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-      temp.named_path.clear();
+    if (::renameat2(temp.dir, temp.named.c_str(), temp.dir, name.c_str(), RENAME_NOREPLACE) == 0) {
+      temp.named.clear();
       return true;
     }
     if (errno == EEXIST) return false;
     FailOn(errno, msg::kCannotCreate, to);
   }
   // Without a no-replace rename a hard link still refuses an existing name; the temporary name goes.
-  if (::link(temp.named_path.c_str(), to.c_str()) == 0) return true;
+  if (::linkat(temp.dir, temp.named.c_str(), temp.dir, name.c_str(), 0) == 0) return true;
   if (errno == EEXIST) return false;
   FailOn(errno, msg::kCannotCreate, to);
 }
 
-// Removes the file this process created under `path`, unless something else stands there now.
-void RemoveOwn(const std::string& path, const struct stat& own) {
+// Removes the file this process created under `name` in `dir`, unless something else stands there now.
+void RemoveOwn(int dir, const std::string& name, const struct stat& own) {
   struct stat now {};
-  if (::lstat(path.c_str(), &now) == 0 && now.st_dev == own.st_dev && now.st_ino == own.st_ino) {
-    ::unlink(path.c_str());
+  if (::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == own.st_dev &&
+      now.st_ino == own.st_ino) {
+    ::unlinkat(dir, name.c_str(), 0);
   }
 }
 
@@ -212,30 +213,63 @@ bool PosixFileSystem::IsNormalFile(const std::u16string& path) {
   return native && IsNormalFileAt(*native);
 }
 
-std::size_t PosixFileSystem::MaxNameBytes(const std::u16string& folder) {
-  const std::string native = SystemPathOrThrow(folder);
-  errno = 0;
-  const long limit = ::pathconf(native.c_str(), _PC_NAME_MAX);
-  if (limit >= 0) return static_cast<std::size_t>(limit);
-  if (errno != 0) FailOn(errno, msg::kCannotReadNameLimit, native);
-  return SIZE_MAX;
+int PosixFileSystem::OpenFolder(const std::string& folder, Fd& own) {
+  const std::string key = WithoutTrailingSeparators(folder);
+  if (const auto kept = folders_.find(key); kept != folders_.end()) return kept->second.Get();
+  Fd fd(::open(key.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // A folder that may be written and searched but not read (a drop box) is reached all the same.
+  if (fd.Get() < 0 && errno == EACCES) fd.Reset(::open(key.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Get() < 0 || !keep_folders_) {
+    own = std::move(fd);
+    return own.Get();
+  }
+  return folders_.emplace(key, std::move(fd)).first->second.Get();
 }
 
-std::size_t PosixFileSystem::NameBytes(std::u16string_view name) {
+std::size_t PosixFileSystem::NameLimit(const std::u16string& folder) {
+  const std::string native = WithoutTrailingSeparators(SystemPathOrThrow(folder));
+  Fd own;
+  const int dir = OpenFolder(native, own);
+  if (dir < 0) FailOn(errno, msg::kCannotReadNameLimit, native);
+  const NameRule rule = NameRuleOf(dir, native);
+  name_units_.insert_or_assign(native, rule.unit);
+  return rule.limit;
+}
+
+std::size_t PosixFileSystem::NameLength(const std::u16string& folder, std::u16string_view name) {
+  const std::string native = WithoutTrailingSeparators(SystemPathOrThrow(folder));
+  auto unit = name_units_.find(native);
+  if (unit == name_units_.end()) {
+    NameLimit(folder);
+    unit = name_units_.find(native);
+  }
+  if (unit->second == NameUnit::kUtf16) return name.size();
   return SystemPath(std::u16string(name)).value_or(std::string()).size();
 }
 
 bool PosixFileSystem::NameTaken(const std::u16string& path) {
   const std::string native = SystemPathOrThrow(path);
+  Fd own;
+  const int dir = OpenFolder(ParentFolder(native), own);
+  if (dir < 0 && errno == ENOENT) return false;
   struct stat st {};
-  if (::lstat(native.c_str(), &st) == 0) return true;
+  if (dir >= 0 && ::fstatat(dir, LastComponent(native).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
   if (errno == ENOENT) return false;
   FailOn(errno, msg::kCannotLookUp, native);
 }
 
 bool PosixFileSystem::ListNames(const std::u16string& folder, const NameFn& each) {
-  const DirStream dir(::opendir(SystemPathOrThrow(folder).c_str()));
-  if (!dir) return false;
+  Fd own;
+  const int folder_fd = OpenFolder(SystemPathOrThrow(folder), own);
+  if (folder_fd < 0) return false;
+  // A description of its own: the kept descriptor's offset is left alone.
+  const int list_fd = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (list_fd < 0) return false;
+  const DirStream dir(::fdopendir(list_fd));
+  if (!dir) {
+    ::close(list_fd);
+    return false;
+  }
   std::u16string name;
   for (;;) {
     errno = 0;
@@ -250,7 +284,13 @@ bool PosixFileSystem::ListNames(const std::u16string& folder, const NameFn& each
 
 void PosixFileSystem::CreateFolder(const std::u16string& path) {
   const std::string native = SystemPathOrThrow(path);
-  if (::mkdir(native.c_str(), 0777) == 0) return;
+  if (::mkdir(native.c_str(), 0777) == 0) {
+    // A folder of the run removed and made again is the new one from now on.
+    const std::string key = WithoutTrailingSeparators(native);
+    folders_.erase(key);
+    forms_.erase(key);
+    return;
+  }
   const int err = errno;
   struct stat st {};
   // A folder made by someone else at the same moment serves as well as our own.
@@ -265,12 +305,20 @@ void PosixFileSystem::PlanCopies(const std::vector<std::u16string>& sources, con
     read_ahead_.End();
     return;
   }
+  keep_folders_ = true;
   std::vector<std::string> native;
   native.reserve(sources.size());
   for (const std::u16string& source : sources) {
     if (std::optional<std::string> path = SystemPath(source)) native.push_back(std::move(*path));
   }
-  read_ahead_.Plan(std::move(native), WithoutTrailingSeparators(*native_folder));
+  Fd own;
+  const int dir = OpenFolder(*native_folder, own);
+  Fd copies(dir < 0 ? -1 : ::fcntl(dir, F_DUPFD_CLOEXEC, 0));
+  if (copies.Get() < 0) {
+    read_ahead_.End();
+    return;
+  }
+  read_ahead_.Plan(std::move(native), WithoutTrailingSeparators(*native_folder), std::move(copies));
 }
 
 void PosixFileSystem::EndPlan() {
@@ -278,6 +326,8 @@ void PosixFileSystem::EndPlan() {
   last_.reset();
   read_ahead_.End();
   forms_.clear();
+  folders_.clear();
+  keep_folders_ = false;
   if (cancel_.stop_requested()) cancel_ = std::stop_source();
 }
 
@@ -297,7 +347,10 @@ FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
     }
   }
   if (held_ && SourceUnchanged(src_path, held_->copy.source)) {
-    const bool linked = LinkUnnamed(held_->copy.fd.Get(), dst_path, link_by_fd_refused_);
+    Fd own;
+    const int dir = OpenFolder(folder, own);
+    if (dir < 0) FailOn(errno, msg::kCannotCreate, dst_path);
+    const bool linked = LinkUnnamed(held_->copy.fd.Get(), dir, LastComponent(dst_path), dst_path, link_by_fd_refused_);
     if (!linked) return CopyResult::kNameTaken;
     Remember(dst_path, std::move(held_->copy.fd));
     held_.reset();
@@ -325,8 +378,9 @@ constexpr auto kFlushPoll = std::chrono::milliseconds(5);
 
 void PosixFileSystem::Flush() {
   std::vector<dev_t> flushed;
-  for (const std::string& folder : committed_) {
-    const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  for (auto& [folder, dir] : committed_) {
+    // Without a descriptor of a copy (none was left to duplicate), the folder is opened again.
+    if (dir.Get() < 0) dir.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
     if (dir.Get() < 0 || ::fstat(dir.Get(), &st) != 0) FailOn(errno, msg::kCannotFlush, folder);
     if (std::find(flushed.begin(), flushed.end(), st.st_dev) != flushed.end()) continue;
@@ -359,13 +413,19 @@ std::optional<CopyStamp> PosixFileSystem::CommittedStamp(const std::u16string& c
 }
 
 void PosixFileSystem::Committed(const std::string& folder) {
-  if (std::find(committed_.begin(), committed_.end(), folder) == committed_.end()) committed_.push_back(folder);
+  const auto listed = std::find_if(committed_.begin(), committed_.end(),
+                                   [&folder](const auto& entry) { return entry.first == folder; });
+  if (listed != committed_.end()) return;
+  // The flush comes after EndPlan, through the copy just committed: its file system is the one
+  // written, and a folder open for its path alone could not be flushed.
+  const int copy = last_ ? last_->fd.Get() : -1;
+  committed_.emplace_back(folder, Fd(copy < 0 ? -1 : ::fcntl(copy, F_DUPFD_CLOEXEC, 0)));
 }
 
-CommitForm PosixFileSystem::FormFor(const std::string& folder) {
+CommitForm PosixFileSystem::FormFor(int dir, const std::string& folder) {
   const auto known = forms_.find(folder);
   if (known != forms_.end()) return known->second;
-  const CommitForm form = ProbeCommitForm(folder);
+  const CommitForm form = ProbeCommitForm(dir, folder);
   forms_.emplace(folder, form);
   return form;
 }
@@ -380,12 +440,16 @@ FileSystem::CopyResult PosixFileSystem::CopyNow(const std::string& src_path, con
   if (!S_ISREG(st.st_mode)) FailOn(EINVAL, msg::kNotRegularFile, src_path);
 
   const std::string folder = ParentFolder(dst_path);
-  const CommitForm form = FormFor(folder);
-  if (form == CommitForm::kDirect) return CopyDirect(src.Get(), st, src_path, dst_path, progress);
+  Fd own;
+  const int dir = OpenFolder(folder, own);
+  if (dir < 0) FailOn(errno, msg::kCannotCreateFileIn, folder);
+  const CommitForm form = FormFor(dir, folder);
+  const std::string name = LastComponent(dst_path);
+  if (form == CommitForm::kDirect) return CopyDirect(src.Get(), st, src_path, dir, name, dst_path, progress);
   const mode_t mode = CopyMode(st);
-  TempFile temp;
+  TempFile temp(dir);
   if (form == CommitForm::kUnnamed) {
-    temp.fd.Reset(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    temp.fd.Reset(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (temp.fd.Get() < 0) FailOn(errno, msg::kCannotCreateFileIn, folder);
   } else {
     OpenNamedTemp(folder, temp);
@@ -393,13 +457,13 @@ FileSystem::CopyResult PosixFileSystem::CopyNow(const std::string& src_path, con
   CopyFileData(src.Get(), st, temp.fd.Get(), buffer_, progress, cancel_.get_token(), src_path, dst_path);
   // A cancel during the last progress report still drops the file: it has no name yet.
   if (cancel_.stop_requested()) FailOn(ECANCELED, msg::kCopyStopped, dst_path);
-  const bool mode_exact = temp.named_path.empty() && UmaskKeeps(umask_, mode);
+  const bool mode_exact = temp.named.empty() && UmaskKeeps(umask_, mode);
   CopyFileMetadata(temp.fd.Get(), st, mode_exact, dst_path);
-  if (!Commit(temp, form, dst_path, link_by_fd_refused_)) return CopyResult::kNameTaken;
+  if (!Commit(temp, form, name, dst_path, link_by_fd_refused_)) return CopyResult::kNameTaken;
   // The temporary name of a linked copy goes before the stamp, which its removal changes.
-  if (!temp.named_path.empty()) {
-    ::unlink(temp.named_path.c_str());
-    temp.named_path.clear();
+  if (!temp.named.empty()) {
+    ::unlinkat(dir, temp.named.c_str(), 0);
+    temp.named.clear();
   }
   Remember(dst_path, std::move(temp.fd));
   return CopyResult::kCopied;
@@ -410,9 +474,10 @@ FileSystem::CopyResult PosixFileSystem::CopyNow(const std::string& src_path, con
 // stop included. Only a kill of the process in mid-file (SIGKILL, a power cut) can leave a
 // partial copy there: such a file system offers no way to prevent it.
 FileSystem::CopyResult PosixFileSystem::CopyDirect(int src, const struct stat& st, const std::string& src_path,
-                                                   const std::string& dst_path, const CopyProgressFn& progress) {
+                                                   int dir, const std::string& name, const std::string& dst_path,
+                                                   const CopyProgressFn& progress) {
   const mode_t mode = CopyMode(st);
-  Fd dst(::open(dst_path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode));
+  Fd dst(::openat(dir, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode));
   if (dst.Get() < 0) {
     if (errno == EEXIST) return CopyResult::kNameTaken;
     FailOn(errno, msg::kCannotCreate, dst_path);
@@ -420,7 +485,7 @@ FileSystem::CopyResult PosixFileSystem::CopyDirect(int src, const struct stat& s
   struct stat own {};
   if (::fstat(dst.Get(), &own) != 0) {
     const int err = errno;
-    ::unlink(dst_path.c_str());  // just made by the open above, under a name that was free
+    ::unlinkat(dir, name.c_str(), 0);  // just made by the open above, under a name that was free
     FailOn(err, msg::kCannotCreate, dst_path);
   }
   try {
@@ -437,7 +502,7 @@ FileSystem::CopyResult PosixFileSystem::CopyDirect(int src, const struct stat& s
     const ContentHash content = HashDescriptor(src, buffer_.Get(), CopyBuffer::Size(), src_path);
     Remember(dst_path, std::move(kept), content);
   } catch (...) {
-    RemoveOwn(dst_path, own);
+    RemoveOwn(dir, name, own);
     throw;
   }
   return CopyResult::kCopied;
@@ -454,9 +519,13 @@ bool PosixFileSystem::VerifyCopy(const std::u16string& source, const std::u16str
   const Fd src(::open(src_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (src.Get() < 0) FailOn(errno, msg::kCannotOpen, src_path);
   // The copy just committed is read through its own descriptor, never looked up again by name.
+  Fd own;
+  const int dir = OpenFolder(ParentFolder(dst_path), own);
+  if (dir < 0) FailOn(errno, msg::kCannotOpen, dst_path);
+  const std::string name = LastComponent(dst_path);
   Fd opened;
   if (!last_ || last_->path != dst_path) {
-    opened.Reset(::open(dst_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
+    opened.Reset(::openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
     if (opened.Get() < 0) FailOn(errno, msg::kCannotOpen, dst_path);
   }
   const Fd& dst = opened.Get() >= 0 ? opened : last_->fd;
@@ -464,8 +533,8 @@ bool PosixFileSystem::VerifyCopy(const std::u16string& source, const std::u16str
   const auto remove_copy = [&] {
     struct stat checked {};
     struct stat now {};
-    if (::fstat(dst.Get(), &checked) == 0 && ::lstat(dst_path.c_str(), &now) == 0 &&
-        checked.st_dev == now.st_dev && checked.st_ino == now.st_ino && ::unlink(dst_path.c_str()) != 0) {
+    if (::fstat(dst.Get(), &checked) == 0 && ::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        checked.st_dev == now.st_dev && checked.st_ino == now.st_ino && ::unlinkat(dir, name.c_str(), 0) != 0) {
       FailOn(errno, msg::kCannotRemove, dst_path);
     }
   };

@@ -24,11 +24,12 @@ bool NotToMakeAhead(std::string_view name, const struct stat& st) {
 
 }  // namespace
 
-void ReadAhead::Plan(std::vector<std::string> sources, std::string folder) {
+void ReadAhead::Plan(std::vector<std::string> sources, std::string folder, Fd dir) {
   End();
   if (sources.empty()) return;
   sources_ = std::move(sources);
   folder_ = std::move(folder);
+  folder_fd_ = std::move(dir);
   first_index_.reserve(sources_.size());
   for (std::size_t i = 0; i < sources_.size(); ++i) first_index_.emplace(sources_[i], i);
   try {
@@ -53,6 +54,7 @@ void ReadAhead::End() {
   first_index_.clear();
   sources_.clear();
   folder_.clear();
+  folder_fd_.Reset();
 }
 
 std::optional<ReadAhead::Copy> ReadAhead::Take(const std::string& source, const std::string& folder) {
@@ -138,7 +140,7 @@ std::optional<ReadAhead::Copy> ReadAhead::Make(const std::string& source, bool& 
     return std::nullopt;
   }
   const mode_t mode = CopyMode(copy.source);
-  copy.fd.Reset(::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+  copy.fd.Reset(::openat(folder_fd_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
   // Where unnamed files cannot be made, or anything fails, the run's own copy meets the cause.
   stop = true;
   if (copy.fd.Get() < 0) return std::nullopt;

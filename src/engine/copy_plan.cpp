@@ -39,19 +39,19 @@ std::optional<std::u16string> CopyPlanner::ParentOf(const std::u16string& path) 
   return parent;
 }
 
-std::size_t CopyPlanner::NameLimit(const std::u16string& folder) {
-  if (folder != empty_folder_) return fs_.MaxNameBytes(folder);
+CopyPlanner::NameRule CopyPlanner::RuleFor(const std::u16string& folder) {
+  if (folder != empty_folder_) return NameRule{folder, fs_.NameLimit(folder)};
   // The folder to be created lies on the file system of its nearest existing parent.
   for (std::optional<std::u16string> parent = ParentOf(folder); parent; parent = ParentOf(*parent)) {
-    if (fs_.FolderExists(*parent)) return fs_.MaxNameBytes(*parent);
+    if (fs_.FolderExists(*parent)) return NameRule{*parent, fs_.NameLimit(*parent)};
   }
-  return SIZE_MAX;
+  return NameRule{};
 }
 
 bool CopyPlanner::Fits(const std::u16string& folder, const std::u16string& name) {
-  auto limit = name_limits_.find(folder);
-  if (limit == name_limits_.end()) limit = name_limits_.emplace(folder, NameLimit(folder)).first;
-  return fs_.NameBytes(name) <= limit->second;
+  auto rule = name_rules_.find(folder);
+  if (rule == name_rules_.end()) rule = name_rules_.emplace(folder, RuleFor(folder)).first;
+  return rule->second.limit == SIZE_MAX || fs_.NameLength(rule->second.measured, name) <= rule->second.limit;
 }
 
 bool CopyPlanner::TakenOnDisk(const std::u16string& folder, const std::u16string& path) {

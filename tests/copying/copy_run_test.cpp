@@ -1,6 +1,11 @@
 #include "engine/copy_run.h"
 
+#include <fcntl.h>
+#include <sched.h>
+#include <stdio.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +14,9 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 
+#include "copying/name_rule.h"
 #include "copying/posix_file_system.h"
 #include "core/failure.h"
 #include "core/program_state.h"
@@ -346,6 +353,52 @@ class HookedFileSystem : public platform::PosixFileSystem {
     return PosixFileSystem::CopyNewFile(from, to, progress);
   }
 };
+
+// The destination is swapped for a link to another folder in the middle of the run: the run
+// goes on in the folder it began with, its lookups, commits, checks and flush included.
+TEST_F(CopyRunTest, DestinationSwappedForALinkMidRunKeepsEveryCopyInTheFolderItBeganWith) {
+  struct Case {
+    const char* name;
+    bool verify;
+    std::size_t swap_before;  ///< the copy before which the folder is swapped
+  };
+  const Case cases[] = {
+      {"early", false, 1},
+      {"past_the_copies_made_ahead", false, 40},
+      {"with_the_check", true, 3},
+  };
+  Names sources;
+  for (int i = 0; i < 60; ++i) sources.push_back("f" + std::to_string(100 + i) + ".txt");
+  Capture(sources);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.Reset();
+    fs::remove_all(out_);
+    fs::remove_all(tmp_ / "Other");
+    fs::remove_all(tmp_ / "Began");
+    fs::create_directory(out_);
+    fs::create_directory(tmp_ / "Other");
+    // A name free in the folder of the run but taken in the other one must still be free.
+    WriteFile(tmp_ / "Other" / ("Data-Photos_" + sources.back()), "other's");
+    fs::create_directory_symlink(tmp_ / "Other", tmp_ / "Began");
+    HookedFileSystem hooked;
+    std::size_t copies = 0;
+    hooked.before_copy = [&](const std::u16string&, const std::u16string&) {
+      if (copies++ != c.swap_before) return;
+      ASSERT_EQ(::renameat2(AT_FDCWD, out_.c_str(), AT_FDCWD, (tmp_ / "Began").c_str(), RENAME_EXCHANGE), 0);
+    };
+    CopyRequest request = Request();
+    request.verify = c.verify;
+    const CopyRunResult result = CopyRun(request, state_.va_int_Stop, host_, host_, hooked);
+    EXPECT_TRUE(host_.errors.empty());
+    ASSERT_TRUE(fs::is_symlink(out_)) << "the swap took place";
+    EXPECT_EQ(NamesIn(tmp_ / "Other"), Names{"Data-Photos_" + sources.back()});
+    Names expected;
+    for (const auto& name : sources) expected.push_back("Data-Photos_" + name);
+    EXPECT_EQ(NamesIn(tmp_ / "Began"), expected);
+    EXPECT_EQ(ReadFile(tmp_ / "Began" / expected.back()), "content of " + sources.back());
+  }
+}
 
 TEST_F(CopyRunTest, FolderStillMissingAfterCreationIsTold) {
   state_.va_str_DirTo = U16(tmp_ / "Missing");
@@ -887,6 +940,137 @@ TEST_F(CopyRunTest, NamesTooLongForTheDestinationAreToldAtTheEnd) {
                 u"    xxxxxxxxxx.txt\r\n");
     }
   }
+}
+
+// A file system image mounted on the destination, as root in a mount namespace of the test's own.
+struct MountedImage {
+  const char* name;
+  const char* needs;  ///< the commands it takes
+  const char* make;   ///< makes $IMG and mounts it on $OUT, $LOOP naming a loop device if one is made
+  bool counts_utf16;
+  bool ascii_only;  ///< the driver refuses other names whatever their length
+};
+
+void PrintTo(const MountedImage& image, std::ostream* out) { *out << image.name; }
+
+class NameLengthOnMountsTest : public CopyRunTest, public ::testing::WithParamInterface<MountedImage> {
+ protected:
+  void SetUp() override {
+    CopyRunTest::SetUp();
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      GTEST_SKIP() << "no private mount namespace";
+    }
+    if (Shell(std::string("for c in ") + GetParam().needs + "; do command -v $c; done >/dev/null") != 0) {
+      GTEST_SKIP() << "needs " << GetParam().needs;
+    }
+    if (Shell(std::string("{ set -e; ") + GetParam().make + "; } >/dev/null 2>&1") != 0) GTEST_SKIP() << "cannot mount";
+  }
+  void TearDown() override {
+    Shell("umount $OUT 2>/dev/null; [ ! -s $LOOPFILE ] || losetup -d $(cat $LOOPFILE) 2>/dev/null");
+    CopyRunTest::TearDown();
+  }
+
+  int Shell(const std::string& command) const {
+    const std::string vars = "IMG=" + (tmp_ / "image").string() + " OUT=" + out_.string() +
+                             " LOOPFILE=" + (tmp_ / "loop").string() + "; ";
+    return std::system(("bash -c '" + vars + command + "'").c_str());
+  }
+};
+
+std::string Repeat(std::string_view piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// Names are held to the limit in the units the file system stores them in: on exFAT and NTFS a
+// 299-byte name of 121 UTF-16 units fits, as characters beyond the BMP take two units each.
+TEST_P(NameLengthOnMountsTest, NamesAreCountedInTheUnitsTheFileSystemStores) {
+  struct Case {
+    const char* name;
+    std::string add;     ///< the added directory string
+    std::string source;  ///< the file's name
+    std::size_t units;   ///< of the copy's name
+    bool ascii;
+    bool missing_destination;  ///< the run creates it, below the mount
+  };
+  const Case cases[] = {
+      {"299_bytes_of_121_units", Repeat("写", 30), Repeat("真", 59) + Repeat("x", 28) + ".txt", 121, false, false},
+      {"299_bytes_in_a_folder_to_be_created", Repeat("写", 30), Repeat("真", 59) + Repeat("x", 28) + ".txt", 121,
+       false, true},
+      {"one_unit_over", Repeat("写", 200), Repeat("x", 52) + ".txt", 256, false, false},
+      {"pairs_at_the_limit", Repeat("😀", 125), "a.txt", 255, false, false},
+      {"pairs_one_unit_over", Repeat("😀", 125), "ab.txt", 256, false, false},
+      {"ascii_at_the_limit", Repeat("d", 200), Repeat("x", 51) + ".txt", 255, true, false},
+      {"ascii_one_over", Repeat("d", 200), Repeat("x", 52) + ".txt", 256, true, false},
+  };
+  const MountedImage& mount = GetParam();
+  for (const auto& c : cases) {
+    if (mount.ascii_only && !c.ascii) continue;
+    SCOPED_TRACE(c.name);
+    const std::string target = c.add + c.source;
+    const std::size_t length = mount.counts_utf16 ? c.units : target.size();
+    const bool fits = length <= 255;
+    const fs::path folder = c.missing_destination ? out_ / "new" : out_;
+    fs::remove_all(src_);
+    fs::create_directory(src_);
+    state_.va_ary_Files = {u""};
+    Capture({c.source});
+    state_.va_str_AddDirStr = FromUtf8(c.add);
+    state_.va_str_DirTo = U16(folder);
+    host_.Reset();
+    host_.answers = {Answer::kYes};
+    platform::PosixFileSystem fs;
+
+    const CopyRunResult result = Run(fs);
+
+    EXPECT_TRUE(host_.errors.empty()) << (host_.errors.empty() ? "" : ToUtf8(host_.errors[0].description));
+    ASSERT_EQ(result.files.size(), 1u);
+    EXPECT_EQ(result.files[0].outcome, fits ? FileOutcome::kCopied : FileOutcome::kNameTooLong);
+    if (fits) {
+      EXPECT_EQ(ReadFile(folder / target), "content of " + c.source);
+    }
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+    if (c.missing_destination) fs::remove_all(folder);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, NameLengthOnMountsTest,
+    ::testing::Values(
+        MountedImage{"ext4", "mkfs.ext4", "truncate -s 32M $IMG; mkfs.ext4 -q $IMG; mount -o loop $IMG $OUT", false,
+                     false},
+        MountedImage{"exfat_fuse", "mkfs.exfat mount.exfat-fuse losetup",
+                     "truncate -s 32M $IMG; mkfs.exfat $IMG; losetup -f --show $IMG >$LOOPFILE; "
+                     "mount.exfat-fuse $(cat $LOOPFILE) $OUT",
+                     true, false},
+        MountedImage{"ntfs_3g_on_a_loop_device", "mkntfs ntfs-3g losetup",
+                     "truncate -s 32M $IMG; mkntfs -F -q -f $IMG; losetup -f --show $IMG >$LOOPFILE; "
+                     "ntfs-3g $(cat $LOOPFILE) $OUT",
+                     true, false},
+        MountedImage{"ntfs_3g_on_an_image_file", "mkntfs ntfs-3g",
+                     "truncate -s 32M $IMG; mkntfs -F -q -f $IMG; ntfs-3g $IMG $OUT", true, false},
+        MountedImage{"fusefat", "mkfs.fat fusefat", "truncate -s 32M $IMG; mkfs.fat $IMG; fusefat -o rw+ $IMG $OUT",
+                     true, true}),
+    [](const ::testing::TestParamInfo<MountedImage>& image) { return std::string(image.param.name); });
+
+TEST(MountInfoTest, FindsTheMountOfADeviceAndTellsFileSystemsBySector) {
+  const std::string mountinfo =
+      "29 1 254:1 / / rw,relatime shared:1 - ext4 /dev/vda1 rw\n"
+      "67 29 7:0 / /media/a\\040b rw,relatime shared:5 master:2 - fuseblk /dev/loop0 rw,user_id=0\n"
+      "68 29 0:42 / /mnt/fat rw,relatime - fuse.fusefat fusefat rw\n";
+  const std::optional<platform::MountEntry> loop = platform::MountOfDevice(mountinfo, 7, 0);
+  ASSERT_TRUE(loop);
+  EXPECT_EQ(loop->type, "fuseblk");
+  EXPECT_EQ(loop->source, "/dev/loop0");
+  EXPECT_EQ(platform::MountOfDevice(mountinfo, 0, 42)->type, "fuse.fusefat");
+  EXPECT_FALSE(platform::MountOfDevice(mountinfo, 7, 1));
+  std::string sector(512, '\0');
+  EXPECT_EQ(platform::BootSectorType(sector), "");
+  EXPECT_EQ(platform::BootSectorType(sector.replace(3, 8, "EXFAT   ")), "exfat");
+  EXPECT_EQ(platform::BootSectorType(sector.replace(3, 8, "NTFS    ")), "ntfs");
+  EXPECT_EQ(platform::BootSectorType(sector.replace(3, 8, "mkfs.fat").replace(82, 8, "FAT32   ")), "vfat");
 }
 
 TEST_F(CopyRunTest, NoFreeNumberAndTooLongAreToldInOneMessage) {

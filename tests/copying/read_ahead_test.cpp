@@ -1,5 +1,6 @@
 #include "copying/read_ahead.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +51,7 @@ class ReadAheadTest : public ::testing::Test {
   }
 
   std::string Src(const std::string& name) const { return (src_ / name).string(); }
+  Fd Dst() const { return Fd(::open(dst_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); }
 
   TempFolder tmp_;
   fs::path src_ = tmp_ / "src";
@@ -62,7 +64,7 @@ TEST_F(ReadAheadTest, MakesCopiesInOrderAndDropsThosePassedOver) {
   WriteFile(src_ / "b.txt", "bravo");
   WriteFile(src_ / "c.txt", PatternBytes(200000));
   ASSERT_EQ(::chmod(Src("c.txt").c_str(), 0640), 0);
-  ahead_.Plan({Src("a.txt"), Src("b.txt"), Src("c.txt")}, dst_.string());
+  ahead_.Plan({Src("a.txt"), Src("b.txt"), Src("c.txt")}, dst_.string(), Dst());
   ASSERT_TRUE(WaitForUnnamedFiles(dst_, 3));
   EXPECT_EQ(NamesIn(dst_), std::vector<std::string>{}) << "nothing made ahead has a name";
 
@@ -94,7 +96,7 @@ TEST_F(ReadAheadTest, MakesNothingAheadButSmallVisibleRegularFiles) {
   std::vector<std::string> plan;
   for (const auto& name : passed) plan.push_back(Src(name));
   plan.push_back(Src("last.txt"));
-  ahead_.Plan(plan, dst_.string());
+  ahead_.Plan(plan, dst_.string(), Dst());
   // The worker goes in order: once the last copy is made, it has decided on all the others.
   ASSERT_TRUE(WaitForUnnamedFiles(dst_, 1));
   for (const auto& name : passed) EXPECT_FALSE(ahead_.Take(Src(name), dst_.string())) << name;
@@ -107,7 +109,7 @@ TEST_F(ReadAheadTest, EndDropsEveryCopyNotTaken) {
     WriteFile(src_ / ("f" + std::to_string(i)), "x");
     plan.push_back(Src("f" + std::to_string(i)));
   }
-  ahead_.Plan(plan, dst_.string());
+  ahead_.Plan(plan, dst_.string(), Dst());
   ASSERT_TRUE(WaitForUnnamedFiles(dst_, 32));
   ::usleep(50000);
   EXPECT_EQ(UnnamedFilesIn(dst_), 32) << "no more are made ahead of the next one to be taken";
@@ -134,7 +136,7 @@ TEST_F(ReadAheadTest, EveryCopyTakenIsOfTheFileAskedFor) {
   const OneCpu one_cpu;
   int taken = 0;
   for (int round = 0; round < 100; ++round) {
-    ahead_.Plan(plan, dst_.string());
+    ahead_.Plan(plan, dst_.string(), Dst());
     ASSERT_TRUE(WaitForUnnamedFiles(dst_, 1)) << "the first copy is under way";
     for (std::size_t i = 0; i < kFiles; ++i) {
       const std::optional<ReadAhead::Copy> copy = ahead_.Take(plan[i], dst_.string());

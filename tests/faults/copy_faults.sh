@@ -351,6 +351,38 @@ case $case_name in
     expect_error 13
     expect_destination 1.bin=1.bin
     ;;
+  swapped_destination|swapped_destination_named_temp)
+    # The destination is swapped for a link to another folder between two commits: every copy
+    # still goes into the folder the run began in, the taken name found there too.
+    prepare_destination
+    mkdir "$work/other"
+    ln -s "$work/other" "$work/began"
+    no_tmpfile=()
+    [ "$case_name" = swapped_destination_named_temp ] && no_tmpfile=(SORVEL_SHIM_NO_TMPFILE=1)
+    run_driver env "$preload" "${no_tmpfile[@]}" SORVEL_SHIM_SWAP_AT_COMMIT=2 \
+      SORVEL_SHIM_SWAP_FOLDER="$dst" SORVEL_SHIM_SWAP_WITH="$work/began"
+    expect_shim "swapped destination #2"
+    [ "$status" -eq 0 ] || fail "status $status"
+    [ -z "$(ls -A "$work/other")" ] || fail "the other folder got $(ls -A "$work/other")"
+    rm "$dst"
+    mv "$work/began" "$dst"
+    expect_destination 1.bin=1.bin "2[001].bin=2.bin" 3.bin=3.bin
+    ;;
+  drop_box_destination)
+    # A destination that may be written and searched but not read takes the copies all the same,
+    # its taken names found one by one, and is flushed through a copy.
+    prepare_destination
+    chmod 0333 "$dst"
+    if is_root; then
+      command -v setpriv >/dev/null || skip "setpriv is needed to drop root's file access rights"
+      run_driver setpriv --bounding-set=-dac_override,-dac_read_search --inh-caps=-all
+    else
+      run_driver
+    fi
+    chmod 0755 "$dst"
+    [ "$status" -eq 0 ] || fail "status $status"
+    expect_destination 1.bin=1.bin "2[001].bin=2.bin" 3.bin=3.bin
+    ;;
   truncated_source)
     prepare_destination
     run_driver env "$preload" SORVEL_SHIM_TRUNCATE="$src/2.bin"
@@ -390,9 +422,11 @@ case $case_name in
     traced
     [ "$status" -eq 0 ] || fail "status $status"
     grep -q 'O_TMPFILE' "$work/trace.txt" || fail "no O_TMPFILE open"
-    grep -q 'linkat([0-9]*, "", AT_FDCWD, ".*/dst/1.bin", AT_EMPTY_PATH) = 0' \
+    grep -q 'linkat([0-9]*, "", [0-9]*, "1.bin", AT_EMPTY_PATH) = 0' \
       "$work/trace.txt" || fail "no linkat commit of the descriptor"
     grep -Eq '^copy_file_range\(' "$work/trace.txt" || fail "data not copied with copy_file_range"
+    # Every step in the destination goes through the folder's descriptor, never a path into it.
+    grep -E '"[^"]*/dst/[^"]+"' "$work/trace.txt" && fail "a path into the destination was looked up"
     # The copies are made durable once, at the run's end: one syncfs, no fsync of each file.
     [ "$(grep -c '^syncfs(' "$work/trace.txt")" -eq 1 ] || fail "not exactly one syncfs"
     grep -Eq '^f?sync\(|^fdatasync\(' "$work/trace.txt" && fail "a copy was synced on its own"
@@ -405,8 +439,9 @@ case $case_name in
     [ "$status" -eq 0 ] || fail "status $status"
     grep -Eq '^pwrite64\(' "$work/trace.txt" || fail "fallback data not written with pwrite64"
     grep -Eq '^pread64\([0-9]+, .*, 1048576, 0\) = 1048576' "$work/trace.txt" || fail "fallback data not read with pread64"
-    grep -q 'renameat2(AT_FDCWD, ".*/dst/.sorvel-[0-9a-f-]*.tmp", AT_FDCWD, ".*/dst/1.bin", RENAME_NOREPLACE) = 0' \
+    grep -q 'renameat2([0-9]*, ".sorvel-[0-9a-f-]*.tmp", [0-9]*, "1.bin", RENAME_NOREPLACE) = 0' \
       "$work/trace.txt" || fail "no renameat2 commit of a hidden temporary file"
+    grep -E '"[^"]*/dst/[^"]+"' "$work/trace.txt" && fail "a path into the destination was looked up"
     expect_destination 1.bin=1.bin "2[001].bin=2.bin" 3.bin=3.bin
     ;;
   link_by_fd_refused)

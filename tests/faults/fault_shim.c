@@ -3,8 +3,11 @@
  *                                   copy_file_range on fd > 2) fails
  * SORVEL_SHIM_FAIL_WRITES_FROM=N[:ERRNO]  every data write from the Nth on, of any size, fails
  * SORVEL_SHIM_NO_COPY_RANGE=1       copy_file_range fails as between two file systems
- * SORVEL_SHIM_RACE_COMMIT=N         the Nth commit (linkat, renameat2, link, or an O_EXCL open of a
- *                                   name that is not hidden) finds its name taken
+ * SORVEL_SHIM_RACE_COMMIT=N         the Nth commit (linkat, renameat2 or link to a name that is not
+ *                                   hidden, or an O_EXCL open or openat of one) finds its name taken
+ * SORVEL_SHIM_SWAP_AT_COMMIT=N       just before the Nth commit, the folder SORVEL_SHIM_SWAP_FOLDER
+ *                                   trades places with SORVEL_SHIM_SWAP_WITH (a link to another
+ *                                   folder), as another program might swap the destination
  * SORVEL_SHIM_TRUNCATE=PATH         PATH is cut to 1000 bytes after its first read or copy
  * SORVEL_SHIM_NO_TMPFILE=1          opening with O_TMPFILE fails as on a file system without it
  * SORVEL_SHIM_WRITE_DELAY_MS=N      every data write of 64 KiB or more first sleeps N ms, so that a
@@ -30,6 +33,7 @@
 static int write_calls;
 static int all_write_calls;
 static int commit_calls;
+static int swap_calls;
 static int link_by_fd_refusals;
 static int truncated;
 static int sync_calls;
@@ -138,12 +142,32 @@ ssize_t copy_file_range(int fd_in, off_t *off_in, int fd_out, off_t *off_out, si
   return got;
 }
 
-/* Puts another program's file under the name the commit is about to take. */
-static void MaybeRace(const char *new_path) {
+/* Temporary files and the commit form's probes have hidden names; copies do not. */
+static int Hidden(const char *path) {
+  const char *slash = strrchr(path, '/');
+  return (slash ? slash[1] : path[0]) == '.';
+}
+
+/* Swaps the destination folder for a link to another one with RENAME_EXCHANGE. */
+static void MaybeSwap(void) {
+  const int nth = EnvNumber("SORVEL_SHIM_SWAP_AT_COMMIT", NULL);
+  if (nth <= 0 || __atomic_add_fetch(&swap_calls, 1, __ATOMIC_SEQ_CST) != nth) return;
+  int (*real)(int, const char *, int, const char *, unsigned int) = Next("renameat2");
+  if (real(AT_FDCWD, getenv("SORVEL_SHIM_SWAP_FOLDER"), AT_FDCWD, getenv("SORVEL_SHIM_SWAP_WITH"),
+           RENAME_EXCHANGE) != 0) {
+    abort();
+  }
+  Say("swapped destination", nth);
+}
+
+/* Puts another program's file under the name the commit is about to take, in the folder `dir`. */
+static void MaybeRace(int dir, const char *new_path) {
+  if (Hidden(new_path)) return;
+  MaybeSwap();
   const int nth = EnvNumber("SORVEL_SHIM_RACE_COMMIT", NULL);
   if (__atomic_add_fetch(&commit_calls, 1, __ATOMIC_SEQ_CST) != nth) return;
-  int (*real_open)(const char *, int, ...) = Next("open");
-  const int fd = real_open(new_path, O_CREAT | O_EXCL | O_WRONLY, 0644);
+  int (*real_openat)(int, const char *, int, ...) = Next("openat");
+  const int fd = real_openat(dir, new_path, O_CREAT | O_EXCL | O_WRONLY, 0644);
   if (fd < 0) abort();
   ssize_t (*real_write)(int, const void *, size_t) = Next("write");
   if (real_write(fd, "intruder\n", 9) != 9) abort();
@@ -158,20 +182,20 @@ int linkat(int olddirfd, const char *oldpath, int newdirfd, const char *newpath,
     errno = ENOENT;
     return -1;
   }
-  if (newdirfd == AT_FDCWD) MaybeRace(newpath);
+  MaybeRace(newdirfd, newpath);
   return real(olddirfd, oldpath, newdirfd, newpath, flags);
 }
 
 int link(const char *oldpath, const char *newpath) {
   int (*real)(const char *, const char *) = Next("link");
-  MaybeRace(newpath);
+  MaybeRace(AT_FDCWD, newpath);
   return real(oldpath, newpath);
 }
 
 int renameat2(int olddirfd, const char *oldpath, int newdirfd, const char *newpath,
               unsigned int flags) {
   int (*real)(int, const char *, int, const char *, unsigned int) = Next("renameat2");
-  if (newdirfd == AT_FDCWD) MaybeRace(newpath);
+  MaybeRace(newdirfd, newpath);
   return real(olddirfd, oldpath, newdirfd, newpath, flags);
 }
 
@@ -181,21 +205,40 @@ static int TmpfileRefused(int flags) {
   return 1;
 }
 
-/* A copy written under its own name (no atomic commit on the file system) takes it with O_EXCL;
- * temporary files have hidden names. */
-static int CommitsByCreate(const char *path, int flags) {
-  if ((flags & (O_CREAT | O_EXCL)) != (O_CREAT | O_EXCL)) return 0;
-  const char *slash = strrchr(path, '/');
-  return (slash ? slash[1] : path[0]) != '.';
-}
+/* A copy written under its own name (no atomic commit on the file system) takes it with O_EXCL. */
+static int CommitsByCreate(int flags) { return (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL); }
 
 /* Both open and open64 read their mode argument only when the flags say there is one. */
 static int OpenVia(const char *real_name, const char *path, int flags, va_list args) {
   int (*real)(const char *, int, ...) = Next(real_name);
   const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
   if (TmpfileRefused(flags)) return -1;
-  if (CommitsByCreate(path, flags)) MaybeRace(path);
+  if (CommitsByCreate(flags)) MaybeRace(AT_FDCWD, path);
   return real(path, flags, mode);
+}
+
+static int OpenatVia(const char *real_name, int dir, const char *path, int flags, va_list args) {
+  int (*real)(int, const char *, int, ...) = Next(real_name);
+  const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
+  if (TmpfileRefused(flags)) return -1;
+  if (CommitsByCreate(flags)) MaybeRace(dir, path);
+  return real(dir, path, flags, mode);
+}
+
+int openat(int dir, const char *path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const int fd = OpenatVia("openat", dir, path, flags, args);
+  va_end(args);
+  return fd;
+}
+
+int openat64(int dir, const char *path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const int fd = OpenatVia("openat64", dir, path, flags, args);
+  va_end(args);
+  return fd;
 }
 
 int open(const char *path, int flags, ...) {

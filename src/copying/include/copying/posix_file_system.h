@@ -12,6 +12,7 @@
 
 #include "copying/content_hash.h"
 #include "copying/file_data.h"
+#include "copying/name_rule.h"
 #include "copying/read_ahead.h"
 #include "copying/verify.h"
 #include "engine/file_system.h"
@@ -27,6 +28,9 @@ enum class CommitForm {
 };
 
 /// The copy run's file operations on the POSIX file system; paths are UTF-8 on disk.
+/// From a run's PlanCopies to its EndPlan, each folder is opened at its first use and every step
+/// in it goes through that descriptor, so a folder swapped for another during the run gets none
+/// of its copies.
 class PosixFileSystem : public FileSystem {
  public:
   PosixFileSystem();
@@ -38,9 +42,10 @@ class PosixFileSystem : public FileSystem {
   SourceKind ExamineSource(const std::u16string& path) override;
   /// A regular file, not hidden; a lookup that fails counts as not normal.
   bool IsNormalFile(const std::u16string& path);
-  /// pathconf's NAME_MAX of the folder.
-  std::size_t MaxNameBytes(const std::u16string& folder) override;
-  std::size_t NameBytes(std::u16string_view name) override;
+  /// 255 UTF-16 units on exFAT, NTFS and FAT; elsewhere fpathconf's NAME_MAX in bytes (see
+  /// NameRuleOf).
+  std::size_t NameLimit(const std::u16string& folder) override;
+  std::size_t NameLength(const std::u16string& folder, std::u16string_view name) override;
   bool NameTaken(const std::u16string& path) override;
   /// One readdir pass; names that are not UTF-8 keep their bytes as TextOfSystemBytes gives them.
   bool ListNames(const std::u16string& folder, const NameFn& each) override;
@@ -87,10 +92,13 @@ class PosixFileSystem : public FileSystem {
   };
 
   CopyResult CopyNow(const std::string& src_path, const std::string& dst_path, const CopyProgressFn& progress);
-  CopyResult CopyDirect(int src, const struct stat& st, const std::string& src_path, const std::string& dst_path,
-                        const CopyProgressFn& progress);
+  CopyResult CopyDirect(int src, const struct stat& st, const std::string& src_path, int dir,
+                        const std::string& name, const std::string& dst_path, const CopyProgressFn& progress);
+  /// The descriptor of `folder`: the one kept for the run, else `own` opened for this call alone.
+  /// Gives -1 with errno set when the folder cannot be opened.
+  int OpenFolder(const std::string& folder, Fd& own);
   /// The commit form of a destination folder, learnt once per run.
-  CommitForm FormFor(const std::string& folder);
+  CommitForm FormFor(int dir, const std::string& folder);
   void Committed(const std::string& folder);
   /// Keeps the committed copy open; `content` for file systems whose inode numbers do not last.
   void Remember(const std::string& path, Fd fd, std::optional<ContentHash> content = std::nullopt);
@@ -102,7 +110,12 @@ class PosixFileSystem : public FileSystem {
   std::optional<HeldCopy> held_;
   std::optional<LastCopy> last_;
   std::map<std::string, CommitForm> forms_;  ///< by destination folder, for the run
-  std::vector<std::string> committed_;  ///< folders that received copies since the last flush
+  bool keep_folders_ = false;  ///< a run's plan is on: folders opened are kept
+  std::map<std::string, Fd> folders_;
+  /// What names are counted in, by folder, as NameLimit last found it.
+  std::map<std::string, NameUnit> name_units_;  ///< by path without trailing separators, until EndPlan
+  /// Folders that received copies since the last flush, each with a descriptor of one copy.
+  std::vector<std::pair<std::string, Fd>> committed_;
   std::stop_source cancel_;
   CopyVerifier verifier_;
   PosixContentProbe contents_;

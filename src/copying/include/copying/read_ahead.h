@@ -35,8 +35,9 @@ class ReadAhead {
   ReadAhead& operator=(const ReadAhead&) = delete;
   ~ReadAhead() { End(); }
 
-  /// Starts making copies of `sources`, in this order, in `folder`; replaces any earlier plan.
-  void Plan(std::vector<std::string> sources, std::string folder);
+  /// Starts making copies of `sources`, in this order, in `folder`, whose descriptor `dir` the
+  /// copies are made through; replaces any earlier plan.
+  void Plan(std::vector<std::string> sources, std::string folder, Fd dir);
   /// Ends the plan; copies not taken are dropped.
   void End();
   /// True while a plan runs.
@@ -66,6 +67,7 @@ class ReadAhead {
   const std::optional<mode_t> umask_;
   std::vector<std::string> sources_;  ///< fixed while the worker runs
   std::string folder_;
+  Fd folder_fd_;
   std::unordered_map<std::string_view, std::size_t> first_index_;  ///< views into sources_
   /// The worker makes index k only while k < cursor_ + kWindow, and the cursor passes an index
   /// only once its copy is taken or dropped: a slot is reused only when nobody can want it.

@@ -70,7 +70,13 @@ class CopyPlanner {
   /// True when the name at `path` holds the source's bytes: a name handed out by this planner
   /// holds those of the source it went to.
   bool HoldsSame(SameContentSearch& same, const std::u16string& path);
-  std::size_t NameLimit(const std::u16string& folder);
+  /// The folder whose file system holds names in `folder` (itself, or for a folder still to be
+  /// created its nearest existing parent), and its limit.
+  struct NameRule {
+    std::u16string measured;
+    std::size_t limit = SIZE_MAX;
+  };
+  NameRule RuleFor(const std::u16string& folder);
   /// The folder that holds `path`; nothing for a root or a bare name.
   std::optional<std::u16string> ParentOf(const std::u16string& path) const;
   void Search(FilePlan& plan, const std::u16string& folder, int first, const std::function<void()>& on_taken);
@@ -83,7 +89,7 @@ class CopyPlanner {
   const CopyRequest& request_;
   FileSystem& fs_;
   std::map<std::u16string, TakenNumbers> taken_;       ///< by destination folder
-  std::map<std::u16string, std::size_t> name_limits_;  ///< bytes, by destination folder
+  std::map<std::u16string, NameRule> name_rules_;  ///< by destination folder
   std::unordered_map<std::u16string, std::u16string> handed_out_;  ///< target paths, with their source
   std::map<std::u16string, std::u16string> add_dir_strs_;  ///< by folder below the source folder
   std::optional<std::u16string> empty_folder_;             ///< planned as created, with nothing in it

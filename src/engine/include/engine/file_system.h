@@ -49,11 +49,12 @@ class FileSystem {
   /// The normal-file test of a source, with the reason when it fails. Throws when the source
   /// cannot be examined for another reason than that nothing stands under its path.
   virtual SourceKind ExamineSource(const std::u16string& path) = 0;
-  /// The most bytes a name in the folder may take on disk; SIZE_MAX when its file system sets no
-  /// limit. Throws when the folder cannot be asked.
-  virtual std::size_t MaxNameBytes(const std::u16string& folder) = 0;
-  /// The bytes a name takes on disk, in the encoding of names there.
-  virtual std::size_t NameBytes(std::u16string_view name) = 0;
+  /// The longest a name in the folder may be, in the units its file system counts names in (see
+  /// NameLength); SIZE_MAX when it sets no limit. Throws when the folder cannot be asked.
+  virtual std::size_t NameLimit(const std::u16string& folder) = 0;
+  /// The length of `name` as the file system of `folder` counts it against NameLimit: the bytes
+  /// of the names' encoding on most, UTF-16 units on those that store names so (exFAT, NTFS).
+  virtual std::size_t NameLength(const std::u16string& folder, std::u16string_view name) = 0;
   /// True when anything at all stands under the name (a dangling link included).
   virtual bool NameTaken(const std::u16string& path) = 0;
   /// Calls `each` with every name in the folder, hidden ones included, in no set order.
