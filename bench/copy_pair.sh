@@ -12,28 +12,9 @@ rounds=${SORVEL_BENCH_ROUNDS:-9}
 cases=${SORVEL_BENCH_CASES:-b1 b2 mixed}
 mkdir -p "$data"
 
-random_file() { head -c "$2" /dev/urandom >"$1"; }
-if [ ! -f "$data/b1/big.bin" ]; then
-  mkdir -p "$data/b1"
-  random_file "$data/b1/big.bin" 1073741824
-fi
-if [ ! -d "$data/b2" ]; then
-  mkdir -p "$data/b2.tmp"
-  head -c $((10000 * 4096)) /dev/urandom | split -b 4096 -a 5 -d --additional-suffix=.dat - "$data/b2.tmp/f"
-  mv "$data/b2.tmp" "$data/b2"
-fi
-# 2,000 files, 2 GiB: 1,500 small ones of 4 to 252 KiB, 490 of 1 MiB and 10 of 137 MiB.
-if [ ! -d "$data/mixed" ]; then
-  mkdir -p "$data/mixed.tmp"
-  for i in $(seq 0 1999); do
-    if [ $((i % 200)) -eq 100 ]; then size=$((137 << 20))
-    elif [ $((i % 4)) -eq 1 ]; then size=$((1 << 20))
-    else size=$(((i * 37 % 63 + 1) * 4096))
-    fi
-    random_file "$(printf '%s/m%04d.bin' "$data/mixed.tmp" "$i")" "$size"
-  done
-  mv "$data/mixed.tmp" "$data/mixed"
-fi
+cd "$(dirname "$0")/.."
+source bench/bench_data.sh
+for case in $cases; do "make_$case"; done
 
 out=$data/pair
 rm -rf "$out"
