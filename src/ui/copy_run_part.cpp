@@ -6,7 +6,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <deque>
+#include <filesystem>
+#include <thread>
 
 #include "core/failure.h"
 #include "desktop/app_info.h"
@@ -15,6 +19,7 @@
 #include "engine/run_summary.h"
 #include "records/run_records.h"
 #include "system/path.h"
+#include "system/system_path.h"
 #include "ui/destination_row.h"
 #include "ui/message_box.h"
 #include "ui/source_browser.h"
@@ -32,6 +37,49 @@ constexpr std::uint64_t kFileShownAbove = std::uint64_t{4} << 20;
 // The bar and panel 1 follow a file's bytes this often: smooth to the eye, and drawing them at
 // every report (each 5 ms) would cost the copy a tenth of its time.
 constexpr qint64 kFileShownEveryNs = 25'000'000;
+// Where the whole run stands is redrawn at most this often: a few times a second reads well.
+constexpr qint64 kStandingShownEveryNs = 250'000'000;
+// The speed is taken over about this span of the run's latest bytes.
+constexpr qint64 kSpeedSpanNs = 5'000'000'000;
+// A speed from less than this is too unsteady to show.
+constexpr qint64 kShortestSpeedSpanNs = 1'000'000'000;
+
+// The bytes of a source as the run will copy them: a regular file's size, else nothing.
+std::uint64_t SourceBytes(const std::u16string& path) {
+  const std::optional<std::string> system_path = platform::SystemPath(path);
+  if (!system_path) return 0;
+  std::error_code error;
+  const std::filesystem::path at(*system_path);
+  if (!std::filesystem::is_regular_file(at, error)) return 0;
+  const std::uintmax_t size = std::filesystem::file_size(at, error);
+  return error ? 0 : static_cast<std::uint64_t>(size);
+}
+
+// Adds up the sizes of a run's sources on a thread of its own, so that a run of many small files
+// starts as soon as without it; the total is known once every source was looked at.
+class SourceTotal {
+ public:
+  explicit SourceTotal(std::vector<std::u16string> sources)
+      : thread_([this, sources = std::move(sources)](const std::stop_token& stop) {
+          std::uint64_t total = 0;
+          for (const std::u16string& source : sources) {
+            if (stop.stop_requested()) return;
+            total += SourceBytes(source);
+          }
+          total_.store(total, std::memory_order_relaxed);
+          known_.store(true, std::memory_order_release);
+        }) {}
+
+  std::optional<std::uint64_t> total() const {
+    if (!known_.load(std::memory_order_acquire)) return std::nullopt;
+    return total_.load(std::memory_order_relaxed);
+  }
+
+ private:
+  std::atomic<std::uint64_t> total_{0};
+  std::atomic<bool> known_{false};
+  std::jthread thread_;  // last: it stops and is joined before the values go
+};
 
 // Turns the event loop at most once per interval. Qt 6 cannot tell cheaply whether input waits,
 // so a yield sooner than that delivers only the calls queued meanwhile, which costs a lock when
@@ -130,9 +178,34 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
   /// The bar as the run last set it.
   const Progress& bar() const { return bar_; }
 
-  void RunBegins(const CopyRequest&) override { if (!part_.closed_) part_.SetCtrlEnabled(false); }
+  void RunBegins(const CopyRequest& request) override {
+    if (part_.closed_) return;
+    part_.SetCtrlEnabled(false);
+    if (part_.state_.options.file_progress) BeginStanding(request);
+  }
 
-  void RunEnds(const CopyRunResult& result) override { part_.RunEnds(result); }
+  void RunEnds(const CopyRunResult& result) override {
+    EndStanding();
+    part_.RunEnds(result);
+  }
+
+  void FileDone(const FileResult& file) override {
+    if (!standing_on_) return;
+    ++standing_.files_done;
+    // A large file's size came with its bytes; a small one is looked at once more, cheaply.
+    bytes_before_file_ += file_bytes_total_ ? *file_bytes_total_ : SourceBytes(file.source);
+    file_bytes_total_.reset();
+    standing_.bytes_done = bytes_before_file_;
+    // The last file done is shown at once: the copies' flush may take a while yet.
+    ShowStanding(standing_.files_done == standing_.files_all);
+  }
+
+  /// Stop was clicked: while a run goes on, panel 1 says that it is stopping.
+  void Stopping() {
+    if (!standing_on_ || part_.closed_) return;
+    stopping_ = true;
+    ShowPanel();
+  }
 
   void Yield(YieldPoint where) override {
     // Also inside a large file: the window repaints and a Stop click is seen, while the run
@@ -143,6 +216,7 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
       EndFileProgress();
       file_reported_ = false;
     }
+    if (standing_on_) ShowStanding(false);
     // The end sequence's flashes of the bar are each shown. Inside a file the reports come at
     // most every 5 ms anyway, and a close drops the file in hand: each report turns the loop,
     // and so does the checkpoint after such a file, so that what came meanwhile is seen
@@ -166,12 +240,17 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
     file_reported_ = true;
     // Without the option the bar keeps its whole steps and panel 1 stays empty, as designed.
     if (!part_.state_.options.file_progress) return;
+    if (standing_on_) {
+      file_bytes_total_ = total;
+      standing_.bytes_done = bytes_before_file_ + done;
+      ShowStanding(false);
+    }
     if (shown_.isValid() && shown_.nsecsElapsed() < kFileShownEveryNs && done < total) return;
     shown_.start();
     part_.w_.bar->SetPartOfStep(total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total));
     if (total > kFileShownAbove) {
-      part_.w_.panel1->setText(platform::ToQ(FileProgressText(file_name_, done, total)));
-      panel_shown_ = true;
+      file_text_ = FileProgressText(file_name_, done, total);
+      ShowPanel();
     }
   }
 
@@ -215,15 +294,85 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
     return message;
   }
 
-  // At a checkpoint the bar shows its value and panel 1 is empty again, as designed.
+  // At a checkpoint the bar shows its value and panel 1 is empty again, as designed; with the
+  // whole run shown, it shows only that.
   void EndFileProgress() {
     shown_.invalidate();
     part_.w_.bar->ClearPartOfStep();
-    if (panel_shown_) {
-      part_.w_.panel1->clear();
-      panel_shown_ = false;
+    if (!file_text_.empty()) {
+      file_text_.clear();
+      ShowPanel();
     }
   }
+
+  void BeginStanding(const CopyRequest& request) {
+    std::vector<std::u16string> sources;
+    for (const std::u16string& name : request.files) {
+      if (!name.empty()) sources.push_back(platform::JoinPath(request.source_folder, name));
+    }
+    standing_ = RunStanding{};
+    standing_.files_all = sources.size();
+    source_total_ = std::make_unique<SourceTotal>(std::move(sources));
+    bytes_before_file_ = 0;
+    file_bytes_total_.reset();
+    samples_.clear();
+    run_clock_.start();
+    standing_on_ = true;
+    stopping_ = false;
+    ShowStanding(true);
+  }
+
+  void EndStanding() {
+    if (!standing_on_) return;
+    standing_on_ = false;
+    stopping_ = false;
+    source_total_.reset();
+    standing_text_.clear();
+    file_text_.clear();
+    if (!part_.closed_) ShowPanel();
+  }
+
+  // The whole run's text, redrawn when `now`, when the total has become known, or when its
+  // interval has passed.
+  void ShowStanding(bool now) {
+    const std::optional<std::uint64_t> bytes_all = source_total_ ? source_total_->total() : std::nullopt;
+    now = now || bytes_all.has_value() != standing_.bytes_all.has_value();
+    standing_.bytes_all = bytes_all;
+    const qint64 at = run_clock_.nsecsElapsed();
+    if (!now && standing_shown_.isValid() && standing_shown_.nsecsElapsed() < kStandingShownEveryNs) return;
+    standing_shown_.start();
+    samples_.push_back({at, standing_.bytes_done});
+    while (samples_.size() > 2 && at - samples_[1].at_ns >= kSpeedSpanNs) samples_.pop_front();
+    const Sample& first = samples_.front();
+    standing_.bytes_per_second.reset();
+    if (at - first.at_ns >= kShortestSpeedSpanNs) {
+      standing_.bytes_per_second =
+          static_cast<double>(standing_.bytes_done - first.bytes) * 1e9 / static_cast<double>(at - first.at_ns);
+    }
+    standing_text_ = RunStandingText(standing_);
+    ShowPanel();
+  }
+
+  // Panel 1 from its parts: the stop under way, else the large file in hand, then the whole run.
+  void ShowPanel() {
+    if (part_.closed_) return;
+    std::u16string text;
+    if (stopping_) {
+      text = RunStoppingText();
+    } else {
+      text = file_text_;
+      if (!text.empty() && !standing_text_.empty()) text += u"  ";
+      text += standing_text_;
+    }
+    if (text.empty() && !panel_shown_) return;
+    part_.w_.panel1->setText(platform::ToQ(text));
+    panel_shown_ = !text.empty();
+  }
+
+  struct Sample {
+    qint64 at_ns = 0;
+    std::uint64_t bytes = 0;
+  };
 
   CopyRunPart& part_;
   platform::Shell& shell_;
@@ -234,6 +383,18 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
   std::u16string file_name_;
   bool panel_shown_ = false;
   bool file_reported_ = false;  ///< the file being copied has reported its bytes
+  std::u16string file_text_;      ///< the large file in hand, while it is shown
+  // Where the whole run stands, shown with the option to show a file's progress.
+  bool standing_on_ = false;
+  bool stopping_ = false;
+  RunStanding standing_;
+  std::u16string standing_text_;
+  std::unique_ptr<SourceTotal> source_total_;
+  std::uint64_t bytes_before_file_ = 0;                ///< of the files done
+  std::optional<std::uint64_t> file_bytes_total_;      ///< the size the file in hand reported
+  std::deque<Sample> samples_;                         ///< bytes done, over the latest seconds
+  QElapsedTimer run_clock_;
+  QElapsedTimer standing_shown_;
 };
 
 CopyRunPart::CopyRunPart(ProgramState& state, const CopyRunWidgets& widgets, const CopyRunParts& parts,
@@ -380,6 +541,7 @@ void CopyRunPart::StartClick() {
 
 void CopyRunPart::StopClick() {
   Trap(reporter_, u"frm_Main.cmd_Stop_Click", [&] { state_.va_int_Stop = kTrue; });
+  host_->Stopping();
 }
 
 }  // namespace sorvel::ui
