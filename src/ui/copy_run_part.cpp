@@ -353,16 +353,17 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
     ShowPanel();
   }
 
-  // Panel 1 from its parts: the stop under way, else the large file in hand, then the whole run.
+  // Panel 1 from its parts: the stop under way, else the whole run, then the large file in hand;
+  // what does not fit is cut from the end, and the whole run matters more.
   void ShowPanel() {
     if (part_.closed_) return;
     std::u16string text;
     if (stopping_) {
       text = RunStoppingText();
     } else {
-      text = file_text_;
-      if (!text.empty() && !standing_text_.empty()) text += u"  ";
-      text += standing_text_;
+      text = standing_text_;
+      if (!text.empty() && !file_text_.empty()) text += u"  ";
+      text += file_text_;
     }
     if (text.empty() && !panel_shown_) return;
     part_.w_.panel1->setText(platform::ToQ(text));

@@ -278,7 +278,7 @@ class CopyRunWindowTest : public QObject {
   }
 
   // A file of 12 MiB reports its bytes every 4 MiB: within its step the bar fills in proportion,
-  // panel 1 names it with its bytes, then says where the whole run stands, and at every
+  // panel 1 says where the whole run stands, then names the file with its bytes, and at every
   // checkpoint the bar shows what it shows without the option and panel 1 only the whole run.
   void progressInsideALargeFile() {
     FilesFixture run({{QStringLiteral("a.txt"), 10}, {QStringLiteral("mid.bin"), 12 << 20}},
@@ -301,10 +301,11 @@ class CopyRunWindowTest : public QObject {
       }
       // Inside the large file, the third slot: the bar stands on its value, 3 of 3, by design.
       QCOMPARE(s.value, 3);
-      const QString file_part = s.panel1.section(QStringLiteral("  "), 0, 0);
-      QVERIFY2(file_part.startsWith(QStringLiteral("mid.bin : ")), qPrintable(s.panel1));
-      QVERIFY2(file_part.endsWith(QStringLiteral(" / 12.00 MB")), qPrintable(s.panel1));
-      QVERIFY2(standing.match(s.panel1.section(QStringLiteral("  "), 1)).hasMatch(), qPrintable(s.panel1));
+      // The whole run first, then the file in hand.
+      const qsizetype file_at = s.panel1.indexOf(QStringLiteral("  mid.bin : "));
+      QVERIFY2(file_at > 0, qPrintable(s.panel1));
+      QVERIFY2(standing.match(s.panel1.left(file_at)).hasMatch(), qPrintable(s.panel1));
+      QVERIFY2(s.panel1.endsWith(QStringLiteral(" / 12.00 MB")), qPrintable(s.panel1));
       parts.push_back(s.part);
     }
     QVERIFY(standings > 0);
@@ -346,6 +347,7 @@ class CopyRunWindowTest : public QObject {
     QString later;
     run.WhileBigFileIsCopied([&] {
       before_stop = panel1->text();
+      SaveScreenshot(&f.window(), QStringLiteral("running-standing.png"));
       QTest::mouseClick(f.Find<QPushButton>(QStringLiteral("cmd_Stop")), Qt::LeftButton);
       after_stop = panel1->text();
       // Seen at the next turn: inside the file still, or at the checkpoint after it.
@@ -353,7 +355,8 @@ class CopyRunWindowTest : public QObject {
     });
     run.start()->click();
     QVERIFY(run.acted);
-    QVERIFY2(before_stop.contains(QStringLiteral(" / 4 件  ")), qPrintable(before_stop));
+    QVERIFY2(before_stop.startsWith(QStringLiteral("0 / 4 件  ")), qPrintable(before_stop));
+    QVERIFY2(before_stop.contains(QStringLiteral("  big.bin : ")), qPrintable(before_stop));
     QCOMPARE(after_stop, QStringLiteral("中止しています…"));
     QCOMPARE(later, QStringLiteral("中止しています…"));
     QCOMPARE(Entries(run.dst), QStringList{run.BigCopy()});
