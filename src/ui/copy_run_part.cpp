@@ -48,27 +48,36 @@ constexpr qint64 kShortestSpeedSpanNs = 1'000'000'000;
 std::uint64_t SourceBytes(const std::u16string& path) {
   const std::optional<std::string> system_path = platform::SystemPath(path);
   if (!system_path) return 0;
+  // One lookup: anything but a regular file is an error here.
   std::error_code error;
-  const std::filesystem::path at(*system_path);
-  if (!std::filesystem::is_regular_file(at, error)) return 0;
-  const std::uintmax_t size = std::filesystem::file_size(at, error);
+  const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(*system_path), error);
   return error ? 0 : static_cast<std::uint64_t>(size);
 }
 
-// Adds up the sizes of a run's sources on a thread of its own, so that a run of many small files
-// starts as soon as without it; the total is known once every source was looked at.
-class SourceTotal {
+// Looks up the sizes of a run's sources on a thread of its own, in the run's order, so that a
+// run of many small files starts as soon as without it and the window's thread looks up only a
+// source the thread has not reached yet. The total is known once every source was looked at.
+class SourceSizes {
  public:
-  explicit SourceTotal(std::vector<std::u16string> sources)
-      : thread_([this, sources = std::move(sources)](const std::stop_token& stop) {
+  explicit SourceSizes(std::vector<std::u16string> sources)
+      : sources_(std::move(sources)), sizes_(sources_.size()), thread_([this](const std::stop_token& stop) {
           std::uint64_t total = 0;
-          for (const std::u16string& source : sources) {
+          for (std::size_t i = 0; i < sources_.size(); ++i) {
             if (stop.stop_requested()) return;
-            total += SourceBytes(source);
+            sizes_[i] = SourceBytes(sources_[i]);
+            total += sizes_[i];
+            looked_at_.store(i + 1, std::memory_order_release);
           }
           total_.store(total, std::memory_order_relaxed);
           known_.store(true, std::memory_order_release);
         }) {}
+
+  /// The size of the `index`th source.
+  std::uint64_t size(std::size_t index) const {
+    if (index >= sources_.size()) return 0;
+    if (index < looked_at_.load(std::memory_order_acquire)) return sizes_[index];
+    return SourceBytes(sources_[index]);
+  }
 
   std::optional<std::uint64_t> total() const {
     if (!known_.load(std::memory_order_acquire)) return std::nullopt;
@@ -76,6 +85,9 @@ class SourceTotal {
   }
 
  private:
+  const std::vector<std::u16string> sources_;
+  std::vector<std::uint64_t> sizes_;  ///< each written once, before looked_at_ counts it
+  std::atomic<std::size_t> looked_at_{0};
   std::atomic<std::uint64_t> total_{0};
   std::atomic<bool> known_{false};
   std::jthread thread_;  // last: it stops and is joined before the values go
@@ -192,8 +204,12 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
   void FileDone(const FileResult& file) override {
     if (!standing_on_) return;
     ++standing_.files_done;
-    // A large file's size came with its bytes; a small one is looked at once more, cheaply.
-    bytes_before_file_ += file_bytes_total_ ? *file_bytes_total_ : SourceBytes(file.source);
+    // A large file's size came with its bytes; a small one's was looked up beside the run.
+    if (file_bytes_total_) {
+      bytes_before_file_ += *file_bytes_total_;
+    } else if (file.slot < slot_index_.size()) {
+      bytes_before_file_ += source_sizes_->size(slot_index_[file.slot]);
+    }
     file_bytes_total_.reset();
     standing_.bytes_done = bytes_before_file_;
     // The last file done is shown at once: the copies' flush may take a while yet.
@@ -307,12 +323,15 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
 
   void BeginStanding(const CopyRequest& request) {
     std::vector<std::u16string> sources;
-    for (const std::u16string& name : request.files) {
-      if (!name.empty()) sources.push_back(platform::JoinPath(request.source_folder, name));
+    slot_index_.assign(request.files.size(), 0);
+    for (std::size_t slot = 0; slot < request.files.size(); ++slot) {
+      if (request.files[slot].empty()) continue;
+      slot_index_[slot] = sources.size();
+      sources.push_back(platform::JoinPath(request.source_folder, request.files[slot]));
     }
     standing_ = RunStanding{};
     standing_.files_all = sources.size();
-    source_total_ = std::make_unique<SourceTotal>(std::move(sources));
+    source_sizes_ = std::make_unique<SourceSizes>(std::move(sources));
     bytes_before_file_ = 0;
     file_bytes_total_.reset();
     samples_.clear();
@@ -326,7 +345,7 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
     if (!standing_on_) return;
     standing_on_ = false;
     stopping_ = false;
-    source_total_.reset();
+    source_sizes_.reset();
     standing_text_.clear();
     file_text_.clear();
     if (!part_.closed_) ShowPanel();
@@ -335,7 +354,7 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
   // The whole run's text, redrawn when `now`, when the total has become known, or when its
   // interval has passed.
   void ShowStanding(bool now) {
-    const std::optional<std::uint64_t> bytes_all = source_total_ ? source_total_->total() : std::nullopt;
+    const std::optional<std::uint64_t> bytes_all = source_sizes_ ? source_sizes_->total() : std::nullopt;
     now = now || bytes_all.has_value() != standing_.bytes_all.has_value();
     standing_.bytes_all = bytes_all;
     const qint64 at = run_clock_.nsecsElapsed();
@@ -390,7 +409,8 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
   bool stopping_ = false;
   RunStanding standing_;
   std::u16string standing_text_;
-  std::unique_ptr<SourceTotal> source_total_;
+  std::unique_ptr<SourceSizes> source_sizes_;
+  std::vector<std::size_t> slot_index_;  ///< each captured slot's place among the sources
   std::uint64_t bytes_before_file_ = 0;                ///< of the files done
   std::optional<std::uint64_t> file_bytes_total_;      ///< the size the file in hand reported
   std::deque<Sample> samples_;                         ///< bytes done, over the latest seconds
