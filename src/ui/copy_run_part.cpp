@@ -6,7 +6,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <deque>
+#include <filesystem>
+#include <thread>
 
 #include "core/failure.h"
 #include "desktop/app_info.h"
@@ -15,6 +19,7 @@
 #include "engine/run_summary.h"
 #include "records/run_records.h"
 #include "system/path.h"
+#include "system/system_path.h"
 #include "ui/destination_row.h"
 #include "ui/message_box.h"
 #include "ui/source_browser.h"
@@ -32,6 +37,61 @@ constexpr std::uint64_t kFileShownAbove = std::uint64_t{4} << 20;
 // The bar and panel 1 follow a file's bytes this often: smooth to the eye, and drawing them at
 // every report (each 5 ms) would cost the copy a tenth of its time.
 constexpr qint64 kFileShownEveryNs = 25'000'000;
+// Where the whole run stands is redrawn at most this often: a few times a second reads well.
+constexpr qint64 kStandingShownEveryNs = 250'000'000;
+// The speed is taken over about this span of the run's latest bytes.
+constexpr qint64 kSpeedSpanNs = 5'000'000'000;
+// A speed from less than this is too unsteady to show.
+constexpr qint64 kShortestSpeedSpanNs = 1'000'000'000;
+
+// The bytes of a source as the run will copy them: a regular file's size, else nothing.
+std::uint64_t SourceBytes(const std::u16string& path) {
+  const std::optional<std::string> system_path = platform::SystemPath(path);
+  if (!system_path) return 0;
+  // One lookup: anything but a regular file is an error here.
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(*system_path), error);
+  return error ? 0 : static_cast<std::uint64_t>(size);
+}
+
+// Looks up the sizes of a run's sources on a thread of its own, in the run's order, so that a
+// run of many small files starts as soon as without it and the window's thread looks up only a
+// source the thread has not reached yet. The total is known once every source was looked at.
+class SourceSizes {
+ public:
+  explicit SourceSizes(std::vector<std::u16string> sources)
+      : sources_(std::move(sources)), sizes_(sources_.size()), thread_([this](const std::stop_token& stop) {
+          std::uint64_t total = 0;
+          for (std::size_t i = 0; i < sources_.size(); ++i) {
+            if (stop.stop_requested()) return;
+            sizes_[i] = SourceBytes(sources_[i]);
+            total += sizes_[i];
+            looked_at_.store(i + 1, std::memory_order_release);
+          }
+          total_.store(total, std::memory_order_relaxed);
+          known_.store(true, std::memory_order_release);
+        }) {}
+
+  /// The size of the `index`th source.
+  std::uint64_t size(std::size_t index) const {
+    if (index >= sources_.size()) return 0;
+    if (index < looked_at_.load(std::memory_order_acquire)) return sizes_[index];
+    return SourceBytes(sources_[index]);
+  }
+
+  std::optional<std::uint64_t> total() const {
+    if (!known_.load(std::memory_order_acquire)) return std::nullopt;
+    return total_.load(std::memory_order_relaxed);
+  }
+
+ private:
+  const std::vector<std::u16string> sources_;
+  std::vector<std::uint64_t> sizes_;  ///< each written once, before looked_at_ counts it
+  std::atomic<std::size_t> looked_at_{0};
+  std::atomic<std::uint64_t> total_{0};
+  std::atomic<bool> known_{false};
+  std::jthread thread_;  // last: it stops and is joined before the values go
+};
 
 // Turns the event loop at most once per interval. Qt 6 cannot tell cheaply whether input waits,
 // so a yield sooner than that delivers only the calls queued meanwhile, which costs a lock when
@@ -130,9 +190,38 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
   /// The bar as the run last set it.
   const Progress& bar() const { return bar_; }
 
-  void RunBegins(const CopyRequest&) override { if (!part_.closed_) part_.SetCtrlEnabled(false); }
+  void RunBegins(const CopyRequest& request) override {
+    if (part_.closed_) return;
+    part_.SetCtrlEnabled(false);
+    if (part_.state_.options.file_progress) BeginStanding(request);
+  }
 
-  void RunEnds(const CopyRunResult& result) override { part_.RunEnds(result); }
+  void RunEnds(const CopyRunResult& result) override {
+    EndStanding();
+    part_.RunEnds(result);
+  }
+
+  void FileDone(const FileResult& file) override {
+    if (!standing_on_) return;
+    ++standing_.files_done;
+    // A large file's size came with its bytes; a small one's was looked up beside the run.
+    if (file_bytes_total_) {
+      bytes_before_file_ += *file_bytes_total_;
+    } else if (file.slot < slot_index_.size()) {
+      bytes_before_file_ += source_sizes_->size(slot_index_[file.slot]);
+    }
+    file_bytes_total_.reset();
+    standing_.bytes_done = bytes_before_file_;
+    // The last file done is shown at once: the copies' flush may take a while yet.
+    ShowStanding(standing_.files_done == standing_.files_all);
+  }
+
+  /// Stop was clicked: while a run goes on, panel 1 says that it is stopping.
+  void Stopping() {
+    if (!standing_on_ || part_.closed_) return;
+    stopping_ = true;
+    ShowPanel();
+  }
 
   void Yield(YieldPoint where) override {
     // Also inside a large file: the window repaints and a Stop click is seen, while the run
@@ -143,6 +232,7 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
       EndFileProgress();
       file_reported_ = false;
     }
+    if (standing_on_) ShowStanding(false);
     // The end sequence's flashes of the bar are each shown. Inside a file the reports come at
     // most every 5 ms anyway, and a close drops the file in hand: each report turns the loop,
     // and so does the checkpoint after such a file, so that what came meanwhile is seen
@@ -166,12 +256,17 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
     file_reported_ = true;
     // Without the option the bar keeps its whole steps and panel 1 stays empty, as designed.
     if (!part_.state_.options.file_progress) return;
+    if (standing_on_) {
+      file_bytes_total_ = total;
+      standing_.bytes_done = bytes_before_file_ + done;
+      ShowStanding(false);
+    }
     if (shown_.isValid() && shown_.nsecsElapsed() < kFileShownEveryNs && done < total) return;
     shown_.start();
     part_.w_.bar->SetPartOfStep(total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total));
     if (total > kFileShownAbove) {
-      part_.w_.panel1->setText(platform::ToQ(FileProgressText(file_name_, done, total)));
-      panel_shown_ = true;
+      file_text_ = FileProgressText(file_name_, done, total);
+      ShowPanel();
     }
   }
 
@@ -215,15 +310,89 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
     return message;
   }
 
-  // At a checkpoint the bar shows its value and panel 1 is empty again, as designed.
+  // At a checkpoint the bar shows its value and panel 1 is empty again, as designed; with the
+  // whole run shown, it shows only that.
   void EndFileProgress() {
     shown_.invalidate();
     part_.w_.bar->ClearPartOfStep();
-    if (panel_shown_) {
-      part_.w_.panel1->clear();
-      panel_shown_ = false;
+    if (!file_text_.empty()) {
+      file_text_.clear();
+      ShowPanel();
     }
   }
+
+  void BeginStanding(const CopyRequest& request) {
+    std::vector<std::u16string> sources;
+    slot_index_.assign(request.files.size(), 0);
+    for (std::size_t slot = 0; slot < request.files.size(); ++slot) {
+      if (request.files[slot].empty()) continue;
+      slot_index_[slot] = sources.size();
+      sources.push_back(platform::JoinPath(request.source_folder, request.files[slot]));
+    }
+    standing_ = RunStanding{};
+    standing_.files_all = sources.size();
+    source_sizes_ = std::make_unique<SourceSizes>(std::move(sources));
+    bytes_before_file_ = 0;
+    file_bytes_total_.reset();
+    samples_.clear();
+    run_clock_.start();
+    standing_on_ = true;
+    stopping_ = false;
+    ShowStanding(true);
+  }
+
+  void EndStanding() {
+    if (!standing_on_) return;
+    standing_on_ = false;
+    stopping_ = false;
+    source_sizes_.reset();
+    standing_text_.clear();
+    file_text_.clear();
+    if (!part_.closed_) ShowPanel();
+  }
+
+  // The whole run's text, redrawn when `now`, when the total has become known, or when its
+  // interval has passed.
+  void ShowStanding(bool now) {
+    const std::optional<std::uint64_t> bytes_all = source_sizes_ ? source_sizes_->total() : std::nullopt;
+    now = now || bytes_all.has_value() != standing_.bytes_all.has_value();
+    standing_.bytes_all = bytes_all;
+    const qint64 at = run_clock_.nsecsElapsed();
+    if (!now && standing_shown_.isValid() && standing_shown_.nsecsElapsed() < kStandingShownEveryNs) return;
+    standing_shown_.start();
+    samples_.push_back({at, standing_.bytes_done});
+    while (samples_.size() > 2 && at - samples_[1].at_ns >= kSpeedSpanNs) samples_.pop_front();
+    const Sample& first = samples_.front();
+    standing_.bytes_per_second.reset();
+    if (at - first.at_ns >= kShortestSpeedSpanNs) {
+      standing_.bytes_per_second =
+          static_cast<double>(standing_.bytes_done - first.bytes) * 1e9 / static_cast<double>(at - first.at_ns);
+    }
+    standing_text_ = RunStandingText(standing_);
+    ShowPanel();
+  }
+
+  // Panel 1 from its parts: the stop under way, else the whole run, then the large file in hand;
+  // what does not fit is cut from the end, and the whole run matters more.
+  void ShowPanel() {
+    if (part_.closed_) return;
+    std::u16string text;
+    if (stopping_) {
+      text = RunStoppingText();
+    } else {
+      text = standing_text_;
+      if (!text.empty() && !file_text_.empty()) text += u"  ";
+      text += file_text_;
+    }
+    if (text.empty() && !panel_shown_) return;
+    part_.w_.panel1->setText(platform::ToQ(text));
+    panel_shown_ = !text.empty();
+  }
+
+  struct Sample {
+    qint64 at_ns = 0;
+    std::uint64_t bytes = 0;
+  };
 
   CopyRunPart& part_;
   platform::Shell& shell_;
@@ -234,6 +403,19 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
   std::u16string file_name_;
   bool panel_shown_ = false;
   bool file_reported_ = false;  ///< the file being copied has reported its bytes
+  std::u16string file_text_;      ///< the large file in hand, while it is shown
+  // Where the whole run stands, shown with the option to show a file's progress.
+  bool standing_on_ = false;
+  bool stopping_ = false;
+  RunStanding standing_;
+  std::u16string standing_text_;
+  std::unique_ptr<SourceSizes> source_sizes_;
+  std::vector<std::size_t> slot_index_;  ///< each captured slot's place among the sources
+  std::uint64_t bytes_before_file_ = 0;                ///< of the files done
+  std::optional<std::uint64_t> file_bytes_total_;      ///< the size the file in hand reported
+  std::deque<Sample> samples_;                         ///< bytes done, over the latest seconds
+  QElapsedTimer run_clock_;
+  QElapsedTimer standing_shown_;
 };
 
 CopyRunPart::CopyRunPart(ProgramState& state, const CopyRunWidgets& widgets, const CopyRunParts& parts,
@@ -380,6 +562,7 @@ void CopyRunPart::StartClick() {
 
 void CopyRunPart::StopClick() {
   Trap(reporter_, u"frm_Main.cmd_Stop_Click", [&] { state_.va_int_Stop = kTrue; });
+  host_->Stopping();
 }
 
 }  // namespace sorvel::ui

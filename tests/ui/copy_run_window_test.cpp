@@ -278,24 +278,40 @@ class CopyRunWindowTest : public QObject {
   }
 
   // A file of 12 MiB reports its bytes every 4 MiB: within its step the bar fills in proportion,
-  // panel 1 names it with its bytes, and at every checkpoint both show what they show without it.
+  // panel 1 says where the whole run stands, then names the file with its bytes, and at every
+  // checkpoint the bar shows what it shows without the option and panel 1 only the whole run.
   void progressInsideALargeFile() {
     FilesFixture run({{QStringLiteral("a.txt"), 10}, {QStringLiteral("mid.bin"), 12 << 20}},
                      QStringLiteral("[Option]\nFileProgress=1\n"));
     const std::vector<Seen> seen = run.RunAndWatch();
     QCOMPARE(run.bar()->maximum(), 3);
+    // Files done of all, the bytes done (of all, once the sources were added up), maybe a speed.
+    const QRegularExpression standing(QStringLiteral(
+        "^[0-2] / 2 件  [0-9.]+( B| KB| MB| / 12\\.0 MB)(  [0-9.]+ (B|KB|MB|GB)/秒(  残り [0-9 分秒時間]+)?)?$"));
     std::vector<double> parts;
+    int standings = 0;
     for (const Seen& s : seen) {
       if (s.part < 0) {
-        QVERIFY2(s.panel1.isEmpty(), qPrintable(s.panel1));
+        // Empty only once the run has ended, in the end sequence.
+        if (!s.panel1.isEmpty()) {
+          QVERIFY2(standing.match(s.panel1).hasMatch(), qPrintable(s.panel1));
+          ++standings;
+        }
         continue;
       }
       // Inside the large file, the third slot: the bar stands on its value, 3 of 3, by design.
       QCOMPARE(s.value, 3);
-      QVERIFY2(s.panel1.startsWith(QStringLiteral("mid.bin : ")), qPrintable(s.panel1));
+      // The whole run first, then the file in hand.
+      const qsizetype file_at = s.panel1.indexOf(QStringLiteral("  mid.bin : "));
+      QVERIFY2(file_at > 0, qPrintable(s.panel1));
+      QVERIFY2(standing.match(s.panel1.left(file_at)).hasMatch(), qPrintable(s.panel1));
       QVERIFY2(s.panel1.endsWith(QStringLiteral(" / 12.00 MB")), qPrintable(s.panel1));
       parts.push_back(s.part);
     }
+    QVERIFY(standings > 0);
+    // The last file done is shown as soon as it is done, with all its bytes.
+    QVERIFY(std::any_of(seen.begin(), seen.end(),
+                        [](const Seen& s) { return s.panel1.startsWith(QStringLiteral("2 / 2 件  12.0 ")); }));
     QVERIFY(!parts.empty());
     QVERIFY(std::is_sorted(parts.begin(), parts.end()));
     QVERIFY(parts.front() > 0 && parts.back() <= 1);
@@ -307,15 +323,44 @@ class CopyRunWindowTest : public QObject {
     QCOMPARE(QDir(run.dst).entryList(QDir::Files).size(), 2);
   }
 
-  // Files under a few MiB never fill panel 1, and the bar only takes its whole steps.
+  // Files under a few MiB are never named in panel 1, and the bar only takes its whole steps.
   void smallFilesShowNoFileProgress() {
     FilesFixture run({{QStringLiteral("a.txt"), 10}, {QStringLiteral("b.bin"), 3 << 20}},
                      QStringLiteral("[Option]\nFileProgress=1\n"));
     for (const Seen& s : run.RunAndWatch()) {
-      QVERIFY2(s.panel1.isEmpty(), qPrintable(s.panel1));
+      QVERIFY2(!s.panel1.contains(QStringLiteral(" : ")), qPrintable(s.panel1));
       QVERIFY(s.part < 0 || s.part <= 1);
     }
     QCOMPARE(QDir(run.dst).entryList(QDir::Files).size(), 2);
+  }
+
+  // With the option and Stop pressed inside a large file, panel 1 says the run is stopping until
+  // the file in hand is done, and is empty once the run has ended.
+  void stoppingIsShownUntilTheFileInHandIsDone() {
+    RunFixture run;
+    WindowFixture& f = run.f();
+    f.Find<QAction>(QStringLiteral("mnu_Option_FileProgress"))->trigger();
+    QVERIFY(f.state().options.file_progress);
+    auto* panel1 = f.Find<QLabel>(QStringLiteral("bar_StatusBar_01_Panel(1)"));
+    QString before_stop;
+    QString after_stop;
+    QString later;
+    run.WhileBigFileIsCopied([&] {
+      before_stop = panel1->text();
+      SaveScreenshot(&f.window(), QStringLiteral("running-standing.png"));
+      QTest::mouseClick(f.Find<QPushButton>(QStringLiteral("cmd_Stop")), Qt::LeftButton);
+      after_stop = panel1->text();
+      // Seen at the next turn: inside the file still, or at the checkpoint after it.
+      QTimer::singleShot(0, panel1, [&] { later = panel1->text(); });
+    });
+    run.start()->click();
+    QVERIFY(run.acted);
+    QVERIFY2(before_stop.startsWith(QStringLiteral("0 / 4 件  ")), qPrintable(before_stop));
+    QVERIFY2(before_stop.contains(QStringLiteral("  big.bin : ")), qPrintable(before_stop));
+    QCOMPARE(after_stop, QStringLiteral("中止しています…"));
+    QCOMPARE(later, QStringLiteral("中止しています…"));
+    QCOMPARE(Entries(run.dst), QStringList{run.BigCopy()});
+    QVERIFY(panel1->text().isEmpty());
   }
 
   // Without its option a large file moves neither the bar within its step nor panel 1.
