@@ -1,7 +1,6 @@
 #include "cli/cli_runs.h"
 
-#include <algorithm>
-#include <cstdio>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -11,6 +10,7 @@
 
 #include "cli/cli_main.h"
 #include "core/utf.h"
+#include "records/logged_time.h"
 #include "records/run_log.h"
 #include "records/run_log_schema.h"
 #include "records/undo.h"
@@ -24,45 +24,21 @@ namespace {
 
 namespace run_log = platform::run_log;
 
-constexpr std::string_view kSerialPrefix = "run-s";
-
 // A run's id: the serial number of its log's name; a log of an older version, named by its time
 // alone, goes by its place in the list.
 unsigned long long RunId(const platform::LoggedRun& run, std::size_t index) {
-  const std::string name = platform::LastComponent(run.path);
-  if (name.starts_with(kSerialPrefix)) {
-    const std::string_view rest = std::string_view(name).substr(kSerialPrefix.size());
-    const std::size_t digits = std::min(rest.find_first_not_of("0123456789"), rest.size());
-    if (digits > 0) return std::stoull(std::string(rest.substr(0, digits)));
-  }
-  return index + 1;
+  const unsigned long long serial = platform::LogSerial(platform::LastComponent(run.path));
+  return serial != 0 ? serial : index + 1;
 }
 
 // "2026/12/21 10:30:05" on the local clock for a logged UTC time; the text itself otherwise.
 std::u16string LocalTime(const std::u16string& logged) {
-  const std::string text = ToUtf8(logged);
-  std::tm utc{};
-  char zone = 0;
-  int consumed = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &utc.tm_year, &utc.tm_mon, &utc.tm_mday, &utc.tm_hour,
-                  &utc.tm_min, &utc.tm_sec, &consumed) != 6) {
-    return logged;
-  }
-  std::size_t at = static_cast<std::size_t>(consumed);
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
-  }
-  if (at < text.size()) zone = text[at];
-  if (zone != 'Z' || at + 1 != text.size()) return logged;
-  utc.tm_year -= 1900;
-  utc.tm_mon -= 1;
-  const std::time_t seconds = ::timegm(&utc);
+  const std::optional<std::int64_t> moment = platform::ParseLoggedTime(logged);
+  if (!moment) return logged;
+  const auto seconds = static_cast<std::time_t>(*moment);
   std::tm local{};
   if (::localtime_r(&seconds, &local) == nullptr) return logged;
-  char shown[32];
-  std::strftime(shown, sizeof shown, "%Y/%m/%d %H:%M:%S", &local);
-  return FromUtf8(shown);
+  return platform::LocalTimeText(*moment, local.tm_gmtoff);
 }
 
 bool LogFolderExists(const std::string& folder) {

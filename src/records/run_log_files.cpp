@@ -23,13 +23,16 @@ constexpr std::string_view kSerialPrefix = "run-s";
 constexpr std::string_view kSuffix = ".jsonl";
 constexpr std::size_t kSerialDigits = 10;
 
-// The serial number of a log's name, 0 for a name of an older version (by time alone).
-unsigned long long SerialOf(std::string_view name) {
+}  // namespace
+
+unsigned long long LogSerial(std::string_view name) {
   if (!name.starts_with(kSerialPrefix) || name.size() < kSerialPrefix.size() + kSerialDigits) return 0;
   const std::string_view digits = name.substr(kSerialPrefix.size(), kSerialDigits);
   if (digits.find_first_not_of("0123456789") != std::string_view::npos) return 0;
   return std::strtoull(std::string(digits).c_str(), nullptr, 10);
 }
+
+namespace {
 
 // Now in UTC, for a reader of the folder: "20261220T083000Z".
 std::string UtcStamp() {
@@ -48,7 +51,7 @@ std::string RunLogFolder() { return SystemRecordFiles().LogFolder(); }
 std::vector<std::string> LogNames(RecordFiles& files, const std::string& folder) {
   std::vector<std::pair<unsigned long long, std::string>> found;
   for (std::string& name : files.NamesIn(folder)) {
-    if (name.starts_with(kPrefix) && name.ends_with(kSuffix)) found.emplace_back(SerialOf(name), std::move(name));
+    if (name.starts_with(kPrefix) && name.ends_with(kSuffix)) found.emplace_back(LogSerial(name), std::move(name));
   }
   std::sort(found.begin(), found.end());
   std::vector<std::string> names;
@@ -59,7 +62,7 @@ std::vector<std::string> LogNames(RecordFiles& files, const std::string& folder)
 
 std::unique_ptr<LogFile> CreateLogFile(RecordFiles& files, const std::string& folder,
                                        const std::vector<std::string>& names, std::string& path) {
-  unsigned long long serial = names.empty() ? 0 : SerialOf(names.back());
+  unsigned long long serial = names.empty() ? 0 : LogSerial(names.back());
   const std::string stamp = UtcStamp();
   // Another run may take the same number at the same moment: it sends this one to the next.
   for (int attempt = 0; attempt < 1000; ++attempt) {

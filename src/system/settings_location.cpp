@@ -27,7 +27,7 @@ std::string SettingsFilePathFor(const std::string& program_folder, const std::st
 
 std::string UserConfigFolder(const std::string& app) {
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  // The base directory specification takes only absolute paths.
+  // A relative XDG_CONFIG_HOME names no folder and is passed over, as desktops do.
   if (config != nullptr && config[0] == '/') return JoinPath(std::string(config), app);
   const char* home = std::getenv("HOME");
   if (home == nullptr || home[0] == '\0') return {};

@@ -210,8 +210,12 @@ void ToolMenu::UndoClick() {
     if (dialog.exec() != QDialog::Accepted || !dialog.chosen()) return;
     // Only the chosen run is read whole.
     const std::string path = runs[*dialog.chosen()].path;
-    const auto run = OffThread<platform::LoggedRun>([&] { return records_.ReadRunLog(path); });
-    const auto plan = OffThread<platform::UndoPlan>([&] { return records_.PlanUndo(run); });
+    platform::LoggedRun run;
+    platform::UndoPlan plan;
+    RunOffThread([&] {
+      run = records_.ReadRunLog(path);
+      plan = records_.PlanUndo(run);
+    });
     if (plan.remove.empty() && plan.folders.empty()) {
       std::u16string text = std::u16string(kNothingToUndo) + kCrLf;
       if (!plan.changed.empty()) {

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <optional>
 
-#include "ui/logged_time.h"
+#include "records/logged_time.h"
 
 namespace sorvel::ui {
 
@@ -18,9 +18,9 @@ std::vector<UndoRow> UndoRows(const std::vector<platform::LoggedRun>& runs, cons
     const std::size_t copies = run.copies;
     // A run that still goes on, or is being undone elsewhere, is not offered either.
     if (copies == 0 || run.undos > 0 || run.in_use) continue;
-    const std::optional<std::int64_t> start = ParseLoggedTime(run.time);
+    const std::optional<std::int64_t> start = platform::ParseLoggedTime(run.time);
     rows.push_back({.run = i,
-                    .time = start ? LocalTimeText(*start, utc_offset(*start)) : run.time,
+                    .time = start ? platform::LocalTimeText(*start, utc_offset(*start)) : run.time,
                     .source = run.source,
                     .destination = run.destination,
                     .copies = copies,

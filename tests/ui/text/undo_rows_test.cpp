@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/logged_time.h"
+#include "records/logged_time.h"
 
 namespace sorvel::ui {
 namespace {
+
+using platform::LocalTimeText;
+using platform::ParseLoggedTime;
 
 TEST(LoggedTime, ReadsOnlyTheLogsUtcForm) {
   const struct {

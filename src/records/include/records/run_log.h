@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,10 @@ std::string RunLogFolder();
 /// The log files of a folder in the order the runs began, oldest first: by the serial number
 /// in their names, whatever the clock said; logs of older versions, named by time, come first.
 std::vector<std::string> LogNames(RecordFiles& files, const std::string& folder);
+
+/// The serial number in a log's file name, which orders the runs; 0 for a log of an older
+/// version, named by its time alone.
+unsigned long long LogSerial(std::string_view log_name);
 
 /// One run's log, one JSON object a line, written while the run goes on:
 ///   {"type":"run","version":2,"time":…,"source":…,"destination":…,"source_id":{…},

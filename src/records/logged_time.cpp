@@ -1,9 +1,9 @@
-#include "ui/logged_time.h"
+#include "records/logged_time.h"
 
 #include <chrono>
 #include <cstdio>
 
-namespace sorvel::ui {
+namespace sorvel::platform {
 namespace {
 
 constexpr std::int64_t kDaySeconds = 86'400;
@@ -63,4 +63,4 @@ std::u16string LocalTimeText(std::int64_t utc_seconds, std::int64_t offset_secon
   return std::u16string(text, text + std::char_traits<char>::length(text));
 }
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::platform

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace sorvel::ui {
+namespace sorvel::platform {
 
 /// The moment of a time as the run log writes it, "2026-12-21T01:30:05.123Z" (UTC; the fraction
 /// may be left out), in seconds since 1970-01-01 00:00:00 UTC; nothing for any other text.
@@ -15,4 +15,4 @@ std::optional<std::int64_t> ParseLoggedTime(std::u16string_view text);
 /// of UTC.
 std::u16string LocalTimeText(std::int64_t utc_seconds, std::int64_t offset_seconds);
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::platform
