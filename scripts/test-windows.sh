@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds for Windows with mingw-w64, warnings as errors, and runs the tests under wine.
-# Windows has so far the core and the engine (the libraries that need no system layer).
+# Windows has so far the headless libraries (see the top CMakeLists.txt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(cmake ninja-build googletest g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix

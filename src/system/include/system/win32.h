@@ -1,0 +1,65 @@
+#pragma once
+
+// The Win32 primitives that the system libraries share on Windows; only their Windows sources
+// include this header.
+#include <windows.h>
+#undef Yield  // windows.h makes it a macro, which would rename RunEvents::Yield
+
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "core/messages.h"
+
+namespace sorvel::platform {
+
+/// Owns one handle; both INVALID_HANDLE_VALUE and null mean none.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+  Handle(Handle&& other) noexcept : handle_(other.Release()) {}
+  Handle& operator=(Handle&& other) noexcept;
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle();
+  HANDLE Get() const { return handle_; }
+  bool Valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+  void Reset(HANDLE handle = INVALID_HANDLE_VALUE);
+  /// Gives the handle up to the caller, who closes it.
+  HANDLE Release() {
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return handle;
+  }
+  /// Closes now; false when CloseHandle failed (GetLastError tells why).
+  bool Close();
+
+ private:
+  HANDLE handle_;
+};
+
+/// The error codes of GetLastError: messages in the user's language (FormatMessageW) as UTF-8, and
+/// the std::errc conditions of the common ones (ERROR_DISK_FULL is no_space_on_device).
+const std::error_category& Win32Category();
+inline std::error_code Win32Error(DWORD error) { return {static_cast<int>(error), Win32Category()}; }
+
+/// The system's text for an error code, in the user's language, without its line end.
+std::u16string Win32ErrorText(DWORD error);
+
+/// Throws std::system_error for `error`, naming what failed and the path; the failure's number is
+/// the system's code, as the error report shows it.
+[[noreturn]] void FailOnWin32(DWORD error, Message what, const std::string& path);
+/// The same for GetLastError().
+[[noreturn]] void FailOnLastError(Message what, const std::string& path);
+
+/// The program's text as the wide-character calls take it; both are UTF-16, only the type differs.
+std::wstring Wide(std::u16string_view text);
+std::u16string FromWide(std::wstring_view text);
+
+/// The path in the form with no MAX_PATH limit: "/" turned into "\", "." and ".." taken out, an
+/// absolute path prefixed ("C:\a" as "\\?\C:\a", "\\server\share\a" as "\\?\UNC\server\share\a")
+/// and a relative one joined with the working folder first. Names keep their trailing dots and
+/// spaces. Throws EINVAL for a path holding U+0000.
+std::wstring LongPath(std::u16string_view path);
+
+}  // namespace sorvel::platform
