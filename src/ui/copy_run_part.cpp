@@ -381,11 +381,13 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
     ShowPanel();
   }
 
-  // The taskbar entry follows the bar's steps and the part of the step done in a large file.
+  // The taskbar entry counts the steps done: the bar's value counts the step begun too, and
+  // inside a large file the part of that step done is known.
   void ShowTaskbar(double in_step) {
     if (!taskbar_ || part_.closed_) return;
     const double steps = bar_.max - bar_.min;
-    taskbar_->ShowProgress(steps > 0 ? (bar_.value - bar_.min + in_step) / steps : 0.0);
+    const double done = std::max(bar_.value - bar_.min - 1.0, 0.0) + in_step;
+    taskbar_->ShowProgress(steps > 0 ? done / steps : 0.0);
   }
 
   // Panel 1 from its parts: the stop under way, else the whole run, then the large file in hand;
@@ -501,8 +503,10 @@ std::unique_ptr<platform::RunRecorder> CopyRunPart::StartLog(const CopyRequest& 
 
 void CopyRunPart::RunEnds(const CopyRunResult& result) {
   if (!closed_ && parts_.ended) {
-    parts_.ended(EndedRun{result, run_destination_, run_log_path_,
-                          std::chrono::nanoseconds(run_clock_.nsecsElapsed())});
+    Trap(reporter_, kStartClick, [&] {
+      parts_.ended(EndedRun{result, run_destination_, run_log_path_,
+                            std::chrono::nanoseconds(run_clock_.nsecsElapsed())});
+    });
   }
   switch (result.end) {
     case RunEnd::kNoDestination:
