@@ -12,9 +12,10 @@ profile=${1:-test}
 # Qt's own texts in Japanese, the desktop's opener for Help.
 run_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libicu-dev nlohmann-json3-dev libxxhash-dev
               fonts-ipafont-gothic qt6-translations-l10n xdg-utils)
-# The tests, the benchmarks and the package checks.
+# The tests, the benchmarks and the package checks; the notification tests run on a private
+# session bus (dbus-run-session).
 packages=("${run_packages[@]}" libgtest-dev libgmock-dev
-          xvfb xauth xdotool imagemagick
+          xvfb xauth xdotool imagemagick dbus-daemon dbus-session-bus-common
           clang-14 libclang-rt-14-dev libfiu-dev fiu-utils hyperfine util-linux e2fsprogs strace
           fuse3 exfat-fuse exfatprogs fusefat dosfstools locales
           dpkg-dev file desktop-file-utils appstream lintian man-db rsync bc)

@@ -96,7 +96,8 @@ void AppContext::ShowMainWindow(ProgramState& state) {
                                 .settings = settings_store(),
                                 .browsing = browsing_,
                                 .volumes = volumes_,
-                                .run_records = run_records_};
+                                .run_records = run_records_,
+                                .notifier = *notifier_};
   window_ = std::make_unique<ui::MainWindow>(state, services);
   errors_.SetParent(window_.get());
   window_->show();

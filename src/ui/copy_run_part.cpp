@@ -14,6 +14,7 @@
 
 #include "core/failure.h"
 #include "desktop/app_info.h"
+#include "desktop/notifier.h"
 #include "desktop/qt_text.h"
 #include "engine/run_messages.h"
 #include "engine/run_summary.h"
@@ -194,9 +195,15 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
     if (part_.closed_) return;
     part_.SetCtrlEnabled(false);
     if (part_.state_.options.file_progress) BeginStanding(request);
+    // The bar still holds the last run's end until the run sets it.
+    taskbar_ = part_.parts_.taskbar;
+    if (taskbar_) taskbar_->ShowProgress(0.0);
   }
 
   void RunEnds(const CopyRunResult& result) override {
+    // Before the end sequence, whose flashes of the bar are not the run's progress.
+    if (taskbar_) taskbar_->EndProgress();
+    taskbar_ = nullptr;
     EndStanding();
     part_.RunEnds(result);
   }
@@ -254,6 +261,7 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
   void FileBytes(std::uint64_t done, std::uint64_t total) override {
     if (part_.closed_) return;
     file_reported_ = true;
+    ShowTaskbar(total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total));
     // Without the option the bar keeps its whole steps and panel 1 stays empty, as designed.
     if (!part_.state_.options.file_progress) return;
     if (standing_on_) {
@@ -290,6 +298,7 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
   void ProgressChanged(const Progress& progress) override {
     bar_ = progress;
     if (part_.closed_) return;
+    ShowTaskbar(0.0);
     EndFileProgress();
     // The bar counts in whole steps; the run's values are whole numbers in practice.
     const auto whole = [](double v) { return static_cast<int>(std::lround(v)); };
@@ -372,6 +381,15 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
     ShowPanel();
   }
 
+  // The taskbar entry counts the steps done: the bar's value counts the step begun too, and
+  // inside a large file the part of that step done is known.
+  void ShowTaskbar(double in_step) {
+    if (!taskbar_ || part_.closed_) return;
+    const double steps = bar_.max - bar_.min;
+    const double done = std::max(bar_.value - bar_.min - 1.0, 0.0) + in_step;
+    taskbar_->ShowProgress(steps > 0 ? done / steps : 0.0);
+  }
+
   // Panel 1 from its parts: the stop under way, else the whole run, then the large file in hand;
   // what does not fit is cut from the end, and the whole run matters more.
   void ShowPanel() {
@@ -399,6 +417,7 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
   QString help_path_;
   EventTurns turns_;
   Progress bar_;
+  platform::Notifier* taskbar_ = nullptr;  ///< while a run goes on
   QElapsedTimer shown_;  ///< since the file's progress was last shown
   std::u16string file_name_;
   bool panel_shown_ = false;
@@ -483,6 +502,12 @@ std::unique_ptr<platform::RunRecorder> CopyRunPart::StartLog(const CopyRequest& 
 }
 
 void CopyRunPart::RunEnds(const CopyRunResult& result) {
+  if (!closed_ && parts_.ended) {
+    Trap(reporter_, kStartClick, [&] {
+      parts_.ended(EndedRun{result, run_destination_, run_log_path_,
+                            std::chrono::nanoseconds(run_clock_.nsecsElapsed())});
+    });
+  }
   switch (result.end) {
     case RunEnd::kNoDestination:
       host_->ShowInfo(NoDestinationText());
@@ -538,6 +563,7 @@ void CopyRunPart::EndSequence(const Progress& bar) {
 void CopyRunPart::StartClick() {
   if (running_ || closed_) return;
   running_ = true;
+  run_clock_.start();
   const RunRecordOptions recording = state_.run_record;
   QString log_path;
   {
@@ -546,6 +572,8 @@ void CopyRunPart::StartClick() {
     if (recording.summary) w_.panel1->clear();
     const CopyRequest request = TakeRequest();
     const std::unique_ptr<platform::RunRecorder> recorder = StartLog(request, recording);
+    run_destination_ = request.destination;
+    run_log_path_ = recorder->path();
     // The log's end line follows the window's end, as its message boxes are answered.
     RunEventsFanOut events{host_.get(), recorder.get()};
     host_->BeginRun();

@@ -26,6 +26,7 @@
 #include "ui/naming_inputs.h"
 #include "ui/option_menu.h"
 #include "ui/replace_grid.h"
+#include "ui/run_notice.h"
 #include "ui/source_browser.h"
 #include "ui/tool_menu.h"
 #include "ui/up_down.h"
@@ -41,7 +42,7 @@ constexpr int kStartHeight = 7200;
 MainWindow::MainWindow(ProgramState& state, const WindowServices& services)
     : state_(state), reporter_(services.reporter), shell_(services.shell),
       file_system_(services.file_system), settings_(services.settings), browsing_(services.browsing),
-      volumes_(services.volumes), run_records_(services.run_records) {
+      volumes_(services.volumes), run_records_(services.run_records), notifier_(services.notifier) {
   setObjectName(QStringLiteral("frm_Main"));
   CreateControls();
   CreateMenus();
@@ -136,7 +137,9 @@ void MainWindow::CreateParts() {
       .commands = RunLockedCommands()};
   const CopyRunParts run_parts{.browser = browser_,
                                .destination = destination_,
-                               .naming = [this] { return NamingSettingsOfControls(); }};
+                               .naming = [this] { return NamingSettingsOfControls(); },
+                               .taskbar = &notifier_,
+                               .ended = [this](const EndedRun& ended) { notice_->RunEnded(ended); }};
   copy_run_ = new CopyRunPart(state_, run, run_parts, reporter_, shell_, file_system_, run_records_,
                               platform::ToQ(state_.help_file_path), this);
 
@@ -146,6 +149,10 @@ void MainWindow::CreateParts() {
   tools_ = new ToolMenu(state_, tools, [this] { return copy_run_->TakeRequest(); }, reporter_, shell_, file_system_,
                         run_records_, platform::ToQ(state_.help_file_path), this);
   connect(copy_run_, &CopyRunPart::RunEnded, tools_, [this] { tools_->RunEnded(); });
+  const RunNoticeHooks notice{
+      .busy = [this] { return copy_run_->running() || QApplication::activeModalWidget() != nullptr; },
+      .undo = [this](const std::string& log_path) { tools_->UndoRun(log_path); }};
+  notice_ = new RunNotice(state_, this, notifier_, shell_, notice, this);
 
   OptionEffects effects;
   // The file list shows the files of the folders below too, or no longer.

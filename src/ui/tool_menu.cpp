@@ -28,6 +28,8 @@ namespace {
 
 using platform::ToQ;
 
+// The handler an undo's failure is reported under, from the menu or from a notification.
+constexpr char16_t kUndoClick[] = u"frm_Main.mnu_Tool_Undo_Click";
 constexpr char16_t kNothingToUndo[] = u"  元に戻すコピーはありません  ";
 constexpr char16_t kNotRecorded[] = u"  実行は記録されていません  ";
 constexpr char16_t kHowToRecord[] = u"  ツール → 「実行を記録する (元に戻す用)」 をオンにすると、次の実行から元に戻せます  ";
@@ -186,61 +188,76 @@ void ToolMenu::PreviewClick() {
   });
 }
 
+MessageBoxText ToolMenu::UndoMessage() const {
+  MessageBoxText message;
+  message.title = platform::ApplicationInfo().title;
+  message.help_path = help_path_;
+  message.help_shell = &shell_;
+  return message;
+}
+
 void ToolMenu::UndoClick() {
-  Trap(reporter_, u"frm_Main.mnu_Tool_Undo_Click", [&] {
+  Trap(reporter_, kUndoClick, [&] {
     const std::string folder = records_.RunLogFolder();
     const auto runs = OffThread<std::vector<platform::LoggedRun>>([&] { return records_.ListRunLogs(folder); });
-    MessageBoxText message;
-    message.title = platform::ApplicationInfo().title;
-    message.help_path = help_path_;
-    message.help_shell = &shell_;
-    const auto inform = [&](const std::u16string& text) {
-      message.icon = QMessageBox::Information;
-      message.text = ToQ(text);
-      ShowMessage(w_.window, message);
-    };
     const std::vector<UndoRow> rows = UndoRows(runs);
     if (rows.empty()) {
       // Without the log nothing could be kept: say how to keep the next runs.
-      inform(state_.run_record.log ? std::u16string(kNothingToUndo) + kCrLf
-                                   : std::u16string(kNotRecorded) + kCrLf + kHowToRecord + kCrLf);
+      MessageBoxText message = UndoMessage();
+      message.icon = QMessageBox::Information;
+      message.text = ToQ(state_.run_record.log ? std::u16string(kNothingToUndo) + kCrLf
+                                               : std::u16string(kNotRecorded) + kCrLf + kHowToRecord + kCrLf);
+      ShowMessage(w_.window, message);
       return;
     }
     UndoDialog dialog(rows, w_.window);
     if (dialog.exec() != QDialog::Accepted || !dialog.chosen()) return;
-    // Only the chosen run is read whole.
-    const std::string path = runs[*dialog.chosen()].path;
-    platform::LoggedRun run;
-    platform::UndoPlan plan;
-    RunOffThread([&] {
-      run = records_.ReadRunLog(path);
-      plan = records_.PlanUndo(run);
-    });
-    if (plan.remove.empty() && plan.folders.empty()) {
-      std::u16string text = std::u16string(kNothingToUndo) + kCrLf;
-      if (!plan.changed.empty()) {
-        text += kCrLf + Listed(u"  次のファイルはコピーの後に変更されたか置き換えられたため、残します  ", plan.changed);
-      }
-      if (!plan.refused.empty()) {
-        text += kCrLf + Listed(u"  次のファイルはこの実行のコピー先の外にあるため、触れません  ", plan.refused);
-      }
-      inform(text);
-      return;
-    }
-    message.icon = QMessageBox::Question;
-    message.buttons = QMessageBox::Yes | QMessageBox::No;
-    message.default_button = QMessageBox::No;
-    std::u16string question;
-    if (plan.incomplete) {
-      question += std::u16string(u"  この実行の記録は途中で終わっています (記録にあるコピーだけを削除します)  ") + kCrLf + kCrLf;
-    }
-    question += u"  コピー " + DecimalText(static_cast<long long>(plan.remove.size())) +
-                u" 件を削除して、この実行を元に戻しますか？  " + kCrLf;
-    message.text = ToQ(question);
-    if (ShowMessage(w_.window, message) != QMessageBox::Yes) return;
-    const auto done = OffThread<platform::UndoResult>([&] { return records_.Undo(run, plan); });
-    ShowMessage(w_.window, UndoReport(done, message));
+    UndoLoggedRun(runs[*dialog.chosen()].path);
   });
+}
+
+void ToolMenu::UndoRun(const std::string& log_path) {
+  Trap(reporter_, kUndoClick, [&] { UndoLoggedRun(log_path); });
+}
+
+void ToolMenu::UndoLoggedRun(const std::string& path) {
+  MessageBoxText message = UndoMessage();
+  const auto inform = [&](const std::u16string& text) {
+    message.icon = QMessageBox::Information;
+    message.text = ToQ(text);
+    ShowMessage(w_.window, message);
+  };
+  // Only the chosen run is read whole.
+  platform::LoggedRun run;
+  platform::UndoPlan plan;
+  RunOffThread([&] {
+    run = records_.ReadRunLog(path);
+    plan = records_.PlanUndo(run);
+  });
+  if (plan.remove.empty() && plan.folders.empty()) {
+    std::u16string text = std::u16string(kNothingToUndo) + kCrLf;
+    if (!plan.changed.empty()) {
+      text += kCrLf + Listed(u"  次のファイルはコピーの後に変更されたか置き換えられたため、残します  ", plan.changed);
+    }
+    if (!plan.refused.empty()) {
+      text += kCrLf + Listed(u"  次のファイルはこの実行のコピー先の外にあるため、触れません  ", plan.refused);
+    }
+    inform(text);
+    return;
+  }
+  message.icon = QMessageBox::Question;
+  message.buttons = QMessageBox::Yes | QMessageBox::No;
+  message.default_button = QMessageBox::No;
+  std::u16string question;
+  if (plan.incomplete) {
+    question += std::u16string(u"  この実行の記録は途中で終わっています (記録にあるコピーだけを削除します)  ") + kCrLf + kCrLf;
+  }
+  question += u"  コピー " + DecimalText(static_cast<long long>(plan.remove.size())) +
+              u" 件を削除して、この実行を元に戻しますか？  " + kCrLf;
+  message.text = ToQ(question);
+  if (ShowMessage(w_.window, message) != QMessageBox::Yes) return;
+  const auto done = OffThread<platform::UndoResult>([&] { return records_.Undo(run, plan); });
+  ShowMessage(w_.window, UndoReport(done, message));
 }
 
 }  // namespace sorvel::ui

@@ -164,7 +164,7 @@ QStringList CommandsThatAct(WindowFixture& f) {
   const Options options = f.state().options;
   const RunRecordOptions recording = f.state().run_record;
   for (const char* name : {"mnu_Option_SubFolders", "mnu_Option_Verify", "mnu_Option_SkipSame",
-                           "mnu_Option_FileProgress", "mnu_Tool_Summary", "mnu_Tool_Log"}) {
+                           "mnu_Option_FileProgress", "mnu_Option_Notify", "mnu_Tool_Summary", "mnu_Tool_Log"}) {
     f.Find<QAction>(QLatin1String(name))->trigger();
   }
   if (!(f.state().options == options)) acted << QStringLiteral("options changed");

@@ -88,7 +88,8 @@ class OptionMenuTest : public QObject {
         {"mnu_Option_SubFolders", "サブフォルダを含める(&F)"},
         {"mnu_Option_Verify", "コピー後に照合(&V)"},
         {"mnu_Option_SkipSame", "同じ内容ならコピーしない(&K)"},
-        {"mnu_Option_FileProgress", "コピー中のファイルの進み具合を表示(&G)"}};
+        {"mnu_Option_FileProgress", "コピー中のファイルの進み具合を表示(&G)"},
+        {"mnu_Option_Notify", "終了を通知する(&N)"}};
     for (const auto& [name, text] : items) {
       auto* item = f.window().findChild<QAction*>(QLatin1String(name));
       QVERIFY2(item != nullptr, name);
@@ -102,6 +103,7 @@ class OptionMenuTest : public QObject {
     QCOMPARE(f.Settings().Find(u"Option", u"Verify"), std::nullopt);
     QCOMPARE(f.Settings().Find(u"Option", u"SkipSame"), std::nullopt);
     QCOMPARE(f.Settings().Find(u"Option", u"FileProgress"), std::nullopt);
+    QCOMPARE(f.Settings().Find(u"Option", u"Notify"), std::nullopt);
   }
 
   // Every row of the option table has its item, where and as the window has always shown it.
@@ -118,6 +120,7 @@ class OptionMenuTest : public QObject {
     row("mnu_Option_Verify", "mnu_Option", "コピー後に照合(&V)", "Verify", false);
     row("mnu_Option_SkipSame", "mnu_Option", "同じ内容ならコピーしない(&K)", "SkipSame", false);
     row("mnu_Option_FileProgress", "mnu_Option", "コピー中のファイルの進み具合を表示(&G)", "FileProgress", false);
+    row("mnu_Option_Notify", "mnu_Option", "終了を通知する(&N)", "Notify", false);
     row("mnu_Tool_Summary", "mnu_Tool", "実行の結果をステータスバーに表示(&S)", "RunSummary", false);
     row("mnu_Tool_Log", "mnu_Tool", "実行を記録する (元に戻す用)(&L)", "RunLog", true);
   }
@@ -133,7 +136,7 @@ class OptionMenuTest : public QObject {
     }
     QVERIFY(row != nullptr);
     QCOMPARE(platform::ToQ(row->key), key);
-    QCOMPARE(kOptionSwitchCount, std::size_t{6});
+    QCOMPARE(kOptionSwitchCount, std::size_t{7});
 
     WindowFixture f;
     auto* item = f.Find<QAction>(name);

@@ -8,6 +8,7 @@
 #include "core/settings_store.h"
 #include "core/startup.h"
 #include "desktop/instance_mailbox.h"
+#include "desktop/notifier.h"
 #include "desktop/shell.h"
 #include "desktop/single_instance.h"
 #include "desktop/termination_signals.h"
@@ -83,6 +84,7 @@ class AppContext : public StartupHost {
   platform::SystemBrowsing browsing_;
   platform::SystemVolumes volumes_;
   platform::SystemRunRecords run_records_;
+  std::unique_ptr<platform::Notifier> notifier_ = platform::MakeDesktopNotifier();
   std::unique_ptr<platform::TerminationSignals> termination_;
   bool termination_asked_ = false;
   bool closing_ = false;

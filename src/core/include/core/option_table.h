@@ -57,6 +57,8 @@ inline constexpr OptionSwitch kOptionSwitches[] = {
      "mnu_Option_SkipSame", u"同じ内容ならコピーしない(&K)", SwitchMenu::kOption},
     {MemberOf<&ProgramState::options, &Options::file_progress>(), u"FileProgress", SwitchDefault::kOff,
      "mnu_Option_FileProgress", u"コピー中のファイルの進み具合を表示(&G)", SwitchMenu::kOption},
+    {MemberOf<&ProgramState::options, &Options::notify>(), u"Notify", SwitchDefault::kOff, "mnu_Option_Notify",
+     u"終了を通知する(&N)", SwitchMenu::kOption},
     {MemberOf<&ProgramState::run_record, &RunRecordOptions::summary>(), u"RunSummary", SwitchDefault::kOff,
      "mnu_Tool_Summary", u"実行の結果をステータスバーに表示(&S)", SwitchMenu::kTool},
     {MemberOf<&ProgramState::run_record, &RunRecordOptions::log>(), u"RunLog", SwitchDefault::kOn,

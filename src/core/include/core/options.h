@@ -9,6 +9,7 @@ struct Options {
   bool verify = false;       ///< read each copy back from the storage and compare it with its source
   bool skip_same = false;    ///< copy nothing when a file of the same content holds the name already
   bool file_progress = false;  ///< the bar and status bar panel 1 follow the bytes of a large file
+  bool notify = false;  ///< a long run, or one that ends unwatched, is told by a desktop notification
 
   bool operator==(const Options&) const = default;
 };

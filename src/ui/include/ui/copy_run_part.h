@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/error_report.h"
@@ -17,6 +20,7 @@ class QPushButton;
 class QWidget;
 
 namespace sorvel::platform {
+class Notifier;
 class RunRecorder;
 class RunRecords;
 class Shell;
@@ -43,6 +47,14 @@ struct CopyRunWidgets {
   std::vector<QAction*> commands;
 };
 
+/// A run as it ends, before the window's end sequence and its boxes.
+struct EndedRun {
+  const CopyRunResult& result;
+  std::u16string destination;
+  std::string log_path;  ///< its run log; empty without one
+  std::chrono::nanoseconds took;  ///< from the press of Start
+};
+
 /// The window's other parts that a run drives: its end sequence refreshes the source browser and
 /// enters the destination into its history.
 struct CopyRunParts {
@@ -50,6 +62,10 @@ struct CopyRunParts {
   DestinationRow* destination = nullptr;
   /// The naming settings as the controls hold them.
   std::function<NamingSettings()> naming;
+  /// Shows the run's progress on the taskbar entry; none: not shown.
+  platform::Notifier* taskbar = nullptr;
+  /// Told as each run ends, unless the window has closed.
+  std::function<void(const EndedRun&)> ended;
 };
 
 /// Start, Stop and the progress bar: takes the request when Start is pressed and runs it.
@@ -98,6 +114,10 @@ class CopyRunPart : public QObject {
   const platform::RunRecords& records_;
   std::unique_ptr<Host> host_;
   std::optional<CopyRunResult> last_result_;
+  // The run going on, for its end.
+  std::u16string run_destination_;
+  std::string run_log_path_;
+  QElapsedTimer run_clock_;
   bool running_ = false;
   bool closed_ = false;
 };

@@ -16,6 +16,7 @@
 
 namespace sorvel::platform {
 class Browsing;
+class Notifier;
 class RunRecords;
 class Shell;
 class Volumes;
@@ -30,6 +31,7 @@ class HelpVersion;
 class NamingInputs;
 class OptionMenu;
 class ReplaceGrid;
+class RunNotice;
 class SourceBrowser;
 class ToolMenu;
 class WindowLayout;
@@ -43,6 +45,7 @@ struct WindowServices {
   const platform::Browsing& browsing;     ///< the folders the lists show and the paths they test
   const platform::Volumes& volumes;       ///< the drive list's volumes
   const platform::RunRecords& run_records;  ///< the run logs and their undo
+  platform::Notifier& notifier;  ///< the notice of a run's end and its progress on the taskbar
 };
 
 /// The program's one window, frm_Main: it builds the controls and the parts that handle them,
@@ -91,6 +94,7 @@ class MainWindow : public QMainWindow {
   const platform::Browsing& browsing_;
   const platform::Volumes& volumes_;
   const platform::RunRecords& run_records_;
+  platform::Notifier& notifier_;
   MainControls c_;
   Twips twips_;
 
@@ -105,6 +109,7 @@ class MainWindow : public QMainWindow {
   HelpVersion* help_ = nullptr;
   CopyRunPart* copy_run_ = nullptr;
   ToolMenu* tools_ = nullptr;
+  RunNotice* notice_ = nullptr;
 
   bool unloaded_ = false;
 };

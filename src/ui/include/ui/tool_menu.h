@@ -3,10 +3,12 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <string>
 
 #include "core/error_report.h"
 #include "core/program_state.h"
 #include "engine/copy_run.h"
+#include "ui/message_box.h"
 
 class QAction;
 class QWidget;
@@ -39,12 +41,18 @@ class ToolMenu : public QObject {
 
   /// A run ended: what the preview shows may be taken now.
   void RunEnded();
+  /// The undo of the run logged at `log_path`, as the menu's undo does it once that run is chosen:
+  /// the question first, then the copies removed and what was done.
+  void UndoRun(const std::string& log_path);
   /// The preview window; nothing before it was first opened.
   PreviewWindow* preview() const { return preview_; }
 
  private:
   void PreviewClick();
   void UndoClick();
+  void UndoLoggedRun(const std::string& path);
+  /// The undo's boxes: titled with the application's title, with Help.
+  MessageBoxText UndoMessage() const;
 
   ProgramState& state_;
   ToolMenuWidgets w_;
