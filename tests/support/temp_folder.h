@@ -8,11 +8,26 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/utf.h"
 
 namespace sorvel::testing {
+
+/// A path that a test may also hold as std::string: the system's bytes on POSIX (the path's own
+/// conversion), UTF-8 on Windows, whose paths convert to wide text only.
+class TestPath : public std::filesystem::path {
+ public:
+  TestPath(std::filesystem::path whole) : std::filesystem::path(std::move(whole)) {}
+  template <class String, std::enable_if_t<std::is_same_v<String, std::string> &&
+                                               !std::is_same_v<std::filesystem::path::value_type, char>,
+                                           int> = 0>
+  operator String() const {
+    return string();
+  }
+};
 
 /// A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
@@ -48,7 +63,7 @@ class TempFolder {
   }
 
   const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  TestPath operator/(const std::string& name) const { return path_ / name; }
 
  private:
   std::filesystem::path path_;
