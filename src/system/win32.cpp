@@ -175,6 +175,14 @@ std::wstring LongPath(std::u16string_view path) {
   if (path.starts_with(u"\\\\?\\")) return Wide(path);
   std::u16string whole(path);
   std::size_t root = RootLength(whole);
+  if (root == 0 && path.size() >= 2 && path[1] == u':') {
+    // "D:" and "D:a" are relative to the drive's own working folder, which the system keeps.
+    const std::wstring drive = Wide(path.substr(0, 2));
+    std::wstring folder(::GetFullPathNameW(drive.c_str(), 0, nullptr, nullptr), L'\0');
+    folder.resize(::GetFullPathNameW(drive.c_str(), static_cast<DWORD>(folder.size()), folder.data(), nullptr));
+    whole = FromWide(folder) + u"\\" + std::u16string(path.substr(2));
+    root = RootLength(whole);
+  }
   if (root == 0) {
     const std::u16string folder = WorkingFolder();
     if (IsSeparator(path.empty() ? u'x' : path.front())) {
