@@ -65,6 +65,17 @@ TEST(IniFileAnsi, Cp932FileIsReadAndItsUnchangedLinesKeptByteForByte) {
   EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Sorvel.ini"});
 }
 
+TEST(IniFileAnsi, BytesThatAreNoCharacterBecomeReplacementCharactersAndStayInTheFile) {
+  // 0x81 begins a double-byte character: at a line's end, or before a byte no character ends in,
+  // it is cut.
+  const std::string bytes = "[S]\r\nK=a\x81\r\nL=\x81\x7F\r\nM=" + Utf8ToCp932("写") + "\x81";
+  const IniFile doc = IniFile::Parse(bytes);
+  EXPECT_EQ(doc.Get(u"S", u"K"), u"a\uFFFD");
+  EXPECT_EQ(doc.Get(u"S", u"L"), u"\uFFFD\x7F");
+  EXPECT_EQ(doc.Get(u"S", u"M"), u"写\uFFFD");
+  EXPECT_EQ(doc.Serialize(), bytes);
+}
+
 TEST(IniFileAnsi, ALineTheAnsiCodePageCannotHoldIsWrittenAsUtf8) {
   const struct {
     const char* name;
