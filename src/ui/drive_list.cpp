@@ -7,14 +7,16 @@
 namespace sorvel::ui {
 namespace {
 
-// The root among `roots` that holds `path`: the longest one that is a whole-component prefix.
+// The root among `roots` that holds `path`: the longest one that is a whole-component prefix. A
+// root that ends in a separator ("/", "C:\") holds every path that begins with it; drive letters
+// are the same in either case.
 int VolumeIndexFor(const QComboBox& box, const QString& path) {
   int best = -1;
   qsizetype best_len = -1;
   for (int i = 0; i < box.count(); ++i) {
     const QString root = box.itemData(i).toString();
-    const bool holds = root == QStringLiteral("/")
-                           ? path.startsWith(u'/')
+    const bool holds = root.endsWith(u'/') || root.endsWith(u'\\')
+                           ? path.startsWith(root, Qt::CaseInsensitive)
                            : (path == root || path.startsWith(root + u'/'));
     if (holds && root.size() > best_len) {
       best = i;
