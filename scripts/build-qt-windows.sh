@@ -61,6 +61,7 @@ EOF
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QtTest>
+#include <cstdio>
 
 class Probe : public QObject {
   Q_OBJECT
@@ -79,7 +80,16 @@ class Probe : public QObject {
   void ParsesAddress() { QCOMPARE(QHostAddress(QHostAddress::LocalHost).toString(), QStringLiteral("127.0.0.1")); }
 };
 
-QTEST_MAIN(Probe)
+// "--version" answers as a program does, so that the program can stand in for one to package.
+int main(int argc, char** argv) {
+  if (argc == 2 && QByteArray(argv[1]) == "--version") {
+    std::printf("Qt probe, Qt %s\n", qVersion());
+    return 0;
+  }
+  QApplication app(argc, argv);
+  Probe probe;
+  return QTest::qExec(&probe, argc, argv);
+}
 #include "probe.moc"
 EOF
   cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
