@@ -130,7 +130,8 @@ probe() {
       platforms+=(windows)
     fi
   fi
-  export WINEPREFIX=$work/wine WINEDEBUG=-all
+  # No Mono or Gecko: their installers would ask on the display.
+  export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   mkdir -p "$WINEPREFIX"
   wineserver -p || true
   wine wineboot >/dev/null 2>&1
@@ -170,6 +171,11 @@ EOF
   fi
   $sudo mkdir -p "$cache"
   [ -w "$cache" ] || $sudo chown "$(id -u):$(id -g)" "$cache"
+  # Two builds at once (two checkouts' scripts) build it once: the second waits and finds it.
+  exec {lock}>"$cache/$key.lock"
+  flock "$lock"
+fi
+if [ ! -f "$prefix/.complete" ]; then
   # A build that stopped short (or whose check failed) goes on where it was.
   work=$cache/build-$key
   rm -rf "$prefix"

@@ -9,7 +9,8 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:?usage: $0 BUILD}" && pwd)
 work=$(mktemp -d)
-export WINEPREFIX=$work/wine WINEDEBUG=-all
+# No Mono or Gecko: their installers would ask on a display.
+export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
   wineserver -k 2>/dev/null || true
   rm -rf "$work"
