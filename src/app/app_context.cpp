@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <exception>
 
-#include "copying/posix_file_system.h"
 #include "core/failure.h"
 #include "desktop/app_info.h"
 #include "desktop/qt_text.h"
 #include "desktop/settings_location.h"
 #include "settings/ini_settings_store.h"
 #include "ui/main_window.h"
+#include "window_file_system.h"
 
 namespace sorvel::app {
 namespace {
@@ -25,13 +25,6 @@ QString LockFailureText(const QString& failure) {
   return QStringLiteral("多重起動を確かめるためのロックファイルを作れませんでした。\n%1\n"
                         "多重起動を確かめずに起動します。")
       .arg(failure);
-}
-
-// The program's file system: the flush at the end of a run lets the window repaint meanwhile.
-std::shared_ptr<FileSystem> WindowFileSystem() {
-  auto fs = std::make_shared<platform::PosixFileSystem>();
-  fs->SetFlushPause([] { QCoreApplication::processEvents(); });
-  return fs;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "desktop/app_info.h"
 #include "desktop/command_line.h"
 #include "desktop/gui_start.h"
+#include "desktop/parent_console.h"
 #include "desktop/qt_text.h"
 #include "desktop/translations.h"
 
@@ -22,6 +23,7 @@ using sorvel::platform::ParseCommandLine;
 std::optional<int> Finish(const CommandLine& command) {
   if (command.action == CommandLine::Action::kRun) return std::nullopt;
   const bool printed = command.action == CommandLine::Action::kPrint;
+  sorvel::platform::PrintToStartingConsole();
   std::fputs(command.text.toLocal8Bit().constData(), printed ? stdout : stderr);
   return printed ? 0 : 1;
 }

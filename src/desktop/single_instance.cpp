@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <cerrno>
 #include <cstring>
 
@@ -57,6 +58,13 @@ InstanceFolder PrivateInstanceFolder() {
   return {folder, {}};
 }
 
+struct SingleInstance::Lock {
+  explicit Lock(const QString& path) : file(path) {}
+  QLockFile file;
+};
+
+SingleInstance::~SingleInstance() = default;
+
 SingleInstance::SingleInstance() {
   const InstanceFolder place = PrivateInstanceFolder();
   if (!place.failure.isEmpty()) {
@@ -65,11 +73,11 @@ SingleInstance::SingleInstance() {
   }
   const QString& folder = place.path;
   const QString path = folder + QStringLiteral("/Sorvel.lock");
-  lock_ = std::make_unique<QLockFile>(path);
+  lock_ = std::make_unique<Lock>(path);
   // Staleness is judged by whether the owning process still lives, not by age.
-  lock_->setStaleLockTime(0);
-  if (lock_->tryLock(0)) return;
-  if (lock_->error() == QLockFile::LockFailedError) {
+  lock_->file.setStaleLockTime(0);
+  if (lock_->file.tryLock(0)) return;
+  if (lock_->file.error() == QLockFile::LockFailedError) {
     another_ = true;
     return;
   }

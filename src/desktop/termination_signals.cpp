@@ -1,6 +1,7 @@
 #include "desktop/termination_signals.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
@@ -33,36 +34,40 @@ extern "C" void OnTerminationSignal(int signal_number) {
 
 }  // namespace
 
-TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
+struct TerminationSignals::Watch {
+  std::array<struct sigaction, kSignals.size()> previous{};
+  int read_fd = -1;
+  int write_fd = -1;
+};
+
+TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent), watch_(std::make_unique<Watch>()) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
     throw std::system_error(errno, std::generic_category(), msg::kCannotWatchSignals);
   }
-  read_fd_ = fds[0];
-  write_fd_ = fds[1];
-  PipeWriteEnd().store(write_fd_);
-  notifier_ = new QSocketNotifier(read_fd_, QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::Drain);
+  watch_->read_fd = fds[0];
+  watch_->write_fd = fds[1];
+  PipeWriteEnd().store(watch_->write_fd);
+  auto* notifier = new QSocketNotifier(watch_->read_fd, QSocketNotifier::Read, this);
+  connect(notifier, &QSocketNotifier::activated, this, [this] {
+    unsigned char bytes[64];
+    ssize_t n = 0;
+    while ((n = ::read(watch_->read_fd, bytes, sizeof bytes)) > 0) {
+      for (ssize_t i = 0; i < n; ++i) Q_EMIT Received(bytes[i]);
+    }
+  });
   struct sigaction action {};
   action.sa_handler = OnTerminationSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &action, &previous_[i]);
+  for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &action, &watch_->previous[i]);
 }
 
 TerminationSignals::~TerminationSignals() {
-  for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
+  for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &watch_->previous[i], nullptr);
   PipeWriteEnd().store(-1);
-  ::close(read_fd_);
-  ::close(write_fd_);
-}
-
-void TerminationSignals::Drain() {
-  unsigned char bytes[64];
-  ssize_t n = 0;
-  while ((n = ::read(read_fd_, bytes, sizeof bytes)) > 0) {
-    for (ssize_t i = 0; i < n; ++i) Q_EMIT Received(bytes[i]);
-  }
+  ::close(watch_->read_fd);
+  ::close(watch_->write_fd);
 }
 
 }  // namespace sorvel::platform

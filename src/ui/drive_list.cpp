@@ -7,14 +7,22 @@
 namespace sorvel::ui {
 namespace {
 
+// True when `root`, which ends in a separator ("/", "C:\"), begins `path`: drive letters the same
+// in either case, and the separator after them either one, as Windows takes both.
+bool RootBegins(const QString& root, const QString& path) {
+  const QString head = root.chopped(1);
+  return path.size() > head.size() && path.startsWith(head, Qt::CaseInsensitive) &&
+         (path[head.size()] == u'/' || path[head.size()] == u'\\');
+}
+
 // The root among `roots` that holds `path`: the longest one that is a whole-component prefix.
 int VolumeIndexFor(const QComboBox& box, const QString& path) {
   int best = -1;
   qsizetype best_len = -1;
   for (int i = 0; i < box.count(); ++i) {
     const QString root = box.itemData(i).toString();
-    const bool holds = root == QStringLiteral("/")
-                           ? path.startsWith(u'/')
+    const bool holds = root.endsWith(u'/') || root.endsWith(u'\\')
+                           ? RootBegins(root, path)
                            : (path == root || path.startsWith(root + u'/'));
     if (holds && root.size() > best_len) {
       best = i;

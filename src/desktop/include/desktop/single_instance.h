@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
 #include <memory>
 
@@ -14,16 +13,22 @@ struct InstanceFolder {
   QString failure;
 };
 
-/// The runtime folder ($XDG_RUNTIME_DIR) when it is the user's own and closed to others, else
-/// sorvel-<uid> in the temporary folder, made with mode 0700, or taken when it is a folder (no
-/// link) of the user's own that others cannot enter.
+/// On POSIX the runtime folder ($XDG_RUNTIME_DIR) when it is the user's own and closed to others,
+/// else sorvel-<uid> in the temporary folder, made with mode 0700, or taken when it is a folder
+/// (no link) of the user's own that others cannot enter. On Windows the named pipes' folder with
+/// a name of the user's and the session's own ("\\.\pipe\Sorvel-<SID>-<session>"), since the
+/// mailbox is a named pipe there.
 InstanceFolder PrivateInstanceFolder();
 
-/// A per-user lock held while the program runs. A lock left by a crashed instance is stale
-/// and taken over.
+/// A per-user lock held while the program runs: a lock file in PrivateInstanceFolder on POSIX,
+/// where a lock left by a crashed instance is stale and taken over; a named mutex of the user's
+/// session on Windows, which ends with the process that holds it.
 class SingleInstance {
  public:
   SingleInstance();
+  ~SingleInstance();
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
   /// True when another instance holds the lock.
   bool AnotherInstanceRuns() const { return another_; }
   /// True when the lock could not be taken for another reason (its folder cannot be written, is
@@ -33,7 +38,8 @@ class SingleInstance {
   const QString& failure() const { return failure_; }
 
  private:
-  std::unique_ptr<QLockFile> lock_;
+  struct Lock;
+  std::unique_ptr<Lock> lock_;
   bool another_ = false;
   QString failure_;
 };

@@ -1,17 +1,15 @@
 #pragma once
 
-#include <signal.h>
-
 #include <QObject>
-#include <array>
-
-class QSocketNotifier;
+#include <memory>
 
 namespace sorvel::platform {
 
-/// SIGTERM, SIGHUP and SIGINT (a session's end, a closed terminal, Ctrl+C) as a Qt signal on the
-/// window's thread, so that they close the window the normal way instead of ending the process.
-/// One instance at a time; the signals' previous handling comes back when it is destroyed.
+/// The system's requests to end the program that do not come as a close of the window, as a Qt
+/// signal on the window's thread, so that they close the window the normal way instead of ending
+/// the process: SIGTERM, SIGHUP and SIGINT on POSIX (a session's end, a closed terminal, Ctrl+C);
+/// on Windows the console's Ctrl+C, Ctrl+Break and close, and the log-off and shutdown it is told
+/// of. One instance at a time; the earlier handling comes back when it is destroyed.
 class TerminationSignals : public QObject {
   Q_OBJECT
 
@@ -22,16 +20,13 @@ class TerminationSignals : public QObject {
   TerminationSignals& operator=(const TerminationSignals&) = delete;
 
  Q_SIGNALS:
-  /// Emitted on the event loop once for each signal received.
+  /// Emitted on the event loop once for each request received: the signal's number on POSIX,
+  /// the console event's (CTRL_C_EVENT and the like) on Windows.
   void Received(int signal_number);
 
  private:
-  void Drain();
-
-  std::array<struct sigaction, 3> previous_{};
-  int read_fd_ = -1;
-  int write_fd_ = -1;
-  QSocketNotifier* notifier_ = nullptr;
+  struct Watch;
+  std::unique_ptr<Watch> watch_;
 };
 
 }  // namespace sorvel::platform

@@ -287,4 +287,4 @@ class NotifyWindowTest : public QObject {
 };
 
 QTEST_MAIN(NotifyWindowTest)
-#include "notify_window_test.moc"
+#include "notify_window_posix_test.moc"

@@ -44,4 +44,4 @@ class TerminationSignalsTest : public QObject {
 };
 
 QTEST_MAIN(TerminationSignalsTest)
-#include "termination_signals_test.moc"
+#include "termination_signals_posix_test.moc"
