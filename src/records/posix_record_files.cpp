@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "copying/content_hash.h"
+#include "copying/copy_stamp.h"
 #include "records/record_files.h"
 #include "system/path.h"
 #include "system/posix.h"

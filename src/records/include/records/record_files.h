@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "copying/copy_stamp.h"
+#include "copying/folder_id.h"
 #include "engine/same_content.h"
 
 namespace sorvel::platform {

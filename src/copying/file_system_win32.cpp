@@ -1,0 +1,611 @@
+#include "copying/file_system_win32.h"
+
+#include <winioctl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "copying/copy_stamp_win32.h"
+#include "copying/system_file_system.h"
+#include "core/messages.h"
+#include "core/utf.h"
+
+namespace sorvel::platform {
+namespace {
+
+constexpr int kTempNameTries = 64;
+constexpr std::u16string_view kTempStem = u".sorvel-";
+constexpr std::u16string_view kTempSuffix = u".tmp";
+constexpr std::size_t kCopyBuffer = std::size_t{1} << 20;
+/// Copies kept open for the flush; beyond them the oldest is flushed at once, so that a run of
+/// many files does not hold thousands of handles.
+constexpr std::size_t kUnflushedHandles = 256;
+
+// Others may read a copy in the making and delete or rename it, but not write it.
+constexpr DWORD kCopyShare = FILE_SHARE_READ | FILE_SHARE_DELETE;
+constexpr DWORD kAnyShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// The attributes a copy takes from its source; it is new, so it also has the archive attribute.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+bool Missing(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
+         error == ERROR_BAD_NETPATH || error == ERROR_BAD_NET_NAME || error == ERROR_INVALID_DRIVE;
+}
+
+bool Taken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
+
+// The folder part of a long path ("\\?\C:\a" gives "\\?\C:\", "\\?\C:\a\b" gives "\\?\C:\a").
+std::wstring FolderOf(const std::wstring& path) {
+  const std::size_t slash = path.rfind(L'\\');
+  if (slash == std::wstring::npos) return path;
+  const std::wstring folder = path.substr(0, slash);
+  return folder.ends_with(L':') ? folder + L'\\' : folder;
+}
+
+std::wstring JoinLong(const std::wstring& folder, std::wstring_view name) {
+  return folder.ends_with(L'\\') ? folder + std::wstring(name) : folder + L'\\' + std::wstring(name);
+}
+
+std::string Utf8(const std::wstring& path) {
+  std::u16string text = FromWide(path);
+  if (text.starts_with(u"\\\\?\\UNC\\")) {
+    text = u"\\\\" + text.substr(8);
+  } else if (text.starts_with(u"\\\\?\\")) {
+    text = text.substr(4);
+  }
+  return ToUtf8(text);
+}
+
+std::uint64_t FileTimeNumber(const FILETIME& time) {
+  return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+}
+
+// The moment this process started, which tells it from a later process given the same number.
+std::uint64_t StartOf(HANDLE process) {
+  FILETIME created{};
+  FILETIME exited{};
+  FILETIME kernel{};
+  FILETIME user{};
+  if (!::GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+  return FileTimeNumber(created);
+}
+
+std::uint64_t ThisStart() {
+  static const std::uint64_t start = StartOf(::GetCurrentProcess());
+  return start;
+}
+
+std::u16string Hex(std::uint64_t value) {
+  static constexpr char16_t kDigits[] = u"0123456789abcdef";
+  std::u16string text(16, u'0');
+  for (int i = 15; i >= 0; --i) {
+    text[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
+    value >>= 4;
+  }
+  return text;
+}
+
+bool AllDigits(std::u16string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+std::uint64_t Number(std::u16string_view digits) {
+  std::uint64_t value = 0;
+  for (const char16_t c : digits) value = value * 10 + static_cast<std::uint64_t>(c - u'0');
+  return value;
+}
+
+// The attributes and times given to a file by handle; zero times are left as they are.
+bool SetBasic(HANDLE file, DWORD attributes, const FILETIME* written = nullptr, const FILETIME* accessed = nullptr) {
+  FILE_BASIC_INFO basic{};
+  if (written) basic.LastWriteTime.QuadPart = static_cast<LONGLONG>(FileTimeNumber(*written));
+  if (accessed) basic.LastAccessTime.QuadPart = static_cast<LONGLONG>(FileTimeNumber(*accessed));
+  basic.FileAttributes = attributes;
+  return ::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) != 0;
+}
+
+bool MarkForDeletion(HANDLE file, bool remove) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = remove ? TRUE : FALSE;
+  return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// Removes the open file: the read-only attribute, which forbids it, taken away first.
+bool RemoveOpen(HANDLE file) {
+  SetBasic(file, FILE_ATTRIBUTE_NORMAL);
+  return MarkForDeletion(file, true);
+}
+
+// The temporary copy: marked for deletion from its creation to its commit, so that the system
+// removes it when the handle closes, a crash of this process included.
+class TempFile {
+ public:
+  TempFile() = default;
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() { Drop(); }
+
+  /// Creates the file under a new name in `folder`; gives false when the name is taken.
+  bool Create(const std::wstring& folder, const std::wstring& name, const std::u16string& shown) {
+    path_ = JoinLong(folder, name);
+    file_.Reset(::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kCopyShare, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file_.Valid()) {
+      const DWORD error = ::GetLastError();
+      if (Taken(error)) return false;
+      FailOnWin32(error, msg::kCannotCreateFileIn, ToUtf8(shown));
+    }
+    marked_ = MarkForDeletion(file_.Get(), true);
+    return true;
+  }
+
+  HANDLE Get() const { return file_.Get(); }
+
+  /// Gives the file its name; false when the name is taken, and the file is then dropped.
+  bool CommitAs(const std::wstring& target, const std::u16string& shown) {
+    if (marked_ && !MarkForDeletion(file_.Get(), false)) FailOnLastError(msg::kCannotCreate, ToUtf8(shown));
+    marked_ = false;
+    // The system's own form of the path ("\\??\\C:\\a"), which the rename by handle takes whole.
+    const std::wstring name = L"\\??\\" + target.substr(4);
+    const std::size_t size = sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t);
+    std::vector<unsigned char> storage(size, 0);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(storage.data());
+    rename->ReplaceIfExists = FALSE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::memcpy(rename->FileName, name.data(), name.size() * sizeof(wchar_t));
+    DWORD error = ERROR_SUCCESS;
+    if (!::SetFileInformationByHandle(file_.Get(), FileRenameInfo, rename, static_cast<DWORD>(size))) {
+      error = ::GetLastError();
+      // A file system without renames by handle: the rename by name refuses an existing name too.
+      if (!Taken(error) && error != ERROR_ACCESS_DENIED &&
+          ::MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        error = ERROR_SUCCESS;
+      } else if (!Taken(error) && error != ERROR_ACCESS_DENIED) {
+        error = ::GetLastError();
+      }
+    }
+    if (error == ERROR_SUCCESS) {
+      committed_ = true;
+      path_ = target;
+      return true;
+    }
+    Drop();
+    if (Taken(error)) return false;
+    FailOnWin32(error, msg::kCannotCreate, ToUtf8(shown));
+  }
+
+  /// The committed copy's handle, given up by the temporary file.
+  Handle Release() { return std::move(file_); }
+
+ private:
+  void Drop() {
+    if (committed_ || !file_.Valid()) return;
+    const bool removed = marked_ || RemoveOpen(file_.Get());
+    file_.Reset();
+    if (!removed) {
+      ::SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
+      ::DeleteFileW(path_.c_str());
+    }
+  }
+
+  std::wstring path_;
+  Handle file_;
+  bool marked_ = false;
+  bool committed_ = false;
+};
+
+// The allocated ranges of a sparse file, or nothing when the file system cannot tell them.
+std::optional<std::vector<FILE_ALLOCATED_RANGE_BUFFER>> AllocatedRanges(HANDLE file, std::uint64_t size) {
+  std::vector<FILE_ALLOCATED_RANGE_BUFFER> ranges;
+  FILE_ALLOCATED_RANGE_BUFFER query{};
+  query.FileOffset.QuadPart = 0;
+  query.Length.QuadPart = static_cast<LONGLONG>(size);
+  std::vector<FILE_ALLOCATED_RANGE_BUFFER> chunk(64);
+  for (;;) {
+    DWORD got = 0;
+    const BOOL done = ::DeviceIoControl(file, FSCTL_QUERY_ALLOCATED_RANGES, &query, sizeof query, chunk.data(),
+                                        static_cast<DWORD>(chunk.size() * sizeof chunk[0]), &got, nullptr);
+    if (!done && ::GetLastError() != ERROR_MORE_DATA) return std::nullopt;
+    const std::size_t count = got / sizeof chunk[0];
+    ranges.insert(ranges.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count));
+    if (done || count == 0) return ranges;
+    const FILE_ALLOCATED_RANGE_BUFFER& last = chunk[count - 1];
+    const LONGLONG next = last.FileOffset.QuadPart + last.Length.QuadPart;
+    query.Length.QuadPart -= next - query.FileOffset.QuadPart;
+    query.FileOffset.QuadPart = next;
+  }
+}
+
+OVERLAPPED At(std::uint64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
+struct CopyTarget {
+  HANDLE file;
+  const std::string& from;
+  const std::string& to;
+  const CopyProgressFn& progress;
+  const std::atomic<bool>& cancel;
+  std::uint64_t total;
+  std::uint64_t done = 0;
+};
+
+// Copies `length` bytes from `offset` of the source to the same offset of the copy; gives false
+// when the source ended first.
+bool CopyRange(HANDLE source, CopyTarget& target, AlignedBuffer& buffer, std::uint64_t offset, std::uint64_t length) {
+  while (length > 0) {
+    if (target.cancel.load()) FailOnWin32(ERROR_OPERATION_ABORTED, msg::kCopyStopped, target.to);
+    const DWORD want = static_cast<DWORD>(std::min<std::uint64_t>(length, buffer.Size()));
+    OVERLAPPED read_at = At(offset);
+    DWORD got = 0;
+    if (!::ReadFile(source, buffer.Get(), want, &got, &read_at)) {
+      if (::GetLastError() == ERROR_HANDLE_EOF) return false;
+      FailOnLastError(msg::kCannotRead, target.from);
+    }
+    if (got == 0) return false;
+    OVERLAPPED write_at = At(offset);
+    DWORD put = 0;
+    if (!::WriteFile(target.file, buffer.Get(), got, &put, &write_at) || put != got) {
+      FailOnLastError(msg::kCannotWrite, target.to);
+    }
+    offset += got;
+    length -= got;
+    target.done += got;
+    if (target.progress) target.progress(target.done, target.total);
+  }
+  return true;
+}
+
+// Writes the source's bytes into the copy: the whole file, or only its allocated ranges where
+// both file systems keep holes. Throws when the source ends before its size.
+void CopyData(HANDLE source, DWORD attributes, CopyTarget& target, AlignedBuffer& buffer) {
+  const std::uint64_t size = target.total;
+  if (size == 0) return;
+  std::optional<std::vector<FILE_ALLOCATED_RANGE_BUFFER>> ranges;
+  if ((attributes & FILE_ATTRIBUTE_SPARSE_FILE) != 0) {
+    ranges = AllocatedRanges(source, size);
+    DWORD ignored = 0;
+    if (ranges && !::DeviceIoControl(target.file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr)) {
+      ranges.reset();
+    }
+  }
+  if (ranges) {
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    if (!::SetFileInformationByHandle(target.file, FileEndOfFileInfo, &end, sizeof end)) {
+      FailOnLastError(msg::kCannotWrite, target.to);
+    }
+    for (const FILE_ALLOCATED_RANGE_BUFFER& range : *ranges) {
+      const auto offset = static_cast<std::uint64_t>(range.FileOffset.QuadPart);
+      const auto length = std::min(static_cast<std::uint64_t>(range.Length.QuadPart), size - std::min(size, offset));
+      if (!CopyRange(source, target, buffer, offset, length)) FailOnWin32(ERROR_HANDLE_EOF, msg::kCannotRead, target.from);
+    }
+    return;
+  }
+  // The whole size at once: a disk too small says so before anything is written.
+  FILE_ALLOCATION_INFO allocation{};
+  allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
+  if (!::SetFileInformationByHandle(target.file, FileAllocationInfo, &allocation, sizeof allocation)) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) FailOnWin32(error, msg::kCannotWrite, target.to);
+  }
+  if (!CopyRange(source, target, buffer, 0, size)) FailOnWin32(ERROR_HANDLE_EOF, msg::kCannotRead, target.from);
+}
+
+// The device path of the volume that holds `path` ("\\.\C:"), or nothing.
+std::optional<std::wstring> VolumeDevice(const std::wstring& path) {
+  std::wstring root(MAX_PATH + 1, L'\0');
+  if (!::GetVolumePathNameW(path.c_str(), root.data(), static_cast<DWORD>(root.size()))) return std::nullopt;
+  root.resize(std::wcslen(root.c_str()));
+  std::wstring volume(MAX_PATH + 1, L'\0');
+  if (!::GetVolumeNameForVolumeMountPointW(root.c_str(), volume.data(), static_cast<DWORD>(volume.size()))) {
+    return std::nullopt;
+  }
+  volume.resize(std::wcslen(volume.c_str()));
+  if (volume.ends_with(L'\\')) volume.pop_back();
+  return volume;
+}
+
+std::uint64_t VolumeSerial(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  return ::GetFileInformationByHandle(file, &info) ? info.dwVolumeSerialNumber : 0;
+}
+
+}  // namespace
+
+std::u16string TempNameOfThisProcess(std::uint64_t random) {
+  return std::u16string(kTempStem) + DecimalText(static_cast<long long>(::GetCurrentProcessId())) + u"-" +
+         DecimalText(static_cast<long long>(ThisStart())) + u"-" +
+         Hex(random) + std::u16string(kTempSuffix);
+}
+
+bool IsLeftTempName(std::u16string_view name) {
+  if (!name.starts_with(kTempStem) || !name.ends_with(kTempSuffix)) return false;
+  name.remove_prefix(kTempStem.size());
+  name.remove_suffix(kTempSuffix.size());
+  const std::size_t first = name.find(u'-');
+  const std::size_t second = first == std::u16string_view::npos ? first : name.find(u'-', first + 1);
+  if (second == std::u16string_view::npos) return false;
+  const std::u16string_view pid = name.substr(0, first);
+  const std::u16string_view start = name.substr(first + 1, second - first - 1);
+  const std::u16string_view random = name.substr(second + 1);
+  if (!AllDigits(pid) || !AllDigits(start) || random.size() != 16 || pid.size() > 10 || start.size() > 20) return false;
+  const std::uint64_t number = Number(pid);
+  if (number > 0xFFFFFFFFULL) return false;
+  const Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(number)));
+  if (!process.Valid()) return ::GetLastError() == ERROR_INVALID_PARAMETER;  // no such process
+  DWORD code = 0;
+  if (::GetExitCodeProcess(process.Get(), &code) && code != STILL_ACTIVE) return true;
+  return StartOf(process.Get()) != Number(start);
+}
+
+Win32FileSystem::Win32FileSystem() : random_(std::random_device{}()) {}
+Win32FileSystem::~Win32FileSystem() = default;
+
+bool Win32FileSystem::FolderExists(const std::u16string& path) {
+  if (path.empty()) return false;
+  const DWORD attributes = ::GetFileAttributesW(LongPath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+SourceKind Win32FileSystem::ExamineSource(const std::u16string& path) {
+  const std::wstring native = LongPath(path);
+  DWORD attributes = ::GetFileAttributesW(native.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    if (Missing(error)) return SourceKind::kMissing;
+    FailOnWin32(error, msg::kCannotLookUp, ToUtf8(path));
+  }
+  if ((attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) return SourceKind::kHidden;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    // A link counts as what it leads to; one that leads nowhere, as nothing.
+    const Handle target(::CreateFileW(native.c_str(), FILE_READ_ATTRIBUTES, kAnyShare, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!target.Valid() || !::GetFileInformationByHandle(target.Get(), &info)) return SourceKind::kMissing;
+    attributes = info.dwFileAttributes;
+  }
+  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) return SourceKind::kNotRegular;
+  return SourceKind::kNormal;
+}
+
+std::size_t Win32FileSystem::NameLimit(const std::u16string& folder) {
+  const std::wstring native = LongPath(folder);
+  if (const auto known = name_limits_.find(native); known != name_limits_.end()) return known->second;
+  std::wstring root(native.size() + 2, L'\0');
+  if (!::GetVolumePathNameW(native.c_str(), root.data(), static_cast<DWORD>(root.size()))) {
+    FailOnLastError(msg::kCannotReadNameLimit, ToUtf8(folder));
+  }
+  root.resize(std::wcslen(root.c_str()));
+  if (!root.ends_with(L'\\')) root.push_back(L'\\');
+  DWORD longest = 0;
+  if (!::GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, &longest, nullptr, nullptr, 0)) {
+    FailOnLastError(msg::kCannotReadNameLimit, ToUtf8(folder));
+  }
+  const std::size_t limit = longest == 0 ? SIZE_MAX : longest;
+  name_limits_.emplace(native, limit);
+  return limit;
+}
+
+std::size_t Win32FileSystem::NameLength(const std::u16string& /*folder*/, std::u16string_view name) {
+  return name.size();
+}
+
+bool Win32FileSystem::NameTaken(const std::u16string& path) {
+  if (::GetFileAttributesW(LongPath(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  const DWORD error = ::GetLastError();
+  if (Missing(error)) return false;
+  FailOnWin32(error, msg::kCannotLookUp, ToUtf8(path));
+}
+
+bool Win32FileSystem::ListNames(const std::u16string& folder, const NameFn& each) {
+  const std::wstring pattern = JoinLong(LongPath(folder), L"*");
+  WIN32_FIND_DATAW entry{};
+  const HANDLE find = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
+                                         FIND_FIRST_EX_LARGE_FETCH);
+  if (find == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_NOT_FOUND;  // an empty root
+  std::u16string name;
+  bool whole = true;
+  for (;;) {
+    const std::wstring_view found(entry.cFileName);
+    if (found != L"." && found != L"..") {
+      name.assign(found.begin(), found.end());
+      each(name);
+    }
+    if (!::FindNextFileW(find, &entry)) {
+      whole = ::GetLastError() == ERROR_NO_MORE_FILES;
+      break;
+    }
+  }
+  ::FindClose(find);
+  return whole;
+}
+
+void Win32FileSystem::CreateFolder(const std::u16string& path) {
+  const std::wstring native = LongPath(path);
+  if (::CreateDirectoryW(native.c_str(), nullptr)) return;
+  const DWORD error = ::GetLastError();
+  // A folder made by someone else at the same moment serves as well as our own.
+  if (Taken(error) && FolderExists(path)) return;
+  FailOnWin32(error, msg::kCannotCreateFolder, ToUtf8(path));
+}
+
+FileSystem::CopyResult Win32FileSystem::CopyNewFile(const std::u16string& from, const std::u16string& to,
+                                                    const CopyProgressFn& progress) {
+  Unflushed();
+  if (cancel_.load()) FailOnWin32(ERROR_OPERATION_ABORTED, msg::kCopyStopped, ToUtf8(to));
+  return CopyNow(from, to, progress);
+}
+
+FileSystem::CopyResult Win32FileSystem::CopyNow(const std::u16string& from, const std::u16string& to,
+                                                const CopyProgressFn& progress) {
+  const std::string from_text = ToUtf8(from);
+  const std::string to_text = ToUtf8(to);
+  // Others may go on reading the source, but a file open for writing is in use and not copied.
+  const Handle source(::CreateFileW(LongPath(from).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!source.Valid()) FailOnLastError(msg::kCannotOpen, from_text);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(source.Get(), &info)) FailOnLastError(msg::kCannotRead, from_text);
+  if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0 ||
+      ::GetFileType(source.Get()) != FILE_TYPE_DISK) {
+    FailOnWin32(ERROR_INVALID_PARAMETER, msg::kNotRegularFile, from_text);
+  }
+  const std::wstring target = LongPath(to);
+  const std::wstring folder = FolderOf(target);
+  SweepOnce(folder);
+
+  TempFile temp;
+  bool created = false;
+  for (int attempt = 0; attempt < kTempNameTries && !created; ++attempt) {
+    created = temp.Create(folder, Wide(TempNameOfThisProcess(random_())), FromWide(folder));
+  }
+  if (!created) FailOnWin32(ERROR_FILE_EXISTS, msg::kNoFreeTempName, Utf8(folder));
+  if (!buffer_) buffer_ = std::make_unique<AlignedBuffer>(kCopyBuffer);
+  CopyTarget copy{temp.Get(), from_text, to_text, progress, cancel_,
+                  (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow};
+  CopyData(source.Get(), info.dwFileAttributes, copy, *buffer_);
+  // A cancel during the last progress report still drops the file: it has no name yet.
+  if (cancel_.load()) FailOnWin32(ERROR_OPERATION_ABORTED, msg::kCopyStopped, to_text);
+  const DWORD attributes = (info.dwFileAttributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
+  if (!SetBasic(temp.Get(), attributes, &info.ftLastWriteTime, &info.ftLastAccessTime)) {
+    FailOnLastError(msg::kCannotSetTime, to_text);
+  }
+  if (!temp.CommitAs(target, to)) return CopyResult::kNameTaken;
+  // The copy is kept open for its stamp, its check and its flush, with no right that would stand
+  // in the way of anyone opening it, the one who removes it included.
+  Handle written = temp.Release();
+  Handle kept(::ReOpenFile(written.Get(), FILE_READ_ATTRIBUTES, kAnyShare, 0));
+  if (!kept.Valid()) kept = std::move(written);
+  const CopyStamp stamp = StampOfHandle(kept.Get(), to_text);
+  last_.emplace(LastCopy{target, std::move(kept), stamp});
+  return CopyResult::kCopied;
+}
+
+void Win32FileSystem::SweepOnce(const std::wstring& folder) {
+  if (!swept_.insert(folder).second) return;
+  std::vector<std::wstring> left;
+  ListNames(FromWide(folder), [&left](std::u16string_view name) {
+    if (IsLeftTempName(name)) left.push_back(Wide(name));
+  });
+  for (const std::wstring& name : left) {
+    const std::wstring path = JoinLong(folder, name);
+    ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileW(path.c_str());
+  }
+}
+
+void Win32FileSystem::Unflushed() {
+  if (!last_) return;
+  unflushed_.emplace_back(std::move(last_->path), std::move(last_->file));
+  last_.reset();
+  if (unflushed_.size() > kUnflushedHandles) {
+    const Handle writer(::ReOpenFile(unflushed_.front().second.Get(), GENERIC_WRITE, kAnyShare, 0));
+    ::FlushFileBuffers(writer.Get());
+    unflushed_.erase(unflushed_.begin());
+  }
+}
+
+void Win32FileSystem::EndPlan() {
+  Unflushed();
+  swept_.clear();
+  name_limits_.clear();
+  cancel_.store(false);
+}
+
+void Win32FileSystem::Flush() {
+  Unflushed();
+  std::vector<std::uint64_t> volumes_flushed;
+  std::vector<std::uint64_t> volumes_refused;
+  for (auto& [path, file] : unflushed_) {
+    const std::uint64_t serial = VolumeSerial(file.Get());
+    if (std::find(volumes_flushed.begin(), volumes_flushed.end(), serial) != volumes_flushed.end()) continue;
+    if (std::find(volumes_refused.begin(), volumes_refused.end(), serial) == volumes_refused.end()) {
+      // The whole volume at once needs rights that most users lack; each file then.
+      const std::optional<std::wstring> device = VolumeDevice(path);
+      const Handle volume(device ? ::CreateFileW(device->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                 nullptr, OPEN_EXISTING, 0, nullptr)
+                                 : INVALID_HANDLE_VALUE);
+      if (volume.Valid() && ::FlushFileBuffers(volume.Get())) {
+        volumes_flushed.push_back(serial);
+        continue;
+      }
+      volumes_refused.push_back(serial);
+    }
+    const Handle writer(::ReOpenFile(file.Get(), GENERIC_WRITE, kAnyShare, 0));
+    if (!::FlushFileBuffers(writer.Valid() ? writer.Get() : file.Get())) {
+      FailOnLastError(msg::kCannotFlush, Utf8(FolderOf(path)));
+    }
+  }
+  unflushed_.clear();
+}
+
+void Win32FileSystem::Cancel() { cancel_.store(true); }
+
+std::optional<CopyStamp> Win32FileSystem::CommittedStamp(const std::u16string& copy) {
+  if (!last_ || LongPath(copy) != last_->path) return std::nullopt;
+  return last_->stamp;
+}
+
+bool Win32FileSystem::VerifyCopy(const std::u16string& source, const std::u16string& copy,
+                                 const CopyProgressFn& progress) {
+  const std::string from_text = ToUtf8(source);
+  const std::string to_text = ToUtf8(copy);
+  const std::wstring native = LongPath(copy);
+  const Handle src(::CreateFileW(LongPath(source).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!src.Valid()) FailOnLastError(msg::kCannotOpen, from_text);
+  constexpr DWORD kAccess = GENERIC_READ | DELETE | FILE_WRITE_ATTRIBUTES;
+  constexpr DWORD kUnbuffered = FILE_FLAG_NO_BUFFERING | FILE_FLAG_SEQUENTIAL_SCAN;
+  // The file just committed is opened again through its own handle, never looked up by name.
+  Handle dst;
+  if (last_ && last_->path == native) dst.Reset(::ReOpenFile(last_->file.Get(), kAccess, kAnyShare, kUnbuffered));
+  if (!dst.Valid()) {
+    dst.Reset(::CreateFileW(native.c_str(), kAccess, kAnyShare, nullptr, OPEN_EXISTING,
+                            kUnbuffered | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!dst.Valid()) FailOnLastError(msg::kCannotOpen, to_text);
+    if (last_ && last_->path == native && IdOfHandle(dst.Get()) != FolderId{last_->stamp.device, last_->stamp.inode}) {
+      FailOnWin32(ERROR_FILE_NOT_FOUND, msg::kCannotOpen, to_text);  // another file stands under its name now
+    }
+  }
+  const auto remove_copy = [&] {
+    if (!RemoveOpen(dst.Get())) FailOnLastError(msg::kCannotRemove, to_text);
+  };
+  if (!buffer_) buffer_ = std::make_unique<AlignedBuffer>(kCopyBuffer);
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(src.Get(), &size)) FailOnLastError(msg::kCannotRead, from_text);
+  const std::uint64_t total = 2 * static_cast<std::uint64_t>(size.QuadPart);
+  // A cancel drops the file in hand: a copy not checked to its end is not left either.
+  const auto checking = [&](std::uint64_t base) {
+    return [&, base](std::uint64_t done) {
+      if (progress) progress(base + done, total);
+      if (cancel_.load()) FailOnWin32(ERROR_OPERATION_ABORTED, msg::kCopyStopped, to_text);
+    };
+  };
+  bool same = false;
+  try {
+    if (cancel_.load()) FailOnWin32(ERROR_OPERATION_ABORTED, msg::kCopyStopped, to_text);
+    const ContentHash want = HashHandle(src.Get(), buffer_->Get(), buffer_->Size(), from_text, checking(0));
+    const ContentHash got = HashHandle(dst.Get(), buffer_->Get(), buffer_->Size(), to_text, checking(total / 2));
+    if (progress) progress(total, total);
+    same = want == got;
+  } catch (...) {
+    if (cancel_.load()) remove_copy();
+    throw;
+  }
+  if (!same) remove_copy();
+  return same;
+}
+
+std::unique_ptr<FileSystem> MakeSystemFileSystem() { return std::make_unique<Win32FileSystem>(); }
+
+}  // namespace sorvel::platform
