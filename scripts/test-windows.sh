@@ -4,9 +4,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(cmake ninja-build googletest g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-          mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 wine wine64)
+          mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 wine wine64 libxxhash-dev nlohmann-json3-dev locales)
 source scripts/install-packages.sh
 install_missing "${packages[@]}"
+# The tests of the ANSI settings file run wine under a Japanese locale, which makes code page 932
+# the ANSI one; glibc must know the locale for wine to take it.
+if ! locale -a 2>/dev/null | grep -qx 'ja_JP.utf8'; then
+  [ "$(id -u)" -eq 0 ] && sudo="" || sudo=sudo
+  $sudo localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+fi
 
 build=build-windows
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
@@ -14,10 +20,11 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 cmake --build "$build"
 
 # A prefix of the build's own; its server is started first, or wine's helpers hold ctest's
-# output and every test waits for them.
+# output and every test waits for them. A missing DLL shows only as exit code 53, which ctest
+# counts as a failure like any other.
 export WINEPREFIX=$PWD/$build/wine WINEDEBUG=-all
 mkdir -p "$WINEPREFIX"
 wineserver -p || true  # one left running by an earlier call serves as well
 trap 'wineserver -k 2>/dev/null || true' EXIT
-wine wineboot >/dev/null 2>&1
+wine wineboot >/dev/null 2>&1 || { echo "wineboot failed: $?" >&2; exit 1; }
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

@@ -3,21 +3,30 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <ctime>
 
 namespace sorvel::platform {
 
-StopSignals::StopSignals() {
-  sigemptyset(&set_);
-  sigaddset(&set_, SIGINT);
-  sigaddset(&set_, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &set_, nullptr);
+// The signals stay in the kernel's pending set until taken: no handler runs, so nothing but that set
+// is shared.
+struct StopSignals::Pending {
+  sigset_t set{};
+};
+
+StopSignals::StopSignals() : pending_(std::make_unique<Pending>()) {
+  sigemptyset(&pending_->set);
+  sigaddset(&pending_->set, SIGINT);
+  sigaddset(&pending_->set, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &pending_->set, nullptr);
 }
+
+StopSignals::~StopSignals() = default;
 
 bool StopSignals::Requested() {
   if (requested_) return true;
   const timespec now{};
-  requested_ = sigtimedwait(&set_, nullptr, &now) > 0;
+  requested_ = sigtimedwait(&pending_->set, nullptr, &now) > 0;
   return requested_;
 }
 

@@ -133,8 +133,6 @@ int Fd::Close() {
   return rc;
 }
 
-void FailOn(int err, Message what, const std::string& path) { ThrowErrno(err, what + path); }
-
 FileKind ExamineFile(const std::string& path, int* lookup_error) {
   if (lookup_error) *lookup_error = 0;
   const std::string name = LastComponent(path);

@@ -23,6 +23,7 @@
 #include "engine/copy_plan.h"
 #include "settings/ini_settings_store.h"
 #include "support/temp_folder.h"
+#include "support/temp_folder_posix.h"
 
 namespace sorvel::testing {
 namespace {

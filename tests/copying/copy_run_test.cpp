@@ -23,6 +23,7 @@
 #include "engine/run_messages.h"
 #include "listing/file_lookup.h"
 #include "support/temp_folder.h"
+#include "support/temp_folder_posix.h"
 #include "system/system_path.h"
 
 namespace sorvel {

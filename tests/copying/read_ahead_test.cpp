@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_folder.h"
+#include "support/temp_folder_posix.h"
 
 namespace sorvel::platform {
 namespace {

@@ -16,6 +16,7 @@
 #include "core/utf.h"
 #include "listing/file_lookup.h"
 #include "support/temp_folder.h"
+#include "support/temp_folder_posix.h"
 #include "system/system_path.h"
 
 namespace sorvel::platform {

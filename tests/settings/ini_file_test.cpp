@@ -15,6 +15,7 @@
 
 #include "core/utf.h"
 #include "support/temp_folder.h"
+#include "support/temp_folder_posix.h"
 #include "system/posix.h"
 
 namespace sorvel::platform {

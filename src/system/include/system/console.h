@@ -1,20 +1,24 @@
 #pragma once
 
-#include <csignal>
+#include <memory>
 
 namespace sorvel::platform {
 
-/// SIGINT and SIGTERM held pending from construction on, so that a run takes them at its own
-/// checkpoints; no handler runs, so nothing but the kernel's pending set is shared. Construct it
-/// before any thread starts, so that every thread keeps them blocked.
+/// The requests to stop from outside (POSIX: SIGINT and SIGTERM; Windows: Ctrl+C, Ctrl+Break and
+/// the console closing), held from construction on so that a run takes them at its own
+/// checkpoints. Construct it before any thread starts, so that every thread keeps them blocked.
 class StopSignals {
  public:
   StopSignals();
-  /// True once either signal came; it is taken from the pending set, so this stays true.
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+  ~StopSignals();
+  /// True once a request came; it stays true.
   bool Requested();
 
  private:
-  sigset_t set_{};
+  struct Pending;
+  std::unique_ptr<Pending> pending_;
   bool requested_ = false;
 };
 

@@ -4,40 +4,24 @@
 
 namespace sorvel::platform {
 
-/// The path separator of this platform, which also splits a path into its components.
+/// The path separator this system writes; splitting also takes "/" on Windows.
 std::u16string PathSeparator();
 
-/// The folder without separators at its end ("/" stays "/"), as ParentFolder gives folders.
-template <class String>
-String WithoutTrailingSeparators(String folder) {
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder;
-}
+/// The folder without separators at its end; a root ("/", "C:\", "\\server\share\") stays whole.
+std::string WithoutTrailingSeparators(std::string folder);
+std::u16string WithoutTrailingSeparators(std::u16string folder);
 
-/// The folder that holds `path`: "." for a bare name, "/" for a name in the root.
-template <class String>
-String ParentFolder(const String& path) {
-  const auto slash = path.rfind('/');
-  if (slash == String::npos) return String(1, '.');
-  if (slash == 0) return String(1, '/');
-  return path.substr(0, slash);
-}
+/// The folder that holds `path`: "." for a bare name, the root for a name in the root.
+std::string ParentFolder(const std::string& path);
+std::u16string ParentFolder(const std::u16string& path);
 
-/// The last component of `path`, separators at its end left out ("" for the root).
-template <class String>
-String LastComponent(const String& path) {
-  const String trimmed = WithoutTrailingSeparators(path);
-  const auto slash = trimmed.rfind('/');
-  if (slash == String::npos) return trimmed;
-  return trimmed.substr(slash + 1);
-}
+/// The last component of `path`, separators at its end left out ("" for a root).
+std::string LastComponent(const std::string& path);
+std::u16string LastComponent(const std::u16string& path);
 
 /// The folder and the name with one separator between them, also after a root or a folder
 /// written with a separator at its end.
-template <class String>
-String JoinPath(const String& folder, const String& name) {
-  if (folder.empty()) return name;
-  return folder.back() == '/' ? folder + name : folder + String(1, '/') + name;
-}
+std::string JoinPath(const std::string& folder, const std::string& name);
+std::u16string JoinPath(const std::u16string& folder, const std::u16string& name);
 
 }  // namespace sorvel::platform

@@ -1,13 +1,15 @@
 #pragma once
 
+// The POSIX primitives: only POSIX sources include this header; system/files.h has what both
+// systems share.
+
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <memory>
-#include <string>
 #include <string_view>
 
-#include "core/messages.h"
+#include "system/files.h"
 
 namespace sorvel::platform {
 
@@ -41,9 +43,6 @@ struct DirCloser {
 /// Owns one open folder stream.
 using DirStream = std::unique_ptr<DIR, DirCloser>;
 
-/// Throws std::system_error for errno `err`, naming what failed and the path.
-[[noreturn]] void FailOn(int err, Message what, const std::string& path);
-
 /// A name that begins with "." is hidden.
 inline bool IsHiddenName(std::string_view name) { return name.starts_with('.'); }
 
@@ -51,27 +50,5 @@ inline bool IsHiddenName(std::string_view name) { return name.starts_with('.'); 
 inline bool IsNormalFile(std::string_view name, const struct stat& st) {
   return !name.empty() && !IsHiddenName(name) && S_ISREG(st.st_mode);
 }
-
-/// The normal-file rule for the file at `path`, with the reason when it fails.
-enum class FileKind {
-  kNormal,      ///< a regular file (links followed) whose name is not hidden
-  kHidden,      ///< hidden by its name, whatever it is
-  kMissing,     ///< nothing can be found under the name (a dangling link included)
-  kNotRegular,  ///< a folder, a device, a pipe or a socket
-};
-/// `lookup_error`, when given, takes errno of a lookup that failed (0 when none did).
-FileKind ExamineFile(const std::string& path, int* lookup_error = nullptr);
-
-/// The normal-file rule for the file at `path`; false when nothing can be found there.
-inline bool IsNormalFileAt(const std::string& path) { return ExamineFile(path) == FileKind::kNormal; }
-
-/// A fresh hidden name for a temporary file of `stem` (".stem-OWNER-RANDOM.tmp"); OWNER says which
-/// process (pid namespace, pid, start time) on which machine and boot made it, so that a later
-/// process can tell it was left.
-std::string TempFileName(std::string_view stem);
-
-/// True when `name` is a temporary name of `stem` whose process no longer runs: made on this
-/// machine in an earlier boot, or in this boot and pid namespace by a process that has ended.
-bool IsLeftTempFile(std::string_view name, std::string_view stem);
 
 }  // namespace sorvel::platform
