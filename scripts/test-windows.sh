@@ -27,4 +27,7 @@ mkdir -p "$WINEPREFIX"
 wineserver -p || true  # one left running by an earlier call serves as well
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wine wineboot >/dev/null 2>&1 || { echo "wineboot failed: $?" >&2; exit 1; }
+# Windows 10, and names beginning with "." not hidden, as on Windows itself (wine hides them).
+wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

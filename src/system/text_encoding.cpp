@@ -71,6 +71,20 @@ std::optional<std::u16string> StrictCp932ToUtf16(const std::string& bytes) {
   return out;
 }
 
+struct SettingsLineEncoding::Decoder {
+  Cp932Decoder cp932;
+};
+
+SettingsLineEncoding::SettingsLineEncoding() = default;
+SettingsLineEncoding::~SettingsLineEncoding() = default;
+
+void SettingsLineEncoding::AppendUtf8(std::string_view bytes, std::string& out) {
+  if (!decoder_) decoder_ = std::make_unique<Decoder>();
+  decoder_->cp932.AppendUtf8(bytes, out);
+}
+
+std::string SettingsLineEncoding::LineBytes(std::string_view utf8) { return std::string(utf8); }
+
 std::string Cp932ToUtf8(std::string_view bytes) {
   std::string out;
   Cp932Decoder().AppendUtf8(bytes, out);

@@ -52,6 +52,8 @@ class Win32ErrorCategory : public std::error_category {
         return std::errc::cross_device_link;
       case ERROR_DIRECTORY:
         return std::errc::not_a_directory;
+      case kErrorIsFolder:
+        return std::errc::is_a_directory;
       default:
         return {code, *this};
     }
@@ -125,6 +127,10 @@ void FailOnWin32(DWORD error, Message what, const std::string& path) {
 }
 
 void FailOnLastError(Message what, const std::string& path) { FailOnWin32(::GetLastError(), what, path); }
+
+void ThrowWin32(DWORD error, const std::string& what) { throw std::system_error(Win32Error(error), what); }
+
+std::wstring LongPathOfUtf8(std::string_view path) { return LongPath(FromUtf8(path)); }
 
 std::wstring Wide(std::u16string_view text) { return {text.begin(), text.end()}; }
 

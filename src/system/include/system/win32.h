@@ -38,6 +38,9 @@ class Handle {
   HANDLE handle_;
 };
 
+/// ERROR_DIRECTORY_NOT_SUPPORTED, which mingw-w64's headers lack: a folder where a file is wanted.
+inline constexpr DWORD kErrorIsFolder = 336;
+
 /// The error codes of GetLastError: messages in the user's language (FormatMessageW) as UTF-8, and
 /// the std::errc conditions of the common ones (ERROR_DISK_FULL is no_space_on_device).
 const std::error_category& Win32Category();
@@ -51,6 +54,11 @@ std::u16string Win32ErrorText(DWORD error);
 [[noreturn]] void FailOnWin32(DWORD error, Message what, const std::string& path);
 /// The same for GetLastError().
 [[noreturn]] void FailOnLastError(Message what, const std::string& path);
+/// Throws std::system_error for `error` with a description already filled in.
+[[noreturn]] void ThrowWin32(DWORD error, const std::string& what);
+
+/// The long form of a path the system libraries hold as UTF-8 (see LongPath).
+std::wstring LongPathOfUtf8(std::string_view path);
 
 /// The program's text as the wide-character calls take it; both are UTF-16, only the type differs.
 std::wstring Wide(std::u16string_view text);
