@@ -14,13 +14,13 @@
 #include "copying/system_file_system.h"
 #include "core/messages.h"
 #include "core/utf.h"
+#include "system/files.h"
 
 namespace sorvel::platform {
 namespace {
 
 constexpr int kTempNameTries = 64;
-constexpr std::u16string_view kTempStem = u".sorvel-";
-constexpr std::u16string_view kTempSuffix = u".tmp";
+constexpr std::string_view kTempStem = "sorvel";
 constexpr std::size_t kCopyBuffer = std::size_t{1} << 20;
 /// Copies kept open for the flush; beyond them the oldest is flushed at once, so that a run of
 /// many files does not hold thousands of handles.
@@ -63,41 +63,6 @@ std::string Utf8(const std::wstring& path) {
 
 std::uint64_t FileTimeNumber(const FILETIME& time) {
   return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
-}
-
-// The moment this process started, which tells it from a later process given the same number.
-std::uint64_t StartOf(HANDLE process) {
-  FILETIME created{};
-  FILETIME exited{};
-  FILETIME kernel{};
-  FILETIME user{};
-  if (!::GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
-  return FileTimeNumber(created);
-}
-
-std::uint64_t ThisStart() {
-  static const std::uint64_t start = StartOf(::GetCurrentProcess());
-  return start;
-}
-
-std::u16string Hex(std::uint64_t value) {
-  static constexpr char16_t kDigits[] = u"0123456789abcdef";
-  std::u16string text(16, u'0');
-  for (int i = 15; i >= 0; --i) {
-    text[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
-    value >>= 4;
-  }
-  return text;
-}
-
-bool AllDigits(std::u16string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
-}
-
-std::uint64_t Number(std::u16string_view digits) {
-  std::uint64_t value = 0;
-  for (const char16_t c : digits) value = value * 10 + static_cast<std::uint64_t>(c - u'0');
-  return value;
 }
 
 // The attributes and times given to a file by handle; zero times are left as they are.
@@ -322,33 +287,7 @@ std::uint64_t VolumeSerial(HANDLE file) {
 
 }  // namespace
 
-std::u16string TempNameOfThisProcess(std::uint64_t random) {
-  return std::u16string(kTempStem) + DecimalText(static_cast<long long>(::GetCurrentProcessId())) + u"-" +
-         DecimalText(static_cast<long long>(ThisStart())) + u"-" +
-         Hex(random) + std::u16string(kTempSuffix);
-}
-
-bool IsLeftTempName(std::u16string_view name) {
-  if (!name.starts_with(kTempStem) || !name.ends_with(kTempSuffix)) return false;
-  name.remove_prefix(kTempStem.size());
-  name.remove_suffix(kTempSuffix.size());
-  const std::size_t first = name.find(u'-');
-  const std::size_t second = first == std::u16string_view::npos ? first : name.find(u'-', first + 1);
-  if (second == std::u16string_view::npos) return false;
-  const std::u16string_view pid = name.substr(0, first);
-  const std::u16string_view start = name.substr(first + 1, second - first - 1);
-  const std::u16string_view random = name.substr(second + 1);
-  if (!AllDigits(pid) || !AllDigits(start) || random.size() != 16 || pid.size() > 10 || start.size() > 20) return false;
-  const std::uint64_t number = Number(pid);
-  if (number > 0xFFFFFFFFULL) return false;
-  const Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(number)));
-  if (!process.Valid()) return ::GetLastError() == ERROR_INVALID_PARAMETER;  // no such process
-  DWORD code = 0;
-  if (::GetExitCodeProcess(process.Get(), &code) && code != STILL_ACTIVE) return true;
-  return StartOf(process.Get()) != Number(start);
-}
-
-Win32FileSystem::Win32FileSystem() : random_(std::random_device{}()) {}
+Win32FileSystem::Win32FileSystem() = default;
 Win32FileSystem::~Win32FileSystem() = default;
 
 bool Win32FileSystem::FolderExists(const std::u16string& path) {
@@ -467,7 +406,7 @@ FileSystem::CopyResult Win32FileSystem::CopyNow(const std::u16string& from, cons
   TempFile temp;
   bool created = false;
   for (int attempt = 0; attempt < kTempNameTries && !created; ++attempt) {
-    created = temp.Create(folder, Wide(TempNameOfThisProcess(random_())), FromWide(folder));
+    created = temp.Create(folder, Wide(FromUtf8(TempFileName(kTempStem))), FromWide(folder));
   }
   if (!created) FailOnWin32(ERROR_FILE_EXISTS, msg::kNoFreeTempName, Utf8(folder));
   if (!buffer_) buffer_ = std::make_unique<AlignedBuffer>(kCopyBuffer);
@@ -495,7 +434,7 @@ void Win32FileSystem::SweepOnce(const std::wstring& folder) {
   if (!swept_.insert(folder).second) return;
   std::vector<std::wstring> left;
   ListNames(FromWide(folder), [&left](std::u16string_view name) {
-    if (IsLeftTempName(name)) left.push_back(Wide(name));
+    if (IsLeftTempFile(ToUtf8(std::u16string(name)), kTempStem)) left.push_back(Wide(name));
   });
   for (const std::wstring& name : left) {
     const std::wstring path = JoinLong(folder, name);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "copying/copy_stamp_win32.h"
+#include "system/files.h"
 #include "support/temp_folder.h"
 
 namespace sorvel {
@@ -149,19 +150,19 @@ TEST_F(Win32FileSystemTest, ReadOnlyFileUnderTheNameIsNeitherReplacedNorJoinedBy
 }
 
 TEST_F(Win32FileSystemTest, TemporaryFilesOfEndedProcessesAreSweptBeforeTheFirstCopy) {
-  const std::u16string running = platform::TempNameOfThisProcess(7);
-  const std::u16string ended = u".sorvel-4000000000-1-0123456789abcdef.tmp";
-  const std::u16string reused = running.substr(0, running.find(u'-', 8)) + u"-1-0123456789abcdef.tmp";
-  for (const std::u16string& name : {running, ended, reused, std::u16string(u"notes.tmp")}) {
-    WriteFile(out_ / name, "left");
-  }
+  // ".sorvel-MACHINE-PID-START-RANDOM.tmp": this process's, one whose process is gone, and one of
+  // an earlier process given this process's number.
+  const std::string running = platform::TempFileName("sorvel");
+  const std::size_t pid_at = running.find('-', 8) + 1;
+  const std::size_t start_at = running.find('-', pid_at) + 1;
+  const std::string ended = running.substr(0, pid_at) + "4000000000" + running.substr(start_at - 1);
+  const std::string reused = running.substr(0, start_at) + "1" + running.substr(running.find('-', start_at));
+  for (const std::string& name : {running, ended, reused, std::string("notes.tmp")}) WriteFile(out_ / name, "left");
   AddAttributes(out_ / ended, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
-  EXPECT_FALSE(platform::IsLeftTempName(running));
-  EXPECT_TRUE(platform::IsLeftTempName(ended));
-  EXPECT_TRUE(platform::IsLeftTempName(reused));
+  ASSERT_TRUE(platform::IsLeftTempFile(ended, "sorvel")) << "this machine's own names can be judged";
   ASSERT_EQ(fs_.CopyNewFile(Text(src_), Text(out_ / "a.txt"), {}), Result::kCopied);
   fs_.Flush();
-  Names expected{"a.txt", "notes.tmp", fs::path(running).string()};
+  Names expected{"a.txt", "notes.tmp", running};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(NamesIn(out_), expected);
 }

@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,7 +69,6 @@ class Win32FileSystem : public FileSystem {
   /// Keeps the last copy's handle until its volume is flushed.
   void Unflushed();
 
-  std::mt19937_64 random_;
   std::atomic<bool> cancel_{false};
   std::optional<LastCopy> last_;
   std::vector<std::pair<std::wstring, Handle>> unflushed_;  ///< copies committed since the last flush
@@ -79,13 +77,5 @@ class Win32FileSystem : public FileSystem {
   std::unique_ptr<AlignedBuffer> buffer_;
   Win32ContentProbe contents_;
 };
-
-/// Whether a name is that of a temporary copy left by a process that has ended (or never ran on
-/// this machine's process table: its number is free or taken by a later process).
-bool IsLeftTempName(std::u16string_view name);
-
-/// A temporary copy's name for this process: hidden by its leading "." where names hide so, and
-/// holding this process's number and start time.
-std::u16string TempNameOfThisProcess(std::uint64_t random);
 
 }  // namespace sorvel::platform
