@@ -44,12 +44,11 @@ ContentHash HashHandle(HANDLE file, char* buffer, std::size_t size, const std::s
   if (!state || XXH3_128bits_reset(state.get()) == XXH_ERROR) FailOnWin32(ERROR_NOT_ENOUGH_MEMORY, msg::kCannotHash, path);
   std::uint64_t done = 0;
   auto shown = std::chrono::steady_clock::now();
+  // Read in turn from the start: a read at an offset costs many times more under wine.
+  if (!::SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN)) FailOnLastError(msg::kCannotRead, path);
   for (;;) {
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(done);
-    at.OffsetHigh = static_cast<DWORD>(done >> 32);
     DWORD got = 0;
-    if (!::ReadFile(file, buffer, static_cast<DWORD>(size), &got, &at)) {
+    if (!::ReadFile(file, buffer, static_cast<DWORD>(size), &got, nullptr)) {
       if (::GetLastError() == ERROR_HANDLE_EOF) break;
       FailOnLastError(msg::kCannotRead, path);
     }

@@ -1,5 +1,7 @@
 #include "copying/copy_stamp_win32.h"
 
+#include <winternl.h>
+
 #include "core/messages.h"
 #include "core/utf.h"
 
@@ -10,6 +12,12 @@ namespace {
 constexpr std::int64_t kEpochSteps = 116444736000000000;
 
 std::int64_t Nanoseconds(const LARGE_INTEGER& time) { return (time.QuadPart - kEpochSteps) * 100; }
+
+// NtQueryInformationFile's class for FILE_INTERNAL_INFORMATION, which winternl.h leaves out.
+constexpr auto kFileInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
+struct FILE_INTERNAL_INFORMATION {
+  LARGE_INTEGER IndexNumber;
+};
 
 std::uint64_t FileIdNumber(const FILE_ID_128& id) {
   std::uint64_t low = 0;
@@ -35,8 +43,24 @@ std::optional<FolderId> IdOfHandle(HANDLE file) {
   return FolderId{info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
-CopyStamp StampOfHandle(HANDLE file, const std::string& path) {
-  const std::optional<FolderId> id = IdOfHandle(file);
+std::optional<std::uint64_t> FileNumberOf(HANDLE file) {
+  // The 64-bit number that NTFS and FAT give a file (the low half of its 128-bit ID); none where
+  // the file system's own does not fit (ReFS).
+  FILE_INTERNAL_INFORMATION internal{};
+  IO_STATUS_BLOCK status{};
+  if (::NtQueryInformationFile(file, &status, &internal, sizeof internal, kFileInternalInformation) != 0 ||
+      internal.IndexNumber.QuadPart == -1) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(internal.IndexNumber.QuadPart);
+}
+
+CopyStamp StampOfHandle(HANDLE file, const std::string& path, std::optional<std::uint64_t> volume) {
+  std::optional<FolderId> id;
+  if (volume) {
+    if (const std::optional<std::uint64_t> number = FileNumberOf(file)) id = FolderId{*volume, *number};
+  }
+  if (!id) id = IdOfHandle(file);
   FILE_BASIC_INFO basic{};
   FILE_STANDARD_INFO standard{};
   if (!id || !::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) ||

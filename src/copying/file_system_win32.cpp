@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,8 @@ constexpr std::string_view kTempStem = "sorvel";
 constexpr std::size_t kCopyBuffer = std::size_t{1} << 20;
 /// Copies kept open for the flush; beyond them the oldest is flushed at once, so that a run of
 /// many files does not hold thousands of handles.
-constexpr std::size_t kUnflushedHandles = 256;
+constexpr std::size_t kUnflushedHandles = 1024;
+constexpr std::size_t kFlushThreads = 8;
 
 // Others may read a copy in the making and delete or rename it, but not write it.
 constexpr DWORD kCopyShare = FILE_SHARE_READ | FILE_SHARE_DELETE;
@@ -61,15 +63,12 @@ std::string Utf8(const std::wstring& path) {
   return ToUtf8(text);
 }
 
-std::uint64_t FileTimeNumber(const FILETIME& time) {
-  return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
-}
-
 // The attributes and times given to a file by handle; zero times are left as they are.
-bool SetBasic(HANDLE file, DWORD attributes, const FILETIME* written = nullptr, const FILETIME* accessed = nullptr) {
+bool SetBasic(HANDLE file, DWORD attributes, const LARGE_INTEGER* written = nullptr,
+              const LARGE_INTEGER* accessed = nullptr) {
   FILE_BASIC_INFO basic{};
-  if (written) basic.LastWriteTime.QuadPart = static_cast<LONGLONG>(FileTimeNumber(*written));
-  if (accessed) basic.LastAccessTime.QuadPart = static_cast<LONGLONG>(FileTimeNumber(*accessed));
+  if (written) basic.LastWriteTime = *written;
+  if (accessed) basic.LastAccessTime = *accessed;
   basic.FileAttributes = attributes;
   return ::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) != 0;
 }
@@ -187,13 +186,6 @@ std::optional<std::vector<FILE_ALLOCATED_RANGE_BUFFER>> AllocatedRanges(HANDLE f
   }
 }
 
-OVERLAPPED At(std::uint64_t offset) {
-  OVERLAPPED at{};
-  at.Offset = static_cast<DWORD>(offset);
-  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-  return at;
-}
-
 struct CopyTarget {
   HANDLE file;
   const std::string& from;
@@ -205,21 +197,24 @@ struct CopyTarget {
 };
 
 // Copies `length` bytes from `offset` of the source to the same offset of the copy; gives false
-// when the source ended first.
+// when the source ended first. Both are read and written in turn from there: a read or write at an
+// offset costs many times more under wine.
 bool CopyRange(HANDLE source, CopyTarget& target, AlignedBuffer& buffer, std::uint64_t offset, std::uint64_t length) {
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  if (!::SetFilePointerEx(source, at, nullptr, FILE_BEGIN)) FailOnLastError(msg::kCannotRead, target.from);
+  if (!::SetFilePointerEx(target.file, at, nullptr, FILE_BEGIN)) FailOnLastError(msg::kCannotWrite, target.to);
   while (length > 0) {
     if (target.cancel.load()) FailOnWin32(ERROR_OPERATION_ABORTED, msg::kCopyStopped, target.to);
     const DWORD want = static_cast<DWORD>(std::min<std::uint64_t>(length, buffer.Size()));
-    OVERLAPPED read_at = At(offset);
     DWORD got = 0;
-    if (!::ReadFile(source, buffer.Get(), want, &got, &read_at)) {
+    if (!::ReadFile(source, buffer.Get(), want, &got, nullptr)) {
       if (::GetLastError() == ERROR_HANDLE_EOF) return false;
       FailOnLastError(msg::kCannotRead, target.from);
     }
     if (got == 0) return false;
-    OVERLAPPED write_at = At(offset);
     DWORD put = 0;
-    if (!::WriteFile(target.file, buffer.Get(), got, &put, &write_at) || put != got) {
+    if (!::WriteFile(target.file, buffer.Get(), got, &put, nullptr) || put != got) {
       FailOnLastError(msg::kCannotWrite, target.to);
     }
     offset += got;
@@ -278,11 +273,6 @@ std::optional<std::wstring> VolumeDevice(const std::wstring& path) {
   volume.resize(std::wcslen(volume.c_str()));
   if (volume.ends_with(L'\\')) volume.pop_back();
   return volume;
-}
-
-std::uint64_t VolumeSerial(HANDLE file) {
-  BY_HANDLE_FILE_INFORMATION info{};
-  return ::GetFileInformationByHandle(file, &info) ? info.dwVolumeSerialNumber : 0;
 }
 
 }  // namespace
@@ -393,9 +383,13 @@ FileSystem::CopyResult Win32FileSystem::CopyNow(const std::u16string& from, cons
   const Handle source(::CreateFileW(LongPath(from).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!source.Valid()) FailOnLastError(msg::kCannotOpen, from_text);
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(source.Get(), &info)) FailOnLastError(msg::kCannotRead, from_text);
-  if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0 ||
+  FILE_BASIC_INFO info{};
+  FILE_STANDARD_INFO standard{};
+  if (!::GetFileInformationByHandleEx(source.Get(), FileBasicInfo, &info, sizeof info) ||
+      !::GetFileInformationByHandleEx(source.Get(), FileStandardInfo, &standard, sizeof standard)) {
+    FailOnLastError(msg::kCannotRead, from_text);
+  }
+  if (standard.Directory || (info.FileAttributes & FILE_ATTRIBUTE_DEVICE) != 0 ||
       ::GetFileType(source.Get()) != FILE_TYPE_DISK) {
     FailOnWin32(ERROR_INVALID_PARAMETER, msg::kNotRegularFile, from_text);
   }
@@ -410,13 +404,12 @@ FileSystem::CopyResult Win32FileSystem::CopyNow(const std::u16string& from, cons
   }
   if (!created) FailOnWin32(ERROR_FILE_EXISTS, msg::kNoFreeTempName, Utf8(folder));
   if (!buffer_) buffer_ = std::make_unique<AlignedBuffer>(kCopyBuffer);
-  CopyTarget copy{temp.Get(), from_text, to_text, progress, cancel_,
-                  (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow};
-  CopyData(source.Get(), info.dwFileAttributes, copy, *buffer_);
+  CopyTarget copy{temp.Get(), from_text, to_text, progress, cancel_, static_cast<std::uint64_t>(standard.EndOfFile.QuadPart)};
+  CopyData(source.Get(), info.FileAttributes, copy, *buffer_);
   // A cancel during the last progress report still drops the file: it has no name yet.
   if (cancel_.load()) FailOnWin32(ERROR_OPERATION_ABORTED, msg::kCopyStopped, to_text);
-  const DWORD attributes = (info.dwFileAttributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
-  if (!SetBasic(temp.Get(), attributes, &info.ftLastWriteTime, &info.ftLastAccessTime)) {
+  const DWORD attributes = (info.FileAttributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
+  if (!SetBasic(temp.Get(), attributes, &info.LastWriteTime, &info.LastAccessTime)) {
     FailOnLastError(msg::kCannotSetTime, to_text);
   }
   if (!temp.CommitAs(target, to)) return CopyResult::kNameTaken;
@@ -425,7 +418,11 @@ FileSystem::CopyResult Win32FileSystem::CopyNow(const std::u16string& from, cons
   Handle written = temp.Release();
   Handle kept(::ReOpenFile(written.Get(), FILE_READ_ATTRIBUTES, kAnyShare, 0));
   if (!kept.Valid()) kept = std::move(written);
-  const CopyStamp stamp = StampOfHandle(kept.Get(), to_text);
+  // The volume's serial number, slow to ask for under wine, is asked once for each folder.
+  const auto volume = volumes_.find(folder);
+  const CopyStamp stamp = StampOfHandle(kept.Get(), to_text,
+                                        volume == volumes_.end() ? std::nullopt : std::optional(volume->second));
+  volumes_.emplace(folder, stamp.device);
   last_.emplace(LastCopy{target, std::move(kept), stamp});
   return CopyResult::kCopied;
 }
@@ -445,47 +442,69 @@ void Win32FileSystem::SweepOnce(const std::wstring& folder) {
 
 void Win32FileSystem::Unflushed() {
   if (!last_) return;
-  unflushed_.emplace_back(std::move(last_->path), std::move(last_->file));
+  unflushed_.push_back(PendingFlush{std::move(last_->path), last_->stamp.device, std::move(last_->file)});
   last_.reset();
-  if (unflushed_.size() > kUnflushedHandles) {
-    const Handle writer(::ReOpenFile(unflushed_.front().second.Get(), GENERIC_WRITE, kAnyShare, 0));
-    ::FlushFileBuffers(writer.Get());
-    unflushed_.erase(unflushed_.begin());
-  }
+  // A long run does not hold a handle of every copy until its end.
+  if (unflushed_.size() >= kUnflushedHandles) Flush();
 }
 
 void Win32FileSystem::EndPlan() {
   Unflushed();
   swept_.clear();
   name_limits_.clear();
+  volumes_.clear();
   cancel_.store(false);
 }
 
 void Win32FileSystem::Flush() {
-  Unflushed();
+  if (last_) {
+    unflushed_.push_back(PendingFlush{std::move(last_->path), last_->stamp.device, std::move(last_->file)});
+    last_.reset();
+  }
+  std::vector<PendingFlush> files = std::move(unflushed_);
+  unflushed_.clear();
+  // The whole volume at once, where it may be opened (it needs rights most users lack); the files
+  // on the others one by one.
   std::vector<std::uint64_t> volumes_flushed;
   std::vector<std::uint64_t> volumes_refused;
-  for (auto& [path, file] : unflushed_) {
-    const std::uint64_t serial = VolumeSerial(file.Get());
-    if (std::find(volumes_flushed.begin(), volumes_flushed.end(), serial) != volumes_flushed.end()) continue;
-    if (std::find(volumes_refused.begin(), volumes_refused.end(), serial) == volumes_refused.end()) {
-      // The whole volume at once needs rights that most users lack; each file then.
-      const std::optional<std::wstring> device = VolumeDevice(path);
+  std::vector<PendingFlush*> each;
+  for (PendingFlush& pending : files) {
+    const auto listed = [&](const std::vector<std::uint64_t>& volumes) {
+      return std::find(volumes.begin(), volumes.end(), pending.volume) != volumes.end();
+    };
+    if (listed(volumes_flushed)) continue;
+    if (!listed(volumes_refused)) {
+      const std::optional<std::wstring> device = VolumeDevice(pending.path);
       const Handle volume(device ? ::CreateFileW(device->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                  nullptr, OPEN_EXISTING, 0, nullptr)
                                  : INVALID_HANDLE_VALUE);
       if (volume.Valid() && ::FlushFileBuffers(volume.Get())) {
-        volumes_flushed.push_back(serial);
+        volumes_flushed.push_back(pending.volume);
         continue;
       }
-      volumes_refused.push_back(serial);
+      volumes_refused.push_back(pending.volume);
     }
-    const Handle writer(::ReOpenFile(file.Get(), GENERIC_WRITE, kAnyShare, 0));
-    if (!::FlushFileBuffers(writer.Valid() ? writer.Get() : file.Get())) {
-      FailOnLastError(msg::kCannotFlush, Utf8(FolderOf(path)));
-    }
+    each.push_back(&pending);
   }
-  unflushed_.clear();
+  // On several threads at once, as the file system then writes its journal once for many files.
+  std::atomic<std::size_t> next{0};
+  std::atomic<DWORD> error{ERROR_SUCCESS};
+  std::atomic<std::size_t> failed_at{0};
+  const auto flush_some = [&] {
+    for (std::size_t i = next++; i < each.size(); i = next++) {
+      const Handle writer(::ReOpenFile(each[i]->file.Get(), GENERIC_WRITE, kAnyShare, 0));
+      if (!::FlushFileBuffers(writer.Valid() ? writer.Get() : each[i]->file.Get())) {
+        DWORD none = ERROR_SUCCESS;
+        if (error.compare_exchange_strong(none, ::GetLastError())) failed_at = i;
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  const std::size_t threads = std::min<std::size_t>(kFlushThreads, each.size());
+  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(flush_some);
+  flush_some();
+  for (std::thread& helper : helpers) helper.join();
+  if (error != ERROR_SUCCESS) FailOnWin32(error, msg::kCannotFlush, Utf8(FolderOf(each[failed_at]->path)));
 }
 
 void Win32FileSystem::Cancel() { cancel_.store(true); }

@@ -71,9 +71,16 @@ class Win32FileSystem : public FileSystem {
 
   std::atomic<bool> cancel_{false};
   std::optional<LastCopy> last_;
-  std::vector<std::pair<std::wstring, Handle>> unflushed_;  ///< copies committed since the last flush
+  struct PendingFlush {
+    std::wstring path;
+    std::uint64_t volume;
+    Handle file;
+  };
+
+  std::vector<PendingFlush> unflushed_;  ///< copies committed since the last flush
   std::set<std::wstring> swept_;  ///< folders (long form) swept in the run
   std::map<std::wstring, std::size_t> name_limits_;  ///< by folder, until EndPlan
+  std::map<std::wstring, std::uint64_t> volumes_;    ///< serial numbers by folder, until EndPlan
   std::unique_ptr<AlignedBuffer> buffer_;
   Win32ContentProbe contents_;
 };
