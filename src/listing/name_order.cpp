@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace sorvel::platform {
 namespace {
@@ -43,23 +44,26 @@ std::uint64_t Head(const std::uint8_t* key, std::size_t length) {
 
 }  // namespace
 
+struct NameOrder::Collation {
+  std::unique_ptr<icu::Collator> collator;
+};
+
 NameOrder::NameOrder(std::string_view locale) {
   UErrorCode status = U_ZERO_ERROR;
-  collator_.reset(icu::Collator::createInstance(icu::Locale(IcuLocaleName(locale).c_str()), status));
-  if (U_FAILURE(status)) {
-    collator_.reset();
-    return;
-  }
-  collator_->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
-  if (U_FAILURE(status)) collator_.reset();
+  std::unique_ptr<icu::Collator> collator(
+      icu::Collator::createInstance(icu::Locale(IcuLocaleName(locale).c_str()), status));
+  if (U_FAILURE(status)) return;
+  collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+  if (U_FAILURE(status)) return;
+  collation_ = std::make_unique<Collation>(Collation{std::move(collator)});
 }
 
 NameOrder::~NameOrder() = default;
 
 bool NameOrder::Less(std::u16string_view a, std::u16string_view b) const {
-  if (collator_) {
+  if (collation_) {
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult r = collator_->compare(Units(a), Length(a), Units(b), Length(b), status);
+    const UCollationResult r = collation_->collator->compare(Units(a), Length(a), Units(b), Length(b), status);
     if (U_SUCCESS(status) && r != UCOL_EQUAL) return r == UCOL_LESS;
   }
   return a < b;
@@ -69,10 +73,11 @@ std::vector<std::size_t> NameOrder::Order(
     std::size_t count, const std::function<std::u16string_view(std::size_t)>& name) const {
   std::vector<std::size_t> order(count);
   for (std::size_t i = 0; i < count; ++i) order[i] = i;
-  if (!collator_) {
+  if (!collation_) {
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return name(a) < name(b); });
     return order;
   }
+  const icu::Collator& collator = *collation_->collator;
   std::vector<std::uint8_t> keys;
   std::vector<KeyEntry> entries;
   entries.reserve(count);
@@ -83,11 +88,11 @@ std::vector<std::size_t> NameOrder::Order(
     keys.resize(offset + 64);
     auto room = static_cast<int32_t>(keys.size() - offset);
     // The length given includes the key's final zero byte, which is kept out of the entry.
-    int32_t needed = collator_->getSortKey(Units(text), Length(text), keys.data() + offset, room);
+    int32_t needed = collator.getSortKey(Units(text), Length(text), keys.data() + offset, room);
     if (needed > room) {
       keys.resize(offset + static_cast<std::size_t>(needed));
       room = needed;
-      needed = collator_->getSortKey(Units(text), Length(text), keys.data() + offset, room);
+      needed = collator.getSortKey(Units(text), Length(text), keys.data() + offset, room);
     }
     const std::size_t length = needed > 0 ? static_cast<std::size_t>(needed) - 1 : 0;
     keys.resize(offset + length);

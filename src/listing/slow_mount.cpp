@@ -5,7 +5,6 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <thread>
 
 namespace sorvel::platform {
 namespace {
@@ -53,13 +52,6 @@ std::vector<MountEntry> ReadMountTable() {
     mounts.push_back({Unescape(point), type, HasOption(options, "ro") || HasOption(super_options, "ro")});
   }
   return mounts;
-}
-
-std::shared_future<bool> RunAside(std::function<bool()> call) {
-  std::packaged_task<bool()> task(std::move(call));
-  std::shared_future<bool> result = task.get_future().share();
-  std::thread(std::move(task)).detach();
-  return result;
 }
 
 std::vector<bool> AnswerWithin(const std::vector<std::string>& paths, std::chrono::milliseconds wait) {

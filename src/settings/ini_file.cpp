@@ -128,7 +128,7 @@ void IniFile::ParseText() {
   const char separator =
       raw_.find('\n') == std::string::npos && raw_.find('\r') != std::string::npos ? '\r' : '\n';
   const bool all_utf8 = IsUtf8(raw_);
-  std::optional<Cp932Decoder> cp932;
+  SettingsLineEncoding encoding;
   lines_.reserve(static_cast<std::size_t>(std::count(raw_.begin(), raw_.end(), separator)) + 1);
   bool ending_known = false;
   std::size_t pos = 0;
@@ -162,8 +162,7 @@ void IniFile::ParseText() {
         // The mark says UTF-8: bytes that do not decode become U+FFFD rather than another encoding.
         extra_.append(ToUtf8(FromUtf8(bytes)));
       } else {
-        if (!cp932) cp932.emplace();
-        cp932->AppendUtf8(bytes, extra_);
+        encoding.AppendUtf8(bytes, extra_);
       }
       line.where = Where::kDecoded;
       line.begin = Offset(mark);
@@ -377,11 +376,17 @@ std::string IniFile::Serialize() const {
   out.reserve(raw_.size() + extra_.size() + kBom.size());
   if (bom_) out.append(kBom);
   bool unended = false;  // the line written last has no line ending yet
+  // After a UTF-8 byte-order mark every line the program writes is UTF-8; otherwise the system says.
+  const SettingsLineEncoding encoding;
   const auto emit = [&](std::uint32_t i) {
     const Line& line = lines_[i];
     if (line.kind == Kind::kRemoved) return;
     if (unended) out.append(newline());
-    out.append(Bytes(i));
+    if (line.where == Where::kNew && !bom_) {
+      out.append(encoding.LineBytes(Bytes(i)));
+    } else {
+      out.append(Bytes(i));
+    }
     switch (line.ending) {
       case Ending::kCrLf: out.append("\r\n"); break;
       case Ending::kLf: out.append("\n"); break;

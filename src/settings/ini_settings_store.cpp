@@ -8,13 +8,14 @@
 #include "core/run_record.h"
 #include "settings/ini_file.h"
 #include "system/atomic_file.h"
+#include "system/system_path.h"
 
 namespace sorvel::platform {
 namespace {
 
 // The configuration folder may not exist yet when the settings are saved there first.
 void MakeFolderOf(const std::string& path) {
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  const std::filesystem::path folder = FileSystemPath(path).parent_path();
   if (folder.empty()) return;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);

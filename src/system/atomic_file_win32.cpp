@@ -72,16 +72,12 @@ std::uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& info) {
 // A save killed before its rename leaves its temporary file behind; the next save into the folder
 // removes those of processes that have ended, and only those.
 void RemoveLeftTemporaryFiles(const std::string& folder, const std::string& base) {
-  const std::wstring pattern = LongPathOfUtf8(JoinPath(folder, std::string("*")));
-  WIN32_FIND_DATAW entry{};
-  const HANDLE find = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    if (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+  ForEachFolderEntry(FromUtf8(folder), [&](const WIN32_FIND_DATAW& entry) {
+    if (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return true;
     const std::string name = ToUtf8(FromWide(entry.cFileName));
     if (IsLeftTempFile(name, base)) static_cast<void>(::DeleteFileW(LongPathOfUtf8(JoinPath(folder, name)).c_str()));
-  } while (::FindNextFileW(find, &entry));
-  ::FindClose(find);
+    return true;
+  });
 }
 
 // A folder that refuses new files while the file in it may be written (a shared install: a folder

@@ -84,6 +84,8 @@ std::optional<std::string> SystemPath(const std::u16string& path) {
   return SystemBytes(path);
 }
 
+std::filesystem::path FileSystemPath(const std::string& bytes) { return std::filesystem::path(bytes); }
+
 std::string SystemPathOrThrow(const std::u16string& path) {
   std::optional<std::string> bytes = SystemPath(path);
   if (!bytes) ThrowErrno(EINVAL, msg::kPathHoldsNul);

@@ -4,6 +4,7 @@
 
 #include "core/failure.h"
 #include "core/utf.h"
+#include "system/win32.h"
 
 namespace sorvel::platform {
 
@@ -19,6 +20,8 @@ std::optional<std::string> SystemPath(const std::u16string& path) {
   if (path.find(u'\0') != std::u16string::npos) return std::nullopt;
   return SystemBytes(path);
 }
+
+std::filesystem::path FileSystemPath(const std::string& bytes) { return std::filesystem::path(Wide(FromUtf8(bytes))); }
 
 std::string SystemPathOrThrow(const std::u16string& path) {
   std::optional<std::string> bytes = SystemPath(path);

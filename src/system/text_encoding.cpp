@@ -83,7 +83,7 @@ void SettingsLineEncoding::AppendUtf8(std::string_view bytes, std::string& out) 
   decoder_->cp932.AppendUtf8(bytes, out);
 }
 
-std::string SettingsLineEncoding::LineBytes(std::string_view utf8) { return std::string(utf8); }
+std::string SettingsLineEncoding::LineBytes(std::string_view utf8) const { return std::string(utf8); }
 
 std::string Cp932ToUtf8(std::string_view bytes) {
   std::string out;

@@ -70,7 +70,7 @@ void SettingsLineEncoding::AppendUtf8(std::string_view bytes, std::string& out) 
   out += ToUtf8(Decode(CP_ACP, bytes));
 }
 
-std::string SettingsLineEncoding::LineBytes(std::string_view utf8) {
+std::string SettingsLineEncoding::LineBytes(std::string_view utf8) const {
   if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
     return std::string(utf8);
   }

@@ -5,6 +5,7 @@
 
 #include "core/failure.h"
 #include "core/utf.h"
+#include "system/path.h"
 
 namespace sorvel::platform {
 namespace {
@@ -132,6 +133,39 @@ void ThrowWin32(DWORD error, const std::string& what) { throw std::system_error(
 
 std::wstring LongPathOfUtf8(std::string_view path) { return LongPath(FromUtf8(path)); }
 
+bool ForEachFolderEntry(const std::u16string& folder, const std::function<bool(const WIN32_FIND_DATAW&)>& each) {
+  const std::wstring pattern = LongPath(JoinPath(folder, std::u16string(u"*")));
+  WIN32_FIND_DATAW entry{};
+  const HANDLE find = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
+                                         FIND_FIRST_EX_LARGE_FETCH);
+  if (find == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    // No entry at all, not even ".", is a drive's empty root; anything else is no folder.
+    if (error != ERROR_FILE_NOT_FOUND) return false;
+    const DWORD attributes = ::GetFileAttributesW(LongPath(folder).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    ::SetLastError(attributes == INVALID_FILE_ATTRIBUTES ? ERROR_PATH_NOT_FOUND : ERROR_DIRECTORY);
+    return false;
+  }
+  bool stopped = false;
+  for (;;) {
+    const std::wstring_view name(entry.cFileName);
+    if (name != L"." && name != L".." && !each(entry)) {
+      stopped = true;
+      break;
+    }
+    if (!::FindNextFileW(find, &entry)) break;
+  }
+  const DWORD error = stopped ? ERROR_NO_MORE_FILES : ::GetLastError();
+  ::FindClose(find);
+  if (error != ERROR_NO_MORE_FILES) {
+    ::SetLastError(error);
+    return false;
+  }
+  return true;
+}
+
+
 std::wstring Wide(std::u16string_view text) { return {text.begin(), text.end()}; }
 
 std::u16string FromWide(std::wstring_view text) { return {text.begin(), text.end()}; }
@@ -141,6 +175,14 @@ std::wstring LongPath(std::u16string_view path) {
   if (path.starts_with(u"\\\\?\\")) return Wide(path);
   std::u16string whole(path);
   std::size_t root = RootLength(whole);
+  if (root == 0 && path.size() >= 2 && path[1] == u':') {
+    // "D:" and "D:a" are relative to the drive's own working folder, which the system keeps.
+    const std::wstring drive = Wide(path.substr(0, 2));
+    std::wstring folder(::GetFullPathNameW(drive.c_str(), 0, nullptr, nullptr), L'\0');
+    folder.resize(::GetFullPathNameW(drive.c_str(), static_cast<DWORD>(folder.size()), folder.data(), nullptr));
+    whole = FromWide(folder) + u"\\" + std::u16string(path.substr(2));
+    root = RootLength(whole);
+  }
   if (root == 0) {
     const std::u16string folder = WorkingFolder();
     if (IsSeparator(path.empty() ? u'x' : path.front())) {

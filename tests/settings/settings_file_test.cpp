@@ -12,6 +12,7 @@
 #include "settings/ini_file.h"
 #include "settings/ini_settings_store.h"
 #include "support/temp_folder.h"
+#include "system/text_encoding.h"
 
 namespace sorvel {
 namespace {
@@ -87,7 +88,9 @@ TEST(SettingsFile, FullStateRoundTrips) {
   EXPECT_EQ(loaded.va_ary_FilePattern, saved.va_ary_FilePattern);
   EXPECT_EQ(loaded.va_ary_FileChg, saved.va_ary_FileChg);
   EXPECT_EQ(loaded.va_ary_DirTo, saved.va_ary_DirTo);
-  EXPECT_TRUE(IsValidUtf8(ReadFile(path)));
+  // Every line is written as this system writes settings lines (UTF-8 on POSIX).
+  const platform::SettingsLineEncoding encoding;
+  EXPECT_NE(ReadFile(path).find(encoding.LineBytes("Path=/home/u/写真/2024年")), std::string::npos);
 }
 
 TEST(SettingsFile, SaveWritesTheKeysInTableOrder) {
@@ -307,7 +310,8 @@ TEST(SettingsFile, FixtureFilesLoadAndSaveLineByLine) {
 
     state.va_str_DirTo = u"/新しい";
     SaveTo(state, path);
-    EXPECT_EQ(ReadFile(path), ReplaceLine(original, "DirTo=", "DirTo=/新しい"));
+    const std::string line = platform::SettingsLineEncoding().LineBytes("DirTo=/新しい");
+    EXPECT_EQ(ReadFile(path), ReplaceLine(original, "DirTo=", line));
     EXPECT_EQ(LoadFrom(path).va_str_DirTo, u"/新しい");
     EXPECT_EQ(LoadFrom(path).va_ary_DirTo(1), c.dirto1);
     EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Sorvel.ini"});

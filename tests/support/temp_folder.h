@@ -8,11 +8,38 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/utf.h"
 
 namespace sorvel::testing {
+
+/// The path of UTF-8 text (a POSIX path's bytes as they are): a narrow path would be read in the
+/// ANSI code page on Windows.
+inline std::filesystem::path PathOf(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+/// The path as UTF-8 text (a POSIX path's bytes as they are).
+inline std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+/// A path that a test may also hold as std::string: the system's bytes on POSIX (the path's own
+/// conversion), UTF-8 on Windows, whose paths convert to wide text only.
+class TestPath : public std::filesystem::path {
+ public:
+  TestPath(std::filesystem::path whole) : std::filesystem::path(std::move(whole)) {}
+  template <class String, std::enable_if_t<std::is_same_v<String, std::string> &&
+                                               !std::is_same_v<std::filesystem::path::value_type, char>,
+                                           int> = 0>
+  operator String() const {
+    return Utf8(*this);
+  }
+};
 
 /// A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
@@ -28,7 +55,7 @@ class TempFolder {
         return;
       }
     }
-    throw std::runtime_error("cannot make a temporary folder in " + base.string());
+    throw std::runtime_error("cannot make a temporary folder in " + Utf8(base));
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
@@ -48,24 +75,24 @@ class TempFolder {
   }
 
   const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  TestPath operator/(const std::string& name) const { return path_ / PathOf(name); }
 
  private:
   std::filesystem::path path_;
 };
 
 /// The path as the engine's text.
-inline std::u16string U16(const std::filesystem::path& path) { return FromUtf8(path.string()); }
+inline std::u16string U16(const std::filesystem::path& path) { return FromUtf8(Utf8(path)); }
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << content;
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  if (!out) throw std::runtime_error("cannot write " + Utf8(path));
 }
 
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
+  if (!in) throw std::runtime_error("cannot read " + Utf8(path));
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -73,7 +100,7 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 inline std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
+    names.push_back(Utf8(entry.path().filename()));
   }
   std::sort(names.begin(), names.end());
   return names;

@@ -85,14 +85,14 @@ TEST(ExamineFileTest, HiddenByItsAttributeNotByItsName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ExamineFile((folder / c.name).string()), c.kind);
+    EXPECT_EQ(ExamineFile(testing::Utf8(folder / c.name)), c.kind);
   }
   int error = 0;
-  EXPECT_EQ(ExamineFile((folder / "missing.txt").string(), &error), FileKind::kMissing);
+  EXPECT_EQ(ExamineFile(testing::Utf8(folder / "missing.txt"), &error), FileKind::kMissing);
   EXPECT_EQ(error, ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(ExamineFile((folder / "写真.jpg").string()), FileKind::kMissing);
+  EXPECT_EQ(ExamineFile(testing::Utf8(folder / "写真.jpg")), FileKind::kMissing);
   WriteFile(folder / "写真.jpg", "e");
-  EXPECT_EQ(ExamineFile((folder / "写真.jpg").string()), FileKind::kNormal) << "UTF-8 names reach the wide calls";
+  EXPECT_EQ(ExamineFile(testing::Utf8(folder / "写真.jpg")), FileKind::kNormal) << "UTF-8 names reach the wide calls";
 }
 
 }  // namespace

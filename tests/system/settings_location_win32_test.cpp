@@ -15,7 +15,7 @@ using testing::WriteFile;
 
 TEST(SettingsLocationTest, BesideTheProgramWhereItIsOrCanBe) {
   TempFolder folder;
-  const std::string bin = folder.path().string();
+  const std::string bin = testing::Utf8(folder.path());
   EXPECT_EQ(SettingsFilePathFor(bin, "Sorvel", "C:\\cfg"), bin + "\\Sorvel.ini");
   EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "the probe of the folder leaves nothing";
   // A folder where no file can be made sends the settings to the user's folder.

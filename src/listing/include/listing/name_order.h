@@ -1,7 +1,5 @@
 #pragma once
 
-#include <unicode/uversion.h>
-
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -9,20 +7,18 @@
 #include <string_view>
 #include <vector>
 
-U_NAMESPACE_BEGIN
-class Collator;
-U_NAMESPACE_END
-
 namespace sorvel::platform {
 
-/// The order of names in the folder and file lists: the collation of a locale (ICU, as the
-/// desktop's file managers sort), with runs of digits compared by their value, full-width ones
-/// too ("写真２" before "写真１０"). Names the collation holds equal ("img7", "img007") fall back
-/// to code-unit order, so the order is total.
+/// The order of names in the folder and file lists: the collation of a locale, as the system's
+/// file manager sorts (ICU on POSIX, as the desktops do; CompareStringEx on Windows, as Explorer
+/// does), with runs of digits compared by their value, full-width ones too ("写真２" before
+/// "写真１０"). Names the collation holds equal ("img7", "img007") fall back to code-unit order,
+/// so the order is total.
 class NameOrder {
  public:
-  /// `locale` is a POSIX locale name ("ja_JP.UTF-8") or an ICU one ("ja_JP"); "C", "POSIX" and
-  /// the empty name give the common order of all languages (ICU's root collation).
+  /// `locale` is a POSIX locale name ("ja_JP.UTF-8"), an ICU one ("ja_JP") or a Windows one
+  /// ("ja-JP"); "C", "POSIX" and the empty name give the common order of all languages (ICU's root
+  /// collation, Windows' invariant locale).
   explicit NameOrder(std::string_view locale);
   ~NameOrder();
   NameOrder(const NameOrder&) = delete;
@@ -38,10 +34,12 @@ class NameOrder {
                                  const std::function<std::u16string_view(std::size_t)>& name) const;
 
  private:
-  std::unique_ptr<icu::Collator> collator_;  ///< null when ICU has no collation: code-unit order
+  struct Collation;
+  std::unique_ptr<Collation> collation_;  ///< null when the system has no collation: code-unit order
 };
 
-/// The locale whose order the user reads names in: LC_ALL, LC_COLLATE, then LANG.
+/// The locale whose order the user reads names in: LC_ALL, LC_COLLATE, then LANG on POSIX; the
+/// user's locale on Windows.
 std::string UserCollationLocale();
 
 /// Sorts names in the user's order.

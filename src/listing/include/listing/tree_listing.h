@@ -9,8 +9,8 @@
 
 namespace sorvel::platform {
 
-/// The files of a folder tree, each named by its path relative to the tree's root, with "/"
-/// between folders ("a.jpg", "2003/b.jpg").
+/// The files of a folder tree, each named by its path relative to the tree's root, with the
+/// system's separator between folders ("a.jpg", "2003/b.jpg"; "2003\b.jpg" on Windows).
 struct TreeListing {
   std::vector<std::u16string> files;
   /// Folders under the root that could not be read (relative paths); their files are missing.
@@ -33,7 +33,7 @@ enum class Mounts {
 /// same order, in turn.
 /// Files are what a folder's listing shows: everything but folders, hidden and special files
 /// included. Links to folders are neither followed nor listed; hidden folders (a name beginning
-/// with ".") are not entered; a folder met twice (a bind mount of a folder above it) is entered
+/// with "." on POSIX, the hidden attribute on Windows) are not entered; a folder met twice (a bind mount of a folder above it) is entered
 /// once; file systems mounted below the root are entered only as `mounts` says, and never those
 /// that show the kernel's state rather than files (proc, sysfs, cgroup, autofs and the like).
 /// One folder is open at a time and the walk keeps only the folders still to read, so its

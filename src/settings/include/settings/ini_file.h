@@ -17,14 +17,17 @@ namespace sorvel::platform {
 /// ASCII letter case; blanks around names and values are trimmed; one pair of matching quotes
 /// around a value is dropped on reading; the first of duplicate keys wins. Every line the program
 /// does not change is written back as it was read, byte for byte, with its line ending and the
-/// byte-order mark; changed and new lines are written as UTF-8.
+/// byte-order mark; changed and new lines are written as the system writes settings lines
+/// (SettingsLineEncoding: UTF-8 on POSIX, the ANSI code page on Windows), or as UTF-8 after a
+/// byte-order mark.
 class IniFile final : public Profile {
  public:
   IniFile();
 
   /// Parses the bytes of a file line by line: a line that is valid UTF-8 is read as UTF-8, any
-  /// other line as code page 932 (or, after a UTF-8 byte-order mark, with U+FFFD for the bytes
-  /// that do not decode). Lines end at LF (CR LF kept as one ending), or at CR in a file that
+  /// other line in the system's encoding of settings lines (code page 932 on POSIX, the ANSI code
+  /// page on Windows), or, after a UTF-8 byte-order mark, with U+FFFD for the bytes that do not
+  /// decode. Lines end at LF (CR LF kept as one ending), or at CR in a file that
   /// holds no LF at all.
   /// Throws std::length_error for more than kMaxBytes.
   static IniFile Parse(std::string_view bytes);
@@ -38,7 +41,7 @@ class IniFile final : public Profile {
   /// The largest document Parse takes.
   static constexpr std::size_t kMaxBytes = std::size_t{1} << 30;
 
-  /// The document as bytes: the lines as read, changed and new lines in UTF-8.
+  /// The document as bytes: the lines as read, changed and new lines as the system writes them.
   std::string Serialize() const;
 
   /// Replaces the file atomically with Serialize() (SaveFileAtomically). On failure the old file

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ std::u16string DisplayText(std::u16string_view text);
 /// The path's bytes for a system call, or nothing when it holds U+0000: the call would stop at that
 /// character and look at a shorter path than the one given (a dropped "file:///a%00b" is "/a").
 std::optional<std::string> SystemPath(const std::u16string& path);
+
+/// The path of the system's bytes as std::filesystem takes it: as they are on POSIX, decoded from
+/// UTF-8 on Windows (where a narrow path would be read in the ANSI code page).
+std::filesystem::path FileSystemPath(const std::string& bytes);
 
 /// The same, throwing EINVAL for a path that holds U+0000.
 std::string SystemPathOrThrow(const std::u16string& path);

@@ -47,7 +47,7 @@ class SettingsLineEncoding {
   /// The bytes of a line the program writes, given as UTF-8: in the system's encoding where that
   /// holds every character and reads back as the same text (bytes that are not valid UTF-8), else
   /// the UTF-8 itself.
-  std::string LineBytes(std::string_view utf8);
+  std::string LineBytes(std::string_view utf8) const;
 
  private:
   struct Decoder;

@@ -5,6 +5,7 @@
 #include <windows.h>
 #undef Yield  // windows.h makes it a macro, which would rename RunEvents::Yield
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -59,6 +60,11 @@ std::u16string Win32ErrorText(DWORD error);
 
 /// The long form of a path the system libraries hold as UTF-8 (see LongPath).
 std::wstring LongPathOfUtf8(std::string_view path);
+
+/// One pass over the entries of a folder (FindFirstFileExW, basic information, large fetch), "."
+/// and ".." left out, each entry's attributes as the folder holds them (links not followed);
+/// `each` gives false to stop. False when the folder cannot be read (GetLastError tells why).
+bool ForEachFolderEntry(const std::u16string& folder, const std::function<bool(const WIN32_FIND_DATAW&)>& each);
 
 /// The program's text as the wide-character calls take it; both are UTF-16, only the type differs.
 std::wstring Wide(std::u16string_view text);
