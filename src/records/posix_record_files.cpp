@@ -196,6 +196,8 @@ class PosixRecordFiles : public RecordFiles {
     return TextOfSystemBytes(cwd);
   }
 
+  bool IsAbsolute(const std::u16string& path) override { return !path.empty() && path.front() == u'/'; }
+
   std::optional<FolderId> FolderIdOf(const std::u16string& path) override {
     const std::optional<std::string> native = SystemPath(path);
     if (!native || native->empty()) return std::nullopt;

@@ -324,6 +324,12 @@ class Win32RecordFiles : public RecordFiles {
     return FromWide(folder);
   }
 
+  bool IsAbsolute(const std::u16string& path) override {
+    const auto separator = [](char16_t c) { return c == u'\\' || c == u'/'; };
+    if (path.size() >= 3 && path[1] == u':' && separator(path[2])) return true;
+    return path.size() >= 2 && separator(path[0]) && separator(path[1]);
+  }
+
   std::optional<FolderId> FolderIdOf(const std::u16string& path) override {
     if (path.empty()) return std::nullopt;
     const Handle folder(::CreateFileW(LongPath(path).c_str(), FILE_READ_ATTRIBUTES, kAnyShare, nullptr, OPEN_EXISTING,
