@@ -22,6 +22,7 @@
 #include "core/program_state.h"
 #include "engine/run_messages.h"
 #include "listing/file_lookup.h"
+#include "copying/copy_run_fixture.h"
 #include "support/temp_folder.h"
 #include "support/temp_folder_posix.h"
 #include "system/system_path.h"
@@ -29,123 +30,7 @@
 namespace sorvel {
 namespace {
 
-namespace fs = std::filesystem;
-using sorvel::testing::NamesIn;
-using sorvel::testing::PatternBytes;
-using sorvel::testing::ReadFile;
-using sorvel::testing::TempFolder;
-using sorvel::testing::U16;
-using sorvel::testing::WriteFile;
-using Names = std::vector<std::string>;
-
-// Plays the caller: answers the question from a script, presses Stop at a chosen yield, and notes
-// the messages that the window shows for the run's result.
-class ScriptedHost : public RunEvents, public RunQuestions {
- public:
-  explicit ScriptedHost(ProgramState& state) : state_(state) {}
-
-  void Yield(YieldPoint where) override {
-    const int count = ++yields[where];
-    if (stop_at && stop_at->first == where && stop_at->second == count) state_.va_int_Stop = kTrue;
-    if (during_yield) during_yield(where, count);
-  }
-  Answer MissingDestination(const std::u16string& destination) override {
-    questions.push_back(MissingDestinationText(destination));
-    log.push_back("ask");
-    if (answers.empty()) return Answer::kCancel;
-    const Answer a = answers.front();
-    if (answers.size() > 1) answers.pop_front();
-    return a;
-  }
-  void RunBegins(const CopyRequest&) override { log.push_back("lock"); }
-  void ProgressChanged(const Progress& p) override {
-    progress.push_back(p);
-    log.push_back("progress");
-  }
-  void FileBytes(std::uint64_t done, std::uint64_t total) override { file_progress.emplace_back(done, total); }
-  void RunEnds(const CopyRunResult& result) override {
-    log.push_back("end");
-    if (result.failure) errors.push_back(*result.failure);
-    if (result.end == RunEnd::kNoDestination) infos.push_back(NoDestinationText());
-    if (result.end == RunEnd::kCreationFailed) infos.push_back(CreationFailedText());
-    if (const std::u16string no_name = NoNameText(result); !no_name.empty()) infos.push_back(no_name);
-  }
-
-  /// Forgets everything recorded and scripted, for the next run.
-  void Reset() {
-    answers.clear();
-    stop_at.reset();
-    during_yield = nullptr;
-    yields.clear();
-    log.clear();
-    progress.clear();
-    questions.clear();
-    infos.clear();
-    errors.clear();
-    file_progress.clear();
-  }
-
-  std::deque<Answer> answers;  ///< the last one is repeated
-  std::optional<std::pair<YieldPoint, int>> stop_at;
-  std::function<void(YieldPoint, int count)> during_yield;  ///< an event handled in the yield
-  std::map<YieldPoint, int> yields;
-  std::vector<std::string> log;
-  std::vector<Progress> progress;
-  std::vector<std::u16string> questions, infos;
-  std::vector<FailureInfo> errors;
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> file_progress;
-
- private:
-  ProgramState& state_;
-};
-
-// The run's end, as the log shows it: the window's end sequence follows.
-const Names kEndSequence = {"end"};
-
-bool EndsWith(const Names& log, const Names& tail) {
-  return log.size() >= tail.size() && std::equal(tail.begin(), tail.end(), log.end() - std::ssize(tail));
-}
-
-class CopyRunTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fs::create_directory(src_);
-    fs::create_directory(out_);
-    state_.va_str_Path = U16(src_);
-    state_.va_str_DirTo = U16(out_);
-    state_.va_str_AddDirStr = u"Data-Photos_";
-    state_.va_ary_Files = {u""};
-  }
-
-  // Makes source files and captures their names, in this order.
-  void Capture(const Names& names) {
-    for (const auto& name : names) {
-      if (!fs::exists(fs::symlink_status(src_ / name))) WriteFile(src_ / name, "content of " + name);
-      state_.va_ary_Files.push_back(FromUtf8(name));
-    }
-  }
-
-  // The request as the window takes it from the state when Start is pressed.
-  CopyRequest Request() const {
-    return CopyRequest{.source_folder = state_.va_str_Path,
-                       .files = state_.va_ary_Files,
-                       .destination = state_.va_str_DirTo,
-                       .add_dir_str = state_.va_str_AddDirStr,
-                       .add_before = add_before_,
-                       .delimiter = u"/"};
-  }
-
-  CopyRunResult Run(FileSystem& fs) { return CopyRun(Request(), state_.va_int_Stop, host_, host_, fs); }
-  CopyRunResult Run() { return Run(fs_); }
-
-  TempFolder tmp_;
-  fs::path src_ = tmp_ / "Photos";
-  fs::path out_ = tmp_ / "Out";
-  ProgramState state_;
-  bool add_before_ = true;
-  ScriptedHost host_{state_};
-  platform::PosixFileSystem fs_;
-};
+using namespace copy_run_testing;
 
 struct NamingCase {
   const char* name;
@@ -242,66 +127,6 @@ TEST_F(CopyRunTest, NamesThatAreNotUtf8AreCopiedUnderTheirBytes) {
   }
 }
 
-TEST_F(CopyRunTest, IntoTheSourceFolderWithAnEmptyString) {
-  state_.va_str_DirTo = state_.va_str_Path;
-  state_.va_str_AddDirStr = u"";
-  Capture({"a.txt"});
-  Run();
-  Run();
-  EXPECT_EQ(NamesIn(src_), (Names{"a.txt", "a[001].txt", "a[002].txt"}));
-  EXPECT_EQ(ReadFile(src_ / "a.txt"), "content of a.txt");
-  EXPECT_EQ(ReadFile(src_ / "a[002].txt"), "content of a.txt");
-}
-
-TEST_F(CopyRunTest, EmptyDestinationOnlyTellsAndFocusesSelect) {
-  state_.va_str_DirTo = u"";
-  Capture({"a.txt"});
-  Run();
-  EXPECT_EQ(host_.log, (Names{"end"})) << "nothing is locked and the bar is not touched";
-  EXPECT_EQ(host_.infos, std::vector<std::u16string>{u"  コピー先フォルダが指定されていません  "});
-}
-
-TEST_F(CopyRunTest, MissingDestinationYesCreatesItOnce) {
-  const fs::path made = tmp_ / "Made";
-  state_.va_str_DirTo = U16(made) + u"/";
-  host_.answers = {Answer::kYes};
-  Capture({"a.txt", "b.txt"});
-  Run();
-  ASSERT_EQ(host_.questions.size(), 1u);
-  EXPECT_EQ(host_.questions[0],
-            u"  コピー先フォルダが存在しません  \r\n"
-            u"    [ " + U16(made) + u"/ ]  \r\n"
-            u"\r\n"
-            u"  フォルダを新たに作成しますか？  \r\n"
-            u"\r\n"
-            u"    Yes : 作成する\r\n"
-            u"    No : コピー元にファイルをコピーする  \r\n"
-            u"    Cancel : やめる\r\n");
-  EXPECT_EQ(NamesIn(made), (Names{"Data-Photos_a.txt", "Data-Photos_b.txt"}));
-  EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
-}
-
-TEST_F(CopyRunTest, MissingDestinationNoAsksForEveryFile) {
-  state_.va_str_DirTo = U16(tmp_ / "Missing");
-  host_.answers = {Answer::kNo};
-  Capture({"a.txt", "b.txt"});
-  Run();
-  EXPECT_EQ(host_.questions.size(), 2u);
-  EXPECT_EQ(NamesIn(src_), (Names{"Data-Photos_a.txt", "Data-Photos_b.txt", "a.txt", "b.txt"}));
-  EXPECT_FALSE(fs::exists(tmp_ / "Missing"));
-}
-
-TEST_F(CopyRunTest, MissingDestinationCancelCopiesNothing) {
-  state_.va_str_DirTo = U16(tmp_ / "Missing");
-  host_.answers = {Answer::kCancel};
-  Capture({"a.txt", "b.txt"});
-  Run();
-  EXPECT_EQ(host_.questions.size(), 1u);
-  EXPECT_EQ(NamesIn(src_), (Names{"a.txt", "b.txt"}));
-  EXPECT_FALSE(fs::exists(tmp_ / "Missing"));
-  EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
-}
-
 TEST_F(CopyRunTest, MissingParentTakesTheFailurePath) {
   state_.va_str_DirTo = U16(tmp_ / "no" / "deeper");
   host_.answers = {Answer::kYes};
@@ -314,46 +139,6 @@ TEST_F(CopyRunTest, MissingParentTakesTheFailurePath) {
   EXPECT_EQ(NamesIn(src_), Names{"a.txt"});
   EXPECT_FALSE(fs::exists(tmp_ / "no"));
 }
-
-// Lets a test change what the real file system does at one step.
-class HookedFileSystem : public platform::PosixFileSystem {
- public:
-  std::function<void(const std::u16string& from, const std::u16string& to)> before_copy;
-  std::function<void()> after_listing;
-  std::function<void()> on_flush;
-  bool create_does_nothing = false;
-  bool copy_does_nothing = false;  ///< for folders a test must not write into
-  std::vector<std::u16string> copied_to;
-  bool listing_fails = false;
-  int lookups = 0;
-  int listings = 0;
-
-  void CreateFolder(const std::u16string& path) override {
-    if (!create_does_nothing) PosixFileSystem::CreateFolder(path);
-  }
-  bool NameTaken(const std::u16string& path) override {
-    ++lookups;
-    return PosixFileSystem::NameTaken(path);
-  }
-  bool ListNames(const std::u16string& folder, const NameFn& each) override {
-    ++listings;
-    if (listing_fails) return false;
-    const bool listed = PosixFileSystem::ListNames(folder, each);
-    if (after_listing) after_listing();
-    return listed;
-  }
-  void Flush() override {
-    if (on_flush) on_flush();
-    PosixFileSystem::Flush();
-  }
-  CopyResult CopyNewFile(const std::u16string& from, const std::u16string& to,
-                         const CopyProgressFn& progress) override {
-    if (before_copy) before_copy(from, to);
-    copied_to.push_back(to);
-    if (copy_does_nothing) return CopyResult::kCopied;
-    return PosixFileSystem::CopyNewFile(from, to, progress);
-  }
-};
 
 // The destination is swapped for a link to another folder in the middle of the run: the run
 // goes on in the folder it began with, its lookups, commits, checks and flush included.
@@ -401,19 +186,6 @@ TEST_F(CopyRunTest, DestinationSwappedForALinkMidRunKeepsEveryCopyInTheFolderItB
   }
 }
 
-TEST_F(CopyRunTest, FolderStillMissingAfterCreationIsTold) {
-  state_.va_str_DirTo = U16(tmp_ / "Missing");
-  host_.answers = {Answer::kYes};
-  Capture({"a.txt", "b.txt"});
-  HookedFileSystem hooked;
-  hooked.create_does_nothing = true;
-  Run(hooked);
-  EXPECT_EQ(host_.infos, std::vector<std::u16string>{u"  フォルダの作成に失敗しました  \r\n"});
-  EXPECT_EQ(host_.questions.size(), 1u);
-  EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
-  EXPECT_EQ(NamesIn(src_), (Names{"a.txt", "b.txt"}));
-}
-
 TEST_F(CopyRunTest, DestinationEndingInTheSeparatorTakesNoSecondOne) {
   struct Case {
     const char* name;
@@ -441,28 +213,6 @@ TEST_F(CopyRunTest, DestinationEndingInTheSeparatorTakesNoSecondOne) {
   }
 }
 
-TEST_F(CopyRunTest, NameTakenAtTheCommitGoesOnToTheNextNumber) {
-  Capture({"a.txt", "b.txt"});
-  WriteFile(out_ / "Data-Photos_b.txt", "existing");
-  std::set<std::u16string> intruded;
-  HookedFileSystem hooked;
-  hooked.before_copy = [&](const std::u16string&, const std::u16string& to) {
-    const bool first_for_a = to == U16(out_ / "Data-Photos_a.txt");
-    const bool first_numbered_for_b = to == U16(out_ / "Data-Photos_b[001].txt");
-    if ((first_for_a || first_numbered_for_b) && intruded.insert(to).second) {
-      WriteFile(fs::path(ToUtf8(to)), "intruder");
-    }
-  };
-  Run(hooked);
-  EXPECT_TRUE(host_.errors.empty());
-  EXPECT_EQ(NamesIn(out_), (Names{"Data-Photos_a.txt", "Data-Photos_a[001].txt", "Data-Photos_b.txt",
-                                    "Data-Photos_b[001].txt", "Data-Photos_b[002].txt"}));
-  EXPECT_EQ(ReadFile(out_ / "Data-Photos_a.txt"), "intruder");
-  EXPECT_EQ(ReadFile(out_ / "Data-Photos_a[001].txt"), "content of a.txt");
-  EXPECT_EQ(ReadFile(out_ / "Data-Photos_b[001].txt"), "intruder");
-  EXPECT_EQ(ReadFile(out_ / "Data-Photos_b[002].txt"), "content of b.txt");
-}
-
 TEST_F(CopyRunTest, CopyFailureStopsTheRunAndKeepsEarlierCopies) {
   Capture({"a.txt", "b.txt", "c.txt"});
   HookedFileSystem hooked;
@@ -488,51 +238,6 @@ TEST_F(CopyRunTest, CopyFailureStopsTheRunAndKeepsEarlierCopies) {
   EXPECT_NE(host_.errors[0].description.find(U16(src_ / "b.txt")), std::u16string::npos);
   EXPECT_EQ(NamesIn(out_), Names{"Data-Photos_a.txt"});
   EXPECT_EQ(ReadFile(out_ / "Data-Photos_a.txt"), "content of a.txt");
-  EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
-}
-
-// The copies are made durable once, before the run gives the window back, also on the failure path.
-TEST_F(CopyRunTest, CopiesAreFlushedOnceBeforeTheRunEnds) {
-  for (const bool failing : {false, true}) {
-    SCOPED_TRACE(failing ? "failure path" : "end sequence");
-    host_.log.clear();
-    fs::remove_all(out_);
-    fs::create_directory(out_);
-    state_.va_ary_Files = {u""};
-    Capture({"a.txt", "b.txt"});
-    HookedFileSystem hooked;
-    hooked.on_flush = [&] { host_.log.push_back("flush"); };
-    hooked.before_copy = [&](const std::u16string& from, const std::u16string&) {
-      if (failing && from == U16(src_ / "b.txt")) fs::remove(src_ / "b.txt");
-    };
-    Run(hooked);
-    EXPECT_EQ(std::count(host_.log.begin(), host_.log.end(), "flush"), 1);
-    const auto flush = std::find(host_.log.begin(), host_.log.end(), "flush");
-    const auto end = std::find(flush, host_.log.end(), "end");
-    EXPECT_NE(end, host_.log.end()) << "the run's end is told after the flush";
-    EXPECT_EQ(host_.errors.size(), failing ? 1u : 0u);
-    host_.errors.clear();
-  }
-}
-
-TEST_F(CopyRunTest, StopLeftByAFailedRunDoesNotEndTheNextOne) {
-  Capture({"a.txt"});
-  state_.va_int_Stop = kTrue;  // as the failure path leaves it when Stop came during the failing file
-  Run();
-  EXPECT_EQ(NamesIn(out_), Names{"Data-Photos_a.txt"});
-  EXPECT_EQ(state_.va_int_Stop, kFalse);
-}
-
-TEST_F(CopyRunTest, CaptureChangedDuringAYieldDoesNotReachTheRun) {
-  Capture({"a.txt", "b.txt"});
-  // A new capture during the yield at the start of slot 1 leaves only slot 0; the run keeps the
-  // names it took when Start was pressed.
-  host_.during_yield = [&](YieldPoint where, int count) {
-    if (where == YieldPoint::kSlotStart && count == 2) state_.va_ary_Files.assign(1, {});
-  };
-  Run();
-  EXPECT_TRUE(host_.errors.empty());
-  EXPECT_EQ(NamesIn(out_), (Names{"Data-Photos_a.txt", "Data-Photos_b.txt"}));
   EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
 }
 
@@ -598,38 +303,6 @@ TEST_F(CopyRunTest, SpecialSourcesArePassedOverSilently) {
   EXPECT_EQ(ReadFile(out_ / "Data-Photos_link.txt"), "linked");
 }
 
-TEST_F(CopyRunTest, AllNumbersTakenIsToldOnceAtTheEnd) {
-  WriteFile(out_ / "Data-Photos_full.txt", "existing");
-  for (int n = 1; n <= 999; ++n) {
-    char name[40];
-    std::snprintf(name, sizeof name, "Data-Photos_full[%03d].txt", n);
-    WriteFile(out_ / name, "existing");
-  }
-  Capture({"full.txt", "ok.txt"});
-  Run();
-  EXPECT_TRUE(host_.errors.empty());
-  EXPECT_EQ(host_.yields[YieldPoint::kNumberTaken], 999);
-  EXPECT_EQ(NamesIn(out_).size(), 1001u);
-  EXPECT_EQ(ReadFile(out_ / "Data-Photos_ok.txt"), "content of ok.txt");
-  EXPECT_EQ(ReadFile(out_ / "Data-Photos_full[999].txt"), "existing");
-  ASSERT_EQ(host_.infos.size(), 1u);
-  EXPECT_NE(host_.infos[0].find(u"\r\n    full.txt\r\n"), std::u16string::npos);
-  EXPECT_EQ(host_.infos[0].find(u"ok.txt"), std::u16string::npos);
-  EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
-}
-
-// Writes "existing" files named body, then body[first] to body[last] before the tail.
-void MakeTaken(const fs::path& folder, const std::string& body, const std::string& tail, int first, int last,
-               const std::set<int>& left_free = {}) {
-  if (first == 1) WriteFile(folder / (body + tail), "existing");
-  for (int n = first; n <= last; ++n) {
-    if (left_free.count(n)) continue;
-    char number[8];
-    std::snprintf(number, sizeof number, "[%03d]", n);
-    WriteFile(folder / (body + number + tail), "existing");
-  }
-}
-
 struct LongSearchCase {
   const char* name;
   std::string source;
@@ -679,20 +352,6 @@ TEST_F(CopyRunTest, LongSearchesFindTheFirstFreeNumber) {
   }
 }
 
-TEST_F(CopyRunTest, OneListingServesEveryFileOfTheRun) {
-  for (const char* body : {"p_a", "p_b", "p_c"}) MakeTaken(out_, body, ".txt", 1, 100);
-  state_.va_str_AddDirStr = u"p_";
-  Capture({"a.txt", "b.txt", "c.txt", "a.txt"});
-  HookedFileSystem hooked;
-  Run(hooked);
-  EXPECT_TRUE(host_.errors.empty());
-  for (const char* name : {"p_a[101].txt", "p_b[101].txt", "p_c[101].txt", "p_a[102].txt"}) {
-    EXPECT_EQ(ReadFile(out_ / name).substr(0, 10), "content of") << name;
-  }
-  EXPECT_EQ(hooked.listings, 1);
-  EXPECT_LT(hooked.lookups, 100) << "numbers shown taken by the listing were looked up one by one";
-}
-
 TEST_F(CopyRunTest, LongSearchStaysRightWhenTheListingFailsOrIsOutdated) {
   struct Case {
     const char* name;
@@ -724,87 +383,6 @@ TEST_F(CopyRunTest, LongSearchStaysRightWhenTheListingFailsOrIsOutdated) {
     EXPECT_EQ(hooked.listings, 1) << "a failed listing is not tried again for every number";
     EXPECT_EQ(ReadFile(out_ / c.expected), "content of a.txt");
     for (const auto& name : c.taken_after_listing) EXPECT_EQ(ReadFile(out_ / name), "intruder");
-  }
-}
-
-struct StopCase {
-  const char* name;
-  YieldPoint point;
-  int occurrence;
-  Names copied;  ///< new names in the destination
-};
-
-TEST_F(CopyRunTest, StopAtEachCheckpoint) {
-  // Slot 0 is empty; b.txt finds its name and [001] taken, so it searches and yields twice more.
-  const StopCase cases[] = {
-      {"slot_start_of_empty_slot", YieldPoint::kSlotStart, 1, {}},
-      {"slot_end_of_empty_slot", YieldPoint::kSlotEnd, 1, {}},
-      {"slot_start_of_b", YieldPoint::kSlotStart, 3, {"p_a.txt"}},
-      {"slot_end_of_a", YieldPoint::kSlotEnd, 2, {"p_a.txt"}},
-      {"second_slot_end_of_a", YieldPoint::kSlotEndAgain, 2, {"p_a.txt"}},
-      {"number_taken_in_b", YieldPoint::kNumberTaken, 1, {"p_a.txt", "p_b[002].txt"}},
-      {"after_search_of_b", YieldPoint::kAfterSearch, 1, {"p_a.txt", "p_b[002].txt"}},
-      {"slot_end_of_b", YieldPoint::kSlotEnd, 3, {"p_a.txt", "p_b[002].txt"}},
-  };
-  Capture({"a.txt", "b.txt", "c.txt"});
-  state_.va_str_AddDirStr = u"p_";
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    fs::remove_all(out_);
-    fs::create_directory(out_);
-    WriteFile(out_ / "p_b.txt", "existing");
-    WriteFile(out_ / "p_b[001].txt", "existing");
-    host_.Reset();
-    host_.stop_at = {c.point, c.occurrence};
-
-    Run();
-
-    Names expected = c.copied;
-    expected.push_back("p_b.txt");
-    expected.push_back("p_b[001].txt");
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(NamesIn(out_), expected);
-    EXPECT_EQ(state_.va_int_Stop, kFalse);
-    EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
-    EXPECT_TRUE(host_.errors.empty());
-  }
-}
-
-TEST_F(CopyRunTest, StopInsideAFileFinishesThatFile) {
-  const std::string big = PatternBytes(9 * 1024 * 1024);
-  WriteFile(src_ / "big.bin", big);
-  Capture({"big.bin", "after.txt"});
-  host_.stop_at = {YieldPoint::kInsideFile, 1};
-  Run();
-  EXPECT_EQ(NamesIn(out_), Names{"Data-Photos_big.bin"});
-  EXPECT_EQ(ReadFile(out_ / "Data-Photos_big.bin"), big);
-  EXPECT_EQ(state_.va_int_Stop, kFalse);
-  EXPECT_GE(host_.yields[YieldPoint::kInsideFile], 2);
-  ASSERT_EQ(host_.file_progress.size(), static_cast<std::size_t>(host_.yields[YieldPoint::kInsideFile]));
-  EXPECT_EQ(host_.file_progress.front().second, big.size());
-}
-
-TEST_F(CopyRunTest, ProgressValues) {
-  struct ProgressCase {
-    const char* name;
-    Names files;
-    std::vector<Progress> expected;
-  };
-  const ProgressCase cases[] = {
-      {"two_files",
-       {"a.txt", "b.txt"},
-       {{0, 3, 0}, {0, 3, 1}, {0, 3, 2}, {0, 3, 3}}},
-      {"nothing_selected", {}, {{0, 1, 0}, {0, 1, 1}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    state_.va_ary_Files = {u""};
-    Capture(c.files);
-    host_.Reset();
-    Run();
-    EXPECT_EQ(host_.progress, c.expected);
-    EXPECT_EQ(host_.log.front(), "lock");
-    EXPECT_TRUE(EndsWith(host_.log, kEndSequence));
   }
 }
 
@@ -1145,7 +723,7 @@ TEST_F(CopyRunTest, CallerWithoutAUserCreatesAndCopiesNothing) {
   Capture({"a.txt", "b.txt"});
   RunEvents events;
   RunQuestions questions;
-  const CopyRunResult result = CopyRun(Request(), state_.va_int_Stop, events, questions, fs_);
+  const CopyRunResult result = CopyRun(Request(), state_.va_int_Stop, events, questions, *fs_);
   EXPECT_EQ(result.end, RunEnd::kCancelled);
   EXPECT_TRUE(result.files.empty());
   EXPECT_FALSE(fs::exists(missing));
