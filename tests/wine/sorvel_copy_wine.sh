@@ -3,9 +3,10 @@
 #   example: the design's folder C:\Data\Photos\Summer2003\X copied under the names the design
 #            gives its added directory string, numbered on a second run, then undone;
 #   race:    three copies racing into one folder lose nothing and leave no temporary file;
+#   kill:    a run killed in mid-file leaves nothing under any name in the destination;
 #   full:    a disk that fills in mid-run (a 1 MiB tmpfs, drive Q:, inside `unshare -m`) leaves no
 #            partial copy and no temporary file, and the copies before it whole.
-# Usage: sorvel_copy_wine.sh example|race|full SORVEL_COPY_EXE   (WINEPREFIX as the suite sets it)
+# Usage: sorvel_copy_wine.sh example|race|kill|full SORVEL_COPY_EXE   (WINEPREFIX as the suite sets it)
 set -euo pipefail
 check=$1
 exe=$2
@@ -96,6 +97,27 @@ race() {
   done
 }
 
+kill_mid_copy() {
+  src=$drive_c/SorvelKillSource out=$drive_c/SorvelKill
+  rm -rf "$src" "$out"
+  trap 'rm -rf "$src" "$out"' EXIT
+  mkdir -p "$src" "$out"
+  head -c 800000000 /dev/zero >"$src/big.bin"
+  # Started by itself, not in a subshell, so that the number is the copying process's.
+  wine "$exe" 'C:\SorvelKillSource' 'C:\SorvelKill' >/dev/null 2>&1 &
+  local pid=$! i
+  for i in $(seq 1 600); do [ -n "$(names "$out")" ] && break; sleep 0.05; done
+  case $(names "$out") in
+    .sorvel-*.tmp) ;;
+    *) fail "no temporary copy to kill the run in: $(names "$out")" ;;
+  esac
+  kill -9 "$pid"
+  wait "$pid" || true
+  # The system removes it as the killed process's handles close.
+  for i in $(seq 1 100); do [ -z "$(names "$out")" ] && break; sleep 0.05; done
+  expect_names "$out"
+}
+
 full() {
   if [ "${SORVEL_WINE_UNSHARED:-}" != 1 ]; then
     [ "$(id -u)" -eq 0 ] || { echo "SKIP: a tmpfs of our own needs root"; exit 77; }
@@ -125,4 +147,7 @@ full() {
     fail "a copy before the full disk is not whole"
 }
 
-"$check"
+case $check in
+  kill) kill_mid_copy ;;
+  *) "$check" ;;
+esac
