@@ -123,14 +123,20 @@ full() {
     [ "$(id -u)" -eq 0 ] || { echo "SKIP: a tmpfs of our own needs root"; exit 77; }
     SORVEL_WINE_UNSHARED=1 exec unshare -m --propagation private bash "$0" full "$exe"
   fi
-  # A wineserver of this namespace's own, which sees the small disk: the suite's runs outside it.
-  mount -t tmpfs tmpfs "/tmp/.wine-$(id -u)" 2>/dev/null || { mkdir -p "/tmp/.wine-$(id -u)" && mount -t tmpfs tmpfs "/tmp/.wine-$(id -u)"; }
+  # The prefix as this namespace's own (an overlay: what wine writes stays here), with a
+  # wineserver of its own, which sees the small disk; the suite's runs outside it. Debian's wine
+  # names its server's folder in the prefix's file "wineserver": without it, a new one starts.
+  layer=$(mktemp -d)
+  mkdir "$layer/upper" "$layer/work"
+  mount -t overlay overlay -o "lowerdir=$WINEPREFIX,upperdir=$layer/upper,workdir=$layer/work" "$WINEPREFIX"
+  rm -f "$WINEPREFIX/wineserver"
+  mkdir -p "/tmp/.wine-$(id -u)" && mount -t tmpfs tmpfs "/tmp/.wine-$(id -u)"  # upstream wine's own place
   src=$drive_c/SorvelFullSource
   disk=$(mktemp -d)
   mount -t tmpfs -o size=1m tmpfs "$disk"
   ln -sfn "$disk" "$WINEPREFIX/dosdevices/q:"
-  rm -rf "$src"
-  trap 'rm -rf "$src"; rm -f "$WINEPREFIX/dosdevices/q:"; wineserver -k 2>/dev/null || true' EXIT
+  # What the run wrote goes with the namespace's mounts; the folders under them are removed.
+  trap 'wineserver -k 2>/dev/null || true; umount "$disk" "$WINEPREFIX"; rm -rf "$layer" "$disk" "$disk.log"' EXIT
   mkdir -p "$src"
   head -c 300000 /dev/urandom >"$src/a1.dat"
   head -c 300000 /dev/urandom >"$src/a2.dat"
