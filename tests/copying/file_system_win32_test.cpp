@@ -268,6 +268,35 @@ TEST_F(Win32FileSystemTest, NamesAndLongPathsInUtf16) {
   RemoveTree(platform::LongPath(Text(out_ / u"フォルダ名の長い写真集")));
 }
 
+TEST_F(Win32FileSystemTest, ContentProbeTellsRegularFilesAndTheirBytes) {
+  WriteFile(tmp_ / "same.txt", "content");
+  WriteFile(tmp_ / "other.txt", "CONTENT");
+  ContentProbe& probe = fs_.Contents();
+  EXPECT_EQ(probe.RegularFileSize(Text(src_), Links::kRefuse), 7u);
+  EXPECT_EQ(probe.RegularFileSize(Text(src_), Links::kFollow), 7u);
+  EXPECT_EQ(probe.RegularFileSize(Text(out_), Links::kFollow), std::nullopt);
+  EXPECT_EQ(probe.RegularFileSize(Text(tmp_ / "gone.txt"), Links::kFollow), std::nullopt);
+  const std::optional<ContentHash> hash = probe.HashOf(Text(src_), Links::kFollow, {});
+  ASSERT_TRUE(hash.has_value());
+  EXPECT_EQ(probe.HashOf(Text(tmp_ / "same.txt"), Links::kRefuse, {}), hash);
+  EXPECT_NE(probe.HashOf(Text(tmp_ / "other.txt"), Links::kRefuse, {}), hash);
+  EXPECT_EQ(probe.HashOf(Text(tmp_ / "gone.txt"), Links::kFollow, {}), std::nullopt);
+}
+
+TEST_F(Win32FileSystemTest, ContentProbeFollowsLinksOnlyForSources) {
+  const fs::path link = tmp_ / "link.txt";
+  // Wine answers that it made the link and makes none.
+  if (!::CreateSymbolicLinkW(link.c_str(), src_.c_str(), 0) || AttributesOf(link) == INVALID_FILE_ATTRIBUTES) {
+    GTEST_SKIP() << "this system makes no file links";
+  }
+  ContentProbe& probe = fs_.Contents();
+  EXPECT_EQ(probe.RegularFileSize(Text(link), Links::kFollow), 7u);
+  EXPECT_EQ(probe.RegularFileSize(Text(link), Links::kRefuse), std::nullopt);
+  EXPECT_EQ(probe.HashOf(Text(link), Links::kFollow, {}), probe.HashOf(Text(src_), Links::kFollow, {}));
+  EXPECT_EQ(probe.HashOf(Text(link), Links::kRefuse, {}), std::nullopt);
+  EXPECT_EQ(fs_.ExamineSource(Text(link)), SourceKind::kNormal);
+}
+
 TEST_F(Win32FileSystemTest, FolderCreationTakesAnExistingFolderButNoFile) {
   EXPECT_NO_THROW(fs_.CreateFolder(Text(out_)));
   EXPECT_NO_THROW(fs_.CreateFolder(Text(tmp_ / "new")));

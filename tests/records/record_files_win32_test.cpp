@@ -44,8 +44,11 @@ TEST_F(RecordFilesWin32Test, AFolderMadeForTheLogsIsTheUsersOwnAndALinkIsRefused
   EXPECT_THROW(files_.CheckOwnFolder(Utf8(tmp_.path() / "file")), std::system_error);
   // A link in the folder's place could lead the logs anywhere.
   const fs::path linked = tmp_.path() / "linked";
-  ASSERT_TRUE(::CreateSymbolicLinkW(linked.c_str(), logs.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY))
-      << ::GetLastError();
+  // Wine answers that it made the link and makes none.
+  if (!::CreateSymbolicLinkW(linked.c_str(), logs.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) ||
+      ::GetFileAttributesW(linked.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    GTEST_SKIP() << "this system makes no folder links";
+  }
   EXPECT_THROW(files_.CheckOwnFolder(Utf8(linked)), std::system_error);
 }
 

@@ -70,6 +70,10 @@ ROWS
   # Undo takes back the last run's copies only.
   copy --undo --yes >/dev/null
   expect_names "$out" "${p}IMG01.jpg" "${p}README" "${p}a.b.c" "${p}夏.txt"
+  # Read back after the copy, and not copied again where the same bytes stand.
+  copy --verify --separator - --skip-head 1 --foot _ "$dir" "$to" | grep -q "^numbered" || fail "--verify"
+  [ "$(copy --skip-same --separator - --skip-head 1 --foot _ "$dir" "$to" | grep -c '^already_there')" -eq 4 ] ||
+    fail "--skip-same does not find the copies already there"
 }
 
 race() {
