@@ -2,8 +2,10 @@
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -85,6 +87,9 @@ class CopyRunPart : public QObject {
   void StopClick();
   /// The run's log; a log that cannot be written is reported and the run goes on without.
   std::unique_ptr<platform::RunRecorder> StartLog(const CopyRequest& request, const RunRecordOptions& recording);
+  /// A failure of the log's thread, reported on the window's thread (once the window is gone,
+  /// not at all).
+  void ShowLateLogFailure();
   /// The window's part of a run's end, in the design's order, by the way the run ended.
   void RunEnds(const CopyRunResult& result);
   /// The end sequence: the file list and its counts, the bar's flashes, the history, the unlock.
@@ -98,6 +103,10 @@ class CopyRunPart : public QObject {
   const platform::RunRecords& records_;
   std::unique_ptr<Host> host_;
   std::optional<CopyRunResult> last_result_;
+  // A failure of the run log that its thread met: it waits here for the window's thread.
+  std::mutex late_mutex_;
+  std::optional<FailureInfo> late_failure_;
+  std::atomic<bool> late_failed_{false};
   bool running_ = false;
   bool closed_ = false;
 };
