@@ -14,9 +14,9 @@
 namespace sorvel::ui {
 
 /// Writes a run's log lines on a thread of its own, in the order the run tells them: handing a
-/// file's line over costs the window's thread a lock, where building and writing it cost as much
-/// as the copy of a small file. The run's end waits for every line, then is told on the caller's
-/// thread. Failures are the log's own business (it reports them through its own callback).
+/// file's line over costs the window's thread a lock, where building and writing it cost a third
+/// of what copying a small file does. The run's end waits for every line, then is told on the
+/// caller's thread. Failures are the log's own business (it reports them through its own callback).
 class LogBeside : public RunEvents {
  public:
   explicit LogBeside(RunEvents& log);
