@@ -48,22 +48,6 @@ cp "$build/bin/Sorvel" "$app/bin/Sorvel"
 
 source bench/bench_data.sh
 
-# 100 files of 4 KiB, and a destination where each name is taken up to [500] (or [999]).
-make_b3() {
-  local name=$1 upto=$2
-  [ -d "$data/${name}dst" ] && return
-  if [ ! -d "$data/b3" ]; then
-    mkdir -p "$data/b3.tmp"
-    head -c $((100 * 4096)) /dev/urandom | split -b 4096 -a 3 -d --additional-suffix=.dat - "$data/b3.tmp/f"
-    mv "$data/b3.tmp" "$data/b3"
-  fi
-  mkdir -p "$data/${name}dst.tmp"
-  (cd "$data/b3" && for f in *.dat; do
-     echo "$f"
-     for n in $(seq -w 1 "$upto"); do echo "${f%.dat}[$n].dat"; done
-   done) | (cd "$data/${name}dst.tmp" && xargs touch)
-  mv "$data/${name}dst.tmp" "$data/${name}dst"
-}
 # A folder of 1,000,000 empty files with mixed names, inside a folder the window starts in.
 make_list1m() {
   [ -d "$data/list1m/files" ] && return

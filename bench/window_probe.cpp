@@ -12,6 +12,7 @@
 //   SORVEL_BENCH_SET    "objectName=text;..." line edits set before anything else
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,6 +33,13 @@
 #include <vector>
 
 namespace {
+
+// The system's monotonic clock, as perf stamps its samples with -k CLOCK_MONOTONIC.
+double MonotonicSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
 
 double CpuMs(const timeval& tv) { return static_cast<double>(tv.tv_sec) * 1e3 + static_cast<double>(tv.tv_usec) / 1e3; }
 
@@ -90,10 +98,14 @@ class BenchProbe : public QObject {
     if (watched == bar_ && event->type() == QEvent::Paint && measuring_) {
       paints_.push_back(clock_.nsecsElapsed());
       last_paint_ns_ = paints_.back();
-    } else if (watched == start_ && event->type() == QEvent::Show && measuring_ && end_ns_ < 0) {
+    } else if (watched == start_ && event->type() == QEvent::Show && measuring_ && shown_ns_ < 0) {
       // The run shows Start again as the last step of its end sequence.
-      end_ns_ = clock_.nsecsElapsed();
-      end_cpu_ = Cpu::Now();
+      shown_ns_ = clock_.nsecsElapsed();
+    } else if (watched == start_ && event->type() == QEvent::Paint && shown_ns_ >= 0 && drawn_ns_ < 0) {
+      drawn_ns_ = clock_.nsecsElapsed();
+    } else if (watched == stop_ && event->type() == QEvent::Paint && measuring_ && locked_ns_ < 0) {
+      // Stop in Start's place, drawn: the window shows that the run has begun.
+      locked_ns_ = clock_.nsecsElapsed();
     }
     return false;
   }
@@ -178,9 +190,11 @@ class BenchProbe : public QObject {
     ApplySettings();
     bar_ = Find<QProgressBar>("bar_ProgressBar_01");
     start_ = Find<QAbstractButton>("cmd_Start");
+    stop_ = Find<QAbstractButton>("cmd_Stop");
     panel1_ = Find<QLabel>("bar_StatusBar_01_Panel(1)");
     bar_->installEventFilter(this);
     start_->installEventFilter(this);
+    stop_->installEventFilter(this);
     Put("select_ms", SelectAll());
     Put("status", Find<QLabel>("bar_StatusBar_01_Panel(3)")->text().replace(u' ', u'_'));
 
@@ -189,15 +203,25 @@ class BenchProbe : public QObject {
     last_beat_ = clock_.nsecsElapsed();
     const Cpu cpu0 = Cpu::Now();
     const qint64 t0 = clock_.nsecsElapsed();
+    Put("t0_monotonic_s", MonotonicSeconds(), 6);
     Click(start_, start_->rect().center());
-    if (end_ns_ < 0) {
-      end_ns_ = clock_.nsecsElapsed();
-      end_cpu_ = Cpu::Now();
-    }
+    const qint64 returned = clock_.nsecsElapsed();
+    Put("returned_monotonic_s", MonotonicSeconds(), 6);
+    // The user sees the end once Start is drawn again: after everything the click does (the
+    // run, its flush, the end sequence, the log's end line), at the next turn of the loop.
+    QElapsedTimer waited;
+    waited.start();
+    while (drawn_ns_ < 0 && waited.elapsed() < 10000) QCoreApplication::processEvents();
+    // Start drawn while the click still ran (in a message box's loop): the end is the click's.
+    const qint64 end_ns = std::max(returned, drawn_ns_);
+    const Cpu end_cpu = Cpu::Now();
     measuring_ = false;
-    Put("run_ms", Ms(end_ns_ - t0));
-    Put("user_ms", end_cpu_.user_ms - cpu0.user_ms);
-    Put("sys_ms", end_cpu_.sys_ms - cpu0.sys_ms);
+    Put("run_ms", Ms(end_ns - t0));
+    Put("start_shown_ms", Ms(shown_ns_ - t0));
+    Put("click_returned_ms", Ms(returned - t0));
+    Put("locked_drawn_ms", locked_ns_ < 0 ? -1.0 : Ms(locked_ns_ - t0));
+    Put("user_ms", end_cpu.user_ms - cpu0.user_ms);
+    Put("sys_ms", end_cpu.sys_ms - cpu0.sys_ms);
     Put("gap_ms", Ms(longest_gap_));
     Put("gap_end_ms", Ms(longest_gap_end_ - t0));
     Put("paints", static_cast<double>(paints_.size()));
@@ -205,11 +229,11 @@ class BenchProbe : public QObject {
     qint64 previous = t0;
     qint64 longest_unpainted = 0;
     for (qint64 at : paints_) {
-      if (at > end_ns_) break;
+      if (at > end_ns) break;
       longest_unpainted = std::max(longest_unpainted, at - previous);
       previous = at;
     }
-    longest_unpainted = std::max(longest_unpainted, end_ns_ - previous);
+    longest_unpainted = std::max(longest_unpainted, end_ns - previous);
     Put("paint_gap_ms", Ms(longest_unpainted));
     Put("file_paint_gap_ms", Ms(longest_in_file_));
     Finish();
@@ -278,7 +302,9 @@ class BenchProbe : public QObject {
   }
 
   static double Ms(qint64 ns) { return static_cast<double>(ns) / 1e6; }
-  void Put(const char* key, double value) { text_ += QStringLiteral("%1 %2\n").arg(QLatin1String(key)).arg(value, 0, 'f', 3); }
+  void Put(const char* key, double value, int decimals = 3) {
+    text_ += QStringLiteral("%1 %2\n").arg(QLatin1String(key)).arg(value, 0, 'f', decimals);
+  }
   void Put(const char* key, const QString& value) { text_ += QStringLiteral("%1 %2\n").arg(QLatin1String(key), value); }
 
   QString out_;
@@ -294,8 +320,9 @@ class BenchProbe : public QObject {
   qint64 longest_gap_ = 0;
   qint64 longest_gap_end_ = 0;  ///< when the longest gap ended
   qint64 window_up_ns_ = -1;
-  qint64 end_ns_ = -1;
-  Cpu end_cpu_;
+  qint64 shown_ns_ = -1;   ///< Start shown again by the end sequence
+  qint64 drawn_ns_ = -1;   ///< Start drawn again after that
+  qint64 locked_ns_ = -1;  ///< Stop first drawn after the press
   std::vector<qint64> paints_;
   QLabel* panel1_ = nullptr;
   qint64 last_paint_ns_ = -1;
@@ -303,6 +330,7 @@ class BenchProbe : public QObject {
   qint64 longest_in_file_ = 0;
   QPointer<QProgressBar> bar_;
   QPointer<QAbstractButton> start_;
+  QPointer<QAbstractButton> stop_;
 };
 
 class BenchProbePlugin : public QGenericPlugin {

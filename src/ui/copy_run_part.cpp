@@ -5,12 +5,14 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <deque>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "core/failure.h"
 #include "desktop/app_info.h"
@@ -22,6 +24,7 @@
 #include "system/path.h"
 #include "system/system_path.h"
 #include "ui/destination_row.h"
+#include "ui/log_beside.h"
 #include "ui/message_box.h"
 #include "ui/source_browser.h"
 #include "ui/status_texts.h"
@@ -234,6 +237,7 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
     // Also inside a large file: the window repaints and a Stop click is seen, while the run
     // finishes the file before it stops.
     if (part_.closed_) return;
+    part_.ShowLateLogFailure();
     const bool file_ended = where != YieldPoint::kInsideFile && file_reported_;
     if (where != YieldPoint::kInsideFile) {
       EndFileProgress();
@@ -483,11 +487,18 @@ CopyRequest CopyRunPart::TakeRequest() const {
 std::unique_ptr<platform::RunRecorder> CopyRunPart::StartLog(const CopyRequest& request,
                                                              const RunRecordOptions& recording) {
   // A log that fails is reported once and left; the copies go on. Once the window is gone,
-  // nothing is shown.
+  // nothing is shown. Its lines are written on a thread of their own: a failure there waits for
+  // the window's thread.
   const auto failed = [this](int saved_errno) {
-    if (closed_) return;
     try {
-      reporter_.ShowErrMsg(DescribeCurrentException(kStartClick, saved_errno));
+      FailureInfo failure = DescribeCurrentException(kStartClick, saved_errno);
+      if (QThread::currentThread() != thread()) {
+        const std::lock_guard lock(late_mutex_);
+        late_failure_ = std::move(failure);
+        late_failed_.store(true, std::memory_order_release);
+        return;
+      }
+      if (!closed_) reporter_.ShowErrMsg(failure);
     } catch (...) {
     }
   };
@@ -499,6 +510,21 @@ std::unique_ptr<platform::RunRecorder> CopyRunPart::StartLog(const CopyRequest& 
   // Without a log the recorder records nothing.
   if (!recorder) recorder = std::make_unique<platform::RunRecorder>(nullptr, failed);
   return recorder;
+}
+
+void CopyRunPart::ShowLateLogFailure() {
+  if (!late_failed_.load(std::memory_order_acquire)) return;
+  std::optional<FailureInfo> failure;
+  {
+    const std::lock_guard lock(late_mutex_);
+    failure = std::exchange(late_failure_, std::nullopt);
+    late_failed_.store(false, std::memory_order_relaxed);
+  }
+  if (!failure || closed_) return;
+  try {
+    reporter_.ShowErrMsg(*failure);
+  } catch (...) {
+  }
 }
 
 void CopyRunPart::RunEnds(const CopyRunResult& result) {
@@ -574,11 +600,16 @@ void CopyRunPart::StartClick() {
     const std::unique_ptr<platform::RunRecorder> recorder = StartLog(request, recording);
     run_destination_ = request.destination;
     run_log_path_ = recorder->path();
-    // The log's end line follows the window's end, as its message boxes are answered.
-    RunEventsFanOut events{host_.get(), recorder.get()};
+    // The log's end line follows the window's end, as its message boxes are answered; its lines
+    // before are written beside the run.
+    std::optional<LogBeside> beside;
+    RunEvents* log = recorder.get();
+    if (!recorder->path().empty()) log = &beside.emplace(*recorder);
+    RunEventsFanOut events{host_.get(), log};
     host_->BeginRun();
     last_result_ = CopyRun(request, state_.va_int_Stop, events, *host_, fs_);
     host_->EndRun();
+    ShowLateLogFailure();
     if (last_result_->failure) last_result_->failure->source = kStartClick;
     log_path = QString::fromStdString(recorder->path());
     running_ = false;

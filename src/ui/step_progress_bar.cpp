@@ -9,13 +9,34 @@
 
 namespace sorvel::ui {
 
+StepProgressBar::StepProgressBar(QWidget* parent) : QProgressBar(parent) {
+  frame_.setSingleShot(true);
+  // Whatever turns the event loop next (a message box's too) draws the frame held back.
+  connect(&frame_, &QTimer::timeout, this, [this] {
+    if (held_) AskFrame();
+  });
+}
+
 void StepProgressBar::SetSteps(int minimum, int maximum, int value) {
-  const bool drawing = updatesEnabled();
+  // Drawing held back by someone else stays so: the values only are set.
+  const bool drawing = held_ || updatesEnabled();
   setUpdatesEnabled(false);
   setRange(minimum, maximum);
   setValue(value);
+  if (!drawing) return;
+  // A frame asked for and not drawn yet takes these steps along.
+  const qint64 since = drawn_.isValid() ? drawn_.elapsed() : kFrameMs;
+  if (asked_ || since >= kFrameMs) return AskFrame();
+  held_ = true;
+  if (!frame_.isActive()) frame_.start(static_cast<int>(kFrameMs - since));
+}
+
+void StepProgressBar::AskFrame() {
+  frame_.stop();
+  held_ = false;
+  asked_ = true;
   // Drawing again asks for one repaint through the event queue.
-  setUpdatesEnabled(drawing);
+  setUpdatesEnabled(true);
 }
 
 void StepProgressBar::SetPartOfStep(double part) {
@@ -32,6 +53,8 @@ void StepProgressBar::ClearPartOfStep() {
 }
 
 void StepProgressBar::paintEvent(QPaintEvent* event) {
+  asked_ = false;
+  drawn_.start();
   if (part_ < 0 || maximum() <= minimum()) return QProgressBar::paintEvent(event);
   QStyleOptionProgressBar option;
   initStyleOption(&option);

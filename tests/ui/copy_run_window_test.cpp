@@ -140,6 +140,31 @@ class FilesFixture {
   std::unique_ptr<WindowFixture> window_;
 };
 
+// Notes the value the bar shows at each of its paints, and whether it was drawn since it was
+// last set.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(QProgressBar* bar) : bar_(bar) {
+    bar->installEventFilter(this);
+    connect(bar, &QProgressBar::valueChanged, this, [this] { since_last_set = false; });
+  }
+
+  std::vector<int> values;
+  bool since_last_set = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == bar_ && event->type() == QEvent::Paint) {
+      values.push_back(bar_->value());
+      since_last_set = true;
+    }
+    return false;
+  }
+
+ private:
+  QProgressBar* bar_;
+};
+
 // The commands a run locks: the ツール and オプション menus and every item in them.
 std::vector<QAction*> LockedCommands(WindowFixture& f) {
   std::vector<QAction*> commands;
@@ -386,6 +411,21 @@ class CopyRunWindowTest : public QObject {
     QVERIFY2(copied < 2000, qPrintable(QString::number(copied)));
     QCOMPARE(run.f().state().va_int_Stop, kFalse);
     QVERIFY(run.f().Find<QPushButton>(QStringLiteral("cmd_Start"))->isVisible());
+  }
+
+  // The bar is drawn at most once a frame while a run sets its steps by the thousand: drawing held
+  // back is never lost, and once the run has ended the bar is drawn with its value again.
+  void barIsDrawnWithItsValueAfterARunOfManySmallFiles() {
+    std::vector<std::pair<QString, qint64>> files;
+    for (int i = 0; i < 2000; ++i) files.emplace_back(QStringLiteral("f%1.txt").arg(i, 4, 10, QLatin1Char('0')), 16);
+    FilesFixture run(files);
+    StepProgressBar* bar = run.bar();
+    PaintWatch painted(bar);
+    run.f().Find<QPushButton>(QStringLiteral("cmd_Start"))->click();
+    QCOMPARE(QDir(run.dst).entryList(QDir::Files).size(), 2000);
+    QCOMPARE(bar->value(), bar->minimum());
+    QTRY_VERIFY(bar->updatesEnabled());
+    QTRY_VERIFY(!painted.values.empty() && painted.values.back() == bar->value() && painted.since_last_set);
   }
 
   void closingDuringARunEndsItQuietly_data() {

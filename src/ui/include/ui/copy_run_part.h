@@ -3,9 +3,11 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,6 +103,9 @@ class CopyRunPart : public QObject {
   void StopClick();
   /// The run's log; a log that cannot be written is reported and the run goes on without.
   std::unique_ptr<platform::RunRecorder> StartLog(const CopyRequest& request, const RunRecordOptions& recording);
+  /// A failure of the log's thread, reported on the window's thread (once the window is gone,
+  /// not at all).
+  void ShowLateLogFailure();
   /// The window's part of a run's end, in the design's order, by the way the run ended.
   void RunEnds(const CopyRunResult& result);
   /// The end sequence: the file list and its counts, the bar's flashes, the history, the unlock.
@@ -118,6 +123,10 @@ class CopyRunPart : public QObject {
   std::u16string run_destination_;
   std::string run_log_path_;
   QElapsedTimer run_clock_;
+  // A failure of the run log that its thread met: it waits here for the window's thread.
+  std::mutex late_mutex_;
+  std::optional<FailureInfo> late_failure_;
+  std::atomic<bool> late_failed_{false};
   bool running_ = false;
   bool closed_ = false;
 };

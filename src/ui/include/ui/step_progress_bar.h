@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QProgressBar>
+#include <QTimer>
 
 namespace sorvel::ui {
 
@@ -11,11 +13,14 @@ class StepProgressBar : public QProgressBar {
   Q_OBJECT
 
  public:
-  using QProgressBar::QProgressBar;
+  explicit StepProgressBar(QWidget* parent = nullptr);
 
-  /// Sets the range and the value; the bar is drawn anew at the next turn of the event loop,
-  /// not at once as setValue() draws it, so that a run of many small steps draws it once a turn.
+  /// Sets the range and the value at once; the bar is drawn anew at a later turn of the event
+  /// loop, not at once as setValue() draws it, and at most once a frame: a run of many small
+  /// steps sets thousands a second, and drawing each would cost the run a sixth of its time.
   void SetSteps(int minimum, int maximum, int value);
+  /// Steps set closer together than this are drawn together.
+  static constexpr int kFrameMs = 40;
   /// Draws the bar at value() - 1 + part (part from 0 to 1) instead of at value().
   void SetPartOfStep(double part);
   /// Draws the bar at value() again.
@@ -27,7 +32,14 @@ class StepProgressBar : public QProgressBar {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Asks for the next frame: the bar is drawn at the next turn of the event loop.
+  void AskFrame();
+
   double part_ = -1;
+  bool held_ = false;   ///< drawing held back until the next frame is due
+  bool asked_ = false;  ///< a frame asked for and not drawn yet
+  QElapsedTimer drawn_;  ///< since the bar was last drawn
+  QTimer frame_;         ///< the frame held back, while one is
 };
 
 }  // namespace sorvel::ui
