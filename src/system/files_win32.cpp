@@ -7,21 +7,14 @@
 #include "core/utf.h"
 #include "system/path.h"
 #include "system/win32.h"
+#include "temp_name.h"
 // After windows.h, whose types it uses.
 #include <bcrypt.h>
 
 namespace sorvel::platform {
 namespace {
 
-constexpr std::string_view kTempSuffix = ".tmp";
 constexpr std::size_t kIdDigits = 8;
-
-std::string Hex(std::uint64_t value, std::size_t digits) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text(digits, '0');
-  for (std::size_t i = digits; i-- > 0; value >>= 4) text[i] = kDigits[value & 0xF];
-  return text;
-}
 
 // The first hex digits of the machine's GUID, which Windows makes once at installation; zeros when
 // it cannot be read, and then no other process's temporary file is judged.
@@ -66,7 +59,7 @@ bool Runs(DWORD pid, std::uint64_t created) {
   return !started || *started == created;
 }
 
-std::string RandomHex() {
+std::uint64_t RandomValue() {
   std::uint64_t value = 0;
   if (!BCRYPT_SUCCESS(::BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&value), sizeof value,
                                         BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
@@ -74,34 +67,14 @@ std::string RandomHex() {
     ::QueryPerformanceCounter(&now);
     value = static_cast<std::uint64_t>(now.QuadPart) ^ ::GetCurrentProcessId();
   }
-  return Hex(value, 16);
+  return value;
 }
-
-bool AllOf(std::string_view text, bool (*is)(char)) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (!is(c)) return false;
-  }
-  return true;
-}
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f'); }
 
 std::optional<std::uint64_t> Number(std::string_view digits) {
   if (digits.size() > 19) return std::nullopt;
   std::uint64_t value = 0;
   for (const char c : digits) value = value * 10 + static_cast<std::uint64_t>(c - '0');
   return value;
-}
-
-std::vector<std::string_view> SplitAtDashes(std::string_view text) {
-  std::vector<std::string_view> parts;
-  for (;;) {
-    const std::size_t dash = text.find('-');
-    parts.push_back(text.substr(0, dash));
-    if (dash == std::string_view::npos) return parts;
-    text.remove_prefix(dash + 1);
-  }
 }
 
 }  // namespace
@@ -135,21 +108,15 @@ FileKind ExamineFile(const std::string& path, int* lookup_error) {
 
 std::string TempFileName(std::string_view stem) {
   const std::uint64_t created = CreationTime(::GetCurrentProcess()).value_or(0);
-  return "." + std::string(stem) + "-" + MachineId() + "-" + std::to_string(::GetCurrentProcessId()) + "-" +
-         std::to_string(created) + "-" + RandomHex() + std::string(kTempSuffix);
+  const std::string owner = MachineId() + "-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(created);
+  return ComposeTempName(stem, owner, RandomValue());
 }
 
 bool IsLeftTempFile(std::string_view name, std::string_view stem) {
-  if (!name.starts_with('.') || !name.ends_with(kTempSuffix)) return false;
-  name.remove_prefix(1);
-  if (!name.starts_with(stem) || name.size() <= stem.size() || name[stem.size()] != '-') return false;
-  name.remove_prefix(stem.size() + 1);
-  name.remove_suffix(kTempSuffix.size());
-  const std::vector<std::string_view> parts = SplitAtDashes(name);
-  if (parts.size() != 4 || parts[0].size() != kIdDigits || !AllOf(parts[0], IsHexDigit) ||
-      !AllOf(parts[1], IsDigit) || !AllOf(parts[2], IsDigit) || !AllOf(parts[3], IsHexDigit)) {
-    return false;
-  }
+  const auto fields = TempNameFields(name, stem, 4);
+  if (!fields) return false;
+  const std::vector<std::string_view>& parts = *fields;
+  if (parts[0].size() != kIdDigits || !IsHex(parts[0]) || !IsDecimal(parts[1]) || !IsDecimal(parts[2])) return false;
   // Another machine's process (a shared folder) cannot be seen from here.
   if (parts[0] != MachineId() || MachineId() == std::string(kIdDigits, '0')) return false;
   const std::optional<std::uint64_t> pid = Number(parts[1]);

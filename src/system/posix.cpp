@@ -12,11 +12,11 @@
 
 #include "core/failure.h"
 #include "system/path.h"
+#include "temp_name.h"
 
 namespace sorvel::platform {
 namespace {
 
-constexpr std::string_view kTempSuffix = ".tmp";
 constexpr std::size_t kIdDigits = 8;
 
 std::string ReadSmallFile(const char* path) {
@@ -79,35 +79,12 @@ std::optional<std::string> StartTime(const std::string& pid) {
   return stat.substr(begin, end - begin);
 }
 
-std::string RandomHex() {
+std::uint64_t RandomValue() {
   std::uint64_t value = 0;
   if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
     value = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   }
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text(16, '0');
-  for (std::size_t i = text.size(); i-- > 0; value >>= 4) text[i] = kDigits[value & 0xF];
-  return text;
-}
-
-bool AllOf(std::string_view text, bool (*is)(char)) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (!is(c)) return false;
-  }
-  return true;
-}
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f'); }
-
-std::vector<std::string_view> SplitAtDashes(std::string_view text) {
-  std::vector<std::string_view> parts;
-  for (;;) {
-    const std::size_t dash = text.find('-');
-    parts.push_back(text.substr(0, dash));
-    if (dash == std::string_view::npos) return parts;
-    text.remove_prefix(dash + 1);
-  }
+  return value;
 }
 
 }  // namespace
@@ -147,21 +124,17 @@ FileKind ExamineFile(const std::string& path, int* lookup_error) {
 }
 
 std::string TempFileName(std::string_view stem) {
-  const std::string pid = std::to_string(::getpid());
-  return "." + std::string(stem) + "-" + MachineAndBoot() + "-" + PidNamespace() + "-" + pid + "-" +
-         StartTime("self").value_or("0") + "-" + RandomHex() + std::string(kTempSuffix);
+  const std::string owner = MachineAndBoot() + "-" + PidNamespace() + "-" + std::to_string(::getpid()) + "-" +
+                            StartTime("self").value_or("0");
+  return ComposeTempName(stem, owner, RandomValue());
 }
 
 bool IsLeftTempFile(std::string_view name, std::string_view stem) {
-  if (!name.starts_with('.') || !name.ends_with(kTempSuffix)) return false;
-  name.remove_prefix(1);
-  if (!name.starts_with(stem) || name.size() <= stem.size() || name[stem.size()] != '-') return false;
-  name.remove_prefix(stem.size() + 1);
-  name.remove_suffix(kTempSuffix.size());
-  const std::vector<std::string_view> parts = SplitAtDashes(name);
-  if (parts.size() != 5 || parts[0].size() != 2 * kIdDigits || !AllOf(parts[0], IsHexDigit) ||
-      !AllOf(parts[1], IsDigit) || !AllOf(parts[2], IsDigit) || !AllOf(parts[3], IsDigit) ||
-      !AllOf(parts[4], IsHexDigit)) {
+  const auto fields = TempNameFields(name, stem, 5);
+  if (!fields) return false;
+  const std::vector<std::string_view>& parts = *fields;
+  if (parts[0].size() != 2 * kIdDigits || !IsHex(parts[0]) || !IsDecimal(parts[1]) || !IsDecimal(parts[2]) ||
+      !IsDecimal(parts[3])) {
     return false;
   }
   const std::string_view here = MachineAndBoot();
