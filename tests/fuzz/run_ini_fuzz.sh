@@ -16,7 +16,7 @@ fi
 
 sources=("$here/ini_fuzz.cpp" "$root/src/settings/ini_file.cpp" "$root/src/system/text_encoding.cpp"
          "$root/src/system/atomic_file.cpp" "$root/src/system/posix.cpp" "$root/src/system/path_posix.cpp"
-         "$root/src/system/files.cpp" "$root/src/core/settings.cpp"
+         "$root/src/system/files.cpp" "$root/src/system/temp_name.cpp" "$root/src/core/settings.cpp"
          "$root/src/core/program_state.cpp" "$root/src/core/utf.cpp" "$root/src/core/failure.cpp")
 includes=()
 for library in core system settings; do includes+=(-I"$root/src/$library/include"); done
@@ -24,7 +24,7 @@ mkdir -p "$work/corpus"
 bin="$work/ini_fuzz"
 stale=0
 [ -x "$bin" ] || stale=1
-for f in "${sources[@]}" "$root"/src/{core,system,settings}/include/*/*.h; do
+for f in "${sources[@]}" "$root"/src/{core,system,settings}/include/*/*.h "$root"/src/system/*.h; do
   [ "$f" -nt "$bin" ] && stale=1
 done
 if [ "$stale" -eq 1 ]; then
