@@ -318,7 +318,7 @@ void PosixFileSystem::PlanCopies(const std::vector<std::u16string>& sources, con
     read_ahead_.End();
     return;
   }
-  read_ahead_.Plan(std::move(native), WithoutTrailingSeparators(*native_folder), std::move(copies));
+  read_ahead_.Plan(std::move(native), WithoutTrailingSeparators(*native_folder), std::move(copies), check_ahead_);
 }
 
 void PosixFileSystem::EndPlan() {
@@ -328,6 +328,7 @@ void PosixFileSystem::EndPlan() {
   forms_.clear();
   folders_.clear();
   keep_folders_ = false;
+  check_ahead_ = false;
   if (cancel_.stop_requested()) cancel_ = std::stop_source();
 }
 
@@ -352,7 +353,7 @@ FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
     if (dir < 0) FailOn(errno, msg::kCannotCreate, dst_path);
     const bool linked = LinkUnnamed(held_->copy.fd.Get(), dir, LastComponent(dst_path), dst_path, link_by_fd_refused_);
     if (!linked) return CopyResult::kNameTaken;
-    Remember(dst_path, std::move(held_->copy.fd));
+    Remember(dst_path, std::move(held_->copy.fd), std::nullopt, held_->copy.same);
     held_.reset();
     Committed(folder);
     return CopyResult::kCopied;
@@ -400,10 +401,11 @@ void PosixFileSystem::Flush() {
 
 void PosixFileSystem::Cancel() { cancel_.request_stop(); }
 
-void PosixFileSystem::Remember(const std::string& path, Fd fd, std::optional<ContentHash> content) {
+void PosixFileSystem::Remember(const std::string& path, Fd fd, std::optional<ContentHash> content,
+                               std::optional<bool> same) {
   CopyStamp stamp = StampOfDescriptor(fd.Get(), path);
   stamp.content = content;
-  last_.emplace(LastCopy{path, std::move(fd), stamp});
+  last_.emplace(LastCopy{path, std::move(fd), stamp, same});
 }
 
 std::optional<CopyStamp> PosixFileSystem::CommittedStamp(const std::u16string& copy) {
@@ -516,25 +518,33 @@ bool PosixFileSystem::VerifyCopy(const std::u16string& source, const std::u16str
                                  const CopyProgressFn& progress) {
   const std::string src_path = SystemPathOrThrow(source);
   const std::string dst_path = SystemPathOrThrow(copy);
-  const Fd src(::open(src_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (src.Get() < 0) FailOn(errno, msg::kCannotOpen, src_path);
+  const bool committed = last_ && last_->path == dst_path;
+  // A copy checked ahead was checked in full before its commit, which changed none of its bytes.
+  const bool checked = committed && last_->same.has_value();
+  const bool checked_same = checked && *last_->same;
+  Fd src;
+  if (!checked) {
+    src.Reset(::open(src_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (src.Get() < 0) FailOn(errno, msg::kCannotOpen, src_path);
+  }
   // The copy just committed is read through its own descriptor, never looked up again by name.
   Fd own;
   const int dir = OpenFolder(ParentFolder(dst_path), own);
   if (dir < 0) FailOn(errno, msg::kCannotOpen, dst_path);
   const std::string name = LastComponent(dst_path);
   Fd opened;
-  if (!last_ || last_->path != dst_path) {
+  if (!committed) {
     opened.Reset(::openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
     if (opened.Get() < 0) FailOn(errno, msg::kCannotOpen, dst_path);
   }
   const Fd& dst = opened.Get() >= 0 ? opened : last_->fd;
   // The name may have been given to another file since the check opened it; that one stays.
   const auto remove_copy = [&] {
-    struct stat checked {};
+    struct stat checked_copy {};
     struct stat now {};
-    if (::fstat(dst.Get(), &checked) == 0 && ::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-        checked.st_dev == now.st_dev && checked.st_ino == now.st_ino && ::unlinkat(dir, name.c_str(), 0) != 0) {
+    if (::fstat(dst.Get(), &checked_copy) == 0 && ::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        checked_copy.st_dev == now.st_dev && checked_copy.st_ino == now.st_ino &&
+        ::unlinkat(dir, name.c_str(), 0) != 0) {
       FailOn(errno, msg::kCannotRemove, dst_path);
     }
   };
@@ -546,7 +556,13 @@ bool PosixFileSystem::VerifyCopy(const std::u16string& source, const std::u16str
   bool same = false;
   try {
     if (cancel_.stop_requested()) FailOn(ECANCELED, msg::kCopyStopped, dst_path);
-    same = verifier_.Matches(src.Get(), dst.Get(), checking, src_path, dst_path);
+    if (checked) {
+      const std::uint64_t total = last_->stamp.size * 2;
+      checking(total, total);
+      same = checked_same;
+    } else {
+      same = verifier_.Matches(src.Get(), dst.Get(), checking, src_path, dst_path);
+    }
   } catch (...) {
     if (cancel_.stop_requested()) remove_copy();
     throw;

@@ -46,6 +46,7 @@ class Run {
     bar_.value = bar_.min;
     events_.ProgressChanged(bar_);
     result_.end = RunEnd::kCompleted;
+    fs_.PlanChecks(request_.verify);
     for (std::size_t i = 0; i < request_.files.size(); ++i) {
       if (!CopySlot(i)) break;
     }

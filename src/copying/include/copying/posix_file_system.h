@@ -58,6 +58,9 @@ class PosixFileSystem : public FileSystem {
                          const CopyProgressFn& progress) override;
   /// Small files are copied ahead on a worker thread, as unnamed files in the folder.
   void PlanCopies(const std::vector<std::u16string>& sources, const std::u16string& folder) override;
+  /// Small copies made ahead are then also checked ahead, a few at once; their VerifyCopy gives
+  /// what that check found.
+  void PlanChecks(bool checked) override { check_ahead_ = checked; }
   /// Also forgets the commit forms learnt in the run, and a cancel request.
   void EndPlan() override;
   /// One syncfs for each file system that copies were committed into.
@@ -82,6 +85,7 @@ class PosixFileSystem : public FileSystem {
     std::string path;
     Fd fd;
     CopyStamp stamp;
+    std::optional<bool> same;  ///< what its check ahead found, if it was checked ahead
   };
 
   /// A copy made ahead whose name was taken at its commit, kept for the next name.
@@ -101,7 +105,8 @@ class PosixFileSystem : public FileSystem {
   CommitForm FormFor(int dir, const std::string& folder);
   void Committed(const std::string& folder);
   /// Keeps the committed copy open; `content` for file systems whose inode numbers do not last.
-  void Remember(const std::string& path, Fd fd, std::optional<ContentHash> content = std::nullopt);
+  void Remember(const std::string& path, Fd fd, std::optional<ContentHash> content = std::nullopt,
+                std::optional<bool> same = std::nullopt);
 
   std::function<void()> flush_pause_;
   std::optional<mode_t> umask_;  ///< read once: a copy whose bits it keeps needs no mode change
@@ -111,6 +116,7 @@ class PosixFileSystem : public FileSystem {
   std::optional<LastCopy> last_;
   std::map<std::string, CommitForm> forms_;  ///< by destination folder, for the run
   bool keep_folders_ = false;  ///< a run's plan is on: folders opened are kept
+  bool check_ahead_ = false;   ///< the run checks its copies: those made ahead are checked ahead
   std::map<std::string, Fd> folders_;
   /// What names are counted in, by folder, as NameLimit last found it.
   std::map<std::string, NameUnit> name_units_;  ///< by path without trailing separators, until EndPlan
