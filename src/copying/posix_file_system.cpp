@@ -193,13 +193,17 @@ bool PosixFileSystem::FolderExists(const std::u16string& path) {
 SourceKind PosixFileSystem::ExamineSource(const std::u16string& path) {
   const std::optional<std::string> native = SystemPath(path);
   if (!native) return SourceKind::kMissing;
+  const std::string name = LastComponent(*native);
+  if (name.empty()) return SourceKind::kMissing;
+  if (IsHiddenName(name)) return SourceKind::kHidden;
+  struct stat st {};
   int lookup_error = 0;
-  switch (ExamineFile(*native, &lookup_error)) {
-    case FileKind::kNormal: return SourceKind::kNormal;
-    case FileKind::kHidden: return SourceKind::kHidden;
-    case FileKind::kNotRegular: return SourceKind::kNotRegular;
-    case FileKind::kMissing: break;
+  if (::stat(native->c_str(), &st) == 0) {
+    // A search for a copy already there asks for the same status next.
+    contents_.Saw(*native, Links::kFollow, st);
+    return platform::IsNormalFile(name, st) ? SourceKind::kNormal : SourceKind::kNotRegular;
   }
+  lookup_error = errno;
   // A folder that can be read but not searched lists names that cannot be examined: that is a
   // failure to report, not a file to pass over.
   if (lookup_error != 0 && lookup_error != ENOENT && lookup_error != ENOTDIR) {
@@ -253,7 +257,10 @@ bool PosixFileSystem::NameTaken(const std::u16string& path) {
   const int dir = OpenFolder(ParentFolder(native), own);
   if (dir < 0 && errno == ENOENT) return false;
   struct stat st {};
-  if (dir >= 0 && ::fstatat(dir, LastComponent(native).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+  if (dir >= 0 && ::fstatat(dir, LastComponent(native).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    contents_.Saw(native, Links::kRefuse, st);
+    return true;
+  }
   if (errno == ENOENT) return false;
   FailOn(errno, msg::kCannotLookUp, native);
 }
@@ -325,6 +332,7 @@ void PosixFileSystem::EndPlan() {
   held_.reset();
   last_.reset();
   read_ahead_.End();
+  contents_.Expect({});
   forms_.clear();
   folders_.clear();
   keep_folders_ = false;

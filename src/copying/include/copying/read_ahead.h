@@ -59,7 +59,7 @@ class ReadAhead {
 
  private:
   /// Copies made ahead of the one the run takes next: enough to hide the wait for each.
-  static constexpr std::size_t kWindow = 64;
+  static constexpr std::size_t kWindow = 32;
   /// Threads that check copies ahead: as many reads from the storage in flight at once.
   static constexpr std::size_t kCheckers = 4;
 
