@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # The copy run's options against their references, one or more builds side by side, in rounds
-# whose order rotates, all with sorvel-copy (an empty settings file, the run log on):
-#   verify_b1, verify_b2  --verify            against  cp + sync -f, drop the cache, diff -r
+# whose order rotates: each build's engine (the headless driver, build/bin/copy_bench) and its
+# command line (sorvel-copy, an empty settings file, the run log on):
+#   verify_b1, verify_b2  --verify            against  cp -r + sync -f, drop the cache, diff -r
 #   skip_b2               --skip-same again   against  rsync -a --checksum again
-#   tree                  --subfolders        against  cp -r + sync -f
+#   tree                  --subfolders        against  cp -r + sync -f (sorvel-copy only)
 # (tree: 100,000 files of 4 KiB in 1,000 folders, three levels of ten, gathered flat).
+# Every clock is the command's wall time from its start to its exit (bin/timed), process start
+# included; the sources are in the page cache before each command but the reference's own drop.
 # Usage: bench/option_cases.sh BUILD_DIR...   Data in $SORVEL_BENCH_DIR (default /tmp/sorvel-bench),
 # $SORVEL_BENCH_ROUNDS rounds (default 5), $SORVEL_BENCH_CASES (default all four). Dropping the
-# cache needs root. Prints medians in ms, the load before and after, and each build / reference.
+# cache needs root, and drops it for the whole machine. Prints medians in ms, the load before and
+# after, and each one / the reference.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -ge 1 ] || { echo "usage: $0 BUILD_DIR..." >&2; exit 2; }
@@ -44,27 +48,34 @@ warm() { find "$1" -type f -exec cat {} + >/dev/null; }
 drop_diff() { sync -f "$2" && echo 3 >/proc/sys/vm/drop_caches && diff -r "$1" "$2"; }
 
 declare -A times
-# run CASE WHO: WHO is a build's index or "ref".
+# run CASE WHO: WHO is "ref", or a build's index and "e" (engine) or "c" (command line).
 run() {
-  local c=$1 who=$2 src t copy
+  local c=$1 who=$2 src t bin=() opt=()
   case $c in verify_b1) src=$data/b1 ;; verify_b2 | skip_b2) src=$data/b2 ;; tree) src=$data/tree4k ;; esac
-  [ "$who" = ref ] || copy=${builds[$who]}/bin/sorvel-copy
+  case $who in
+    *e) bin=("${builds[${who%e}]}/bin/copy_bench") ;;
+    *c) bin=("${builds[${who%c}]}/bin/sorvel-copy" --settings "$settings") ;;
+  esac
+  case $c in verify_*) opt=(--verify) ;; skip_b2) opt=(--skip-same) ;; tree) opt=(--subfolders) ;; esac
   case $c.$who in
     skip_b2.ref) t=$(ms rsync -a --checksum "$src"/ "$work/rsync"/) ;;
-    skip_b2.*) t=$(ms "$copy" --settings "$settings" --skip-same "$src" "$work/again") ;;
+    skip_b2.*) t=$(ms "${bin[@]}" "${opt[@]}" "$src" "$work/again") ;;
     verify_*.ref) warm "$src"; fresh; t=$(ms sh -c "cp -r '$src'/. '$work/dst' && $(declare -f drop_diff); drop_diff '$src' '$work/dst'") ;;
-    verify_*) warm "$src"; fresh; t=$(ms "$copy" --settings "$settings" --verify "$src" "$work/dst") ;;
     tree.ref) fresh; t=$(ms sh -c "cp -r '$src'/. '$work/dst' && sync -f '$work/dst'") ;;
-    tree.*) fresh; t=$(ms "$copy" --settings "$settings" --subfolders "$src" "$work/dst") ;;
+    verify_*) warm "$src"; fresh; t=$(ms "${bin[@]}" "${opt[@]}" "$src" "$work/dst") ;;
+    tree.*) fresh; t=$(ms "${bin[@]}" "${opt[@]}" "$src" "$work/dst") ;;
   esac
   times[$c.$who]="${times[$c.$who]:-} $t"
 }
 median() { tr ' ' '\n' <<<"${times[$1]}" | grep -v '^$' | sort -n | awk '{a[NR]=$1} END {printf "%.0f", a[int((NR+1)/2)]}'; }
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-whos=(ref)
-for k in "${!builds[@]}"; do whos+=("$k"); done
 for c in $cases; do
+  whos=(ref)
+  for k in "${!builds[@]}"; do
+    [ "$c" = tree ] || whos+=("${k}e")
+    whos+=("${k}c")
+  done
   case $c in verify_b1) make_b1 ;; verify_b2 | skip_b2) make_b2 ;; tree) make_tree4k ;; esac
   if [ "$c" = skip_b2 ]; then
     rm -rf "$work/again" "$work/rsync" && mkdir "$work/again" "$work/rsync"
@@ -82,15 +93,17 @@ done
 echo "Load (1, 5, 15 min): $load_before before, $(cut -d' ' -f1-3 /proc/loadavg) after; $rounds rounds"
 header="| Case | reference, ms |"
 rule="|---|---|"
-for k in "${!builds[@]}"; do header+=" $(basename "${builds[$k]}"), ms | ratio |"; rule+="---|---|"; done
+for k in "${!builds[@]}"; do
+  name=$(basename "${builds[$k]}")
+  header+=" $name engine, ms | ratio | $name sorvel-copy, ms | ratio |"
+  rule+="---|---|---|---|"
+done
 echo "$header"
 echo "$rule"
+cell() { [ -n "${times[$1]:-}" ] && echo "$(median "$1") | $(awk -v a="$(median "$1")" -v r="$2" 'BEGIN { printf "%.2f", a / r }')" || echo "– | –"; }
 for c in $cases; do
   ref=$(median "$c.ref")
   line="| $c | $ref |"
-  for k in "${!builds[@]}"; do
-    b=$(median "$c.$k")
-    line+=" $b | $(awk -v a="$b" -v r="$ref" 'BEGIN { printf "%.2f", a / r }') |"
-  done
+  for k in "${!builds[@]}"; do line+=" $(cell "$c.${k}e" "$ref") | $(cell "$c.${k}c" "$ref") |"; done
   echo "$line"
 done

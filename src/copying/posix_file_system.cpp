@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -72,6 +73,26 @@ void RemoveLeftTempFiles(int dir_fd) {
   }
   while (const dirent* entry = ::readdir(dir.get())) {
     if (IsLeftTempFile(entry->d_name, kTempStem)) ::unlinkat(dir_fd, entry->d_name, 0);
+  }
+}
+
+// Folders asked about this often in a plan are listed once instead.
+constexpr int kLookupsBeforeListing = 64;
+
+// Every name in the folder `dir_fd` into `names`; false when the listing did not reach the end.
+bool ListInto(int dir_fd, std::unordered_set<std::string>& names) {
+  const int list_fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (list_fd < 0) return false;
+  const DirStream dir(::fdopendir(list_fd));
+  if (!dir) {
+    ::close(list_fd);
+    return false;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir.get());
+    if (!entry) return errno == 0;
+    names.emplace(entry->d_name);
   }
 }
 
@@ -254,8 +275,15 @@ std::size_t PosixFileSystem::NameLength(const std::u16string& folder, std::u16st
 bool PosixFileSystem::NameTaken(const std::u16string& path) {
   const std::string native = SystemPathOrThrow(path);
   Fd own;
-  const int dir = OpenFolder(ParentFolder(native), own);
+  const std::string folder = ParentFolder(native);
+  const int dir = OpenFolder(folder, own);
   if (dir < 0 && errno == ENOENT) return false;
+  if (dir >= 0 && keep_folders_) {
+    // A look-up of a free name in a folder of 100,000 names costs what listing 30 of them does.
+    Listed& listed = listed_[WithoutTrailingSeparators(folder)];
+    if (!listed.whole && ++listed.lookups == kLookupsBeforeListing) listed.whole = ListInto(dir, listed.names);
+    if (listed.whole && !listed.names.contains(LastComponent(native))) return false;
+  }
   struct stat st {};
   if (dir >= 0 && ::fstatat(dir, LastComponent(native).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     contents_.Saw(native, Links::kRefuse, st);
@@ -296,6 +324,7 @@ void PosixFileSystem::CreateFolder(const std::u16string& path) {
     const std::string key = WithoutTrailingSeparators(native);
     folders_.erase(key);
     forms_.erase(key);
+    listed_.erase(key);
     return;
   }
   const int err = errno;
@@ -335,6 +364,7 @@ void PosixFileSystem::EndPlan() {
   contents_.Expect({});
   forms_.clear();
   folders_.clear();
+  listed_.clear();
   keep_folders_ = false;
   check_ahead_ = false;
   if (cancel_.stop_requested()) cancel_ = std::stop_source();
@@ -360,7 +390,10 @@ FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
     const int dir = OpenFolder(folder, own);
     if (dir < 0) FailOn(errno, msg::kCannotCreate, dst_path);
     const bool linked = LinkUnnamed(held_->copy.fd.Get(), dir, LastComponent(dst_path), dst_path, link_by_fd_refused_);
-    if (!linked) return CopyResult::kNameTaken;
+    if (!linked) {
+      NoteTaken(dst_path);
+      return CopyResult::kNameTaken;
+    }
     Remember(dst_path, std::move(held_->copy.fd), std::nullopt, held_->copy.same);
     held_.reset();
     Committed(folder);
@@ -377,6 +410,7 @@ FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
     result = CopyNow(src_path, dst_path, progress);
   }
   if (result == CopyResult::kCopied) Committed(folder);
+  if (result == CopyResult::kNameTaken) NoteTaken(dst_path);
   return result;
 }
 
@@ -408,6 +442,11 @@ void PosixFileSystem::Flush() {
 }
 
 void PosixFileSystem::Cancel() { cancel_.request_stop(); }
+
+void PosixFileSystem::NoteTaken(const std::string& path) {
+  const auto listed = listed_.find(WithoutTrailingSeparators(ParentFolder(path)));
+  if (listed != listed_.end()) listed->second.names.insert(LastComponent(path));
+}
 
 void PosixFileSystem::Remember(const std::string& path, Fd fd, std::optional<ContentHash> content,
                                std::optional<bool> same) {

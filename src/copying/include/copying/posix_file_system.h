@@ -8,6 +8,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "copying/content_hash.h"
@@ -46,6 +47,8 @@ class PosixFileSystem : public FileSystem {
   /// NameRuleOf).
   std::size_t NameLimit(const std::u16string& folder) override;
   std::size_t NameLength(const std::u16string& folder, std::u16string_view name) override;
+  /// During a plan, a folder asked about many times is listed once: a name not in that listing
+  /// is free without a look-up (a name taken since is refused by the commit).
   bool NameTaken(const std::u16string& path) override;
   /// One readdir pass; names that are not UTF-8 keep their bytes as TextOfSystemBytes gives them.
   bool ListNames(const std::u16string& folder, const NameFn& each) override;
@@ -104,6 +107,8 @@ class PosixFileSystem : public FileSystem {
   /// The commit form of a destination folder, learnt once per run.
   CommitForm FormFor(int dir, const std::string& folder);
   void Committed(const std::string& folder);
+  /// The commit found `path` taken: a listing of its folder holds it from now on.
+  void NoteTaken(const std::string& path);
   /// Keeps the committed copy open; `content` for file systems whose inode numbers do not last.
   void Remember(const std::string& path, Fd fd, std::optional<ContentHash> content = std::nullopt,
                 std::optional<bool> same = std::nullopt);
@@ -118,6 +123,13 @@ class PosixFileSystem : public FileSystem {
   bool keep_folders_ = false;  ///< a run's plan is on: folders opened are kept
   bool check_ahead_ = false;   ///< the run checks its copies: those made ahead are checked ahead
   std::map<std::string, Fd> folders_;
+  /// A destination folder's names during a plan, once it was asked about often enough.
+  struct Listed {
+    int lookups = 0;
+    bool whole = false;  ///< listed to its end
+    std::unordered_set<std::string> names;
+  };
+  std::map<std::string, Listed> listed_;  ///< by folder without trailing separators, until EndPlan
   /// What names are counted in, by folder, as NameLimit last found it.
   std::map<std::string, NameUnit> name_units_;  ///< by path without trailing separators, until EndPlan
   /// Folders that received copies since the last flush, each with a descriptor of one copy.
