@@ -41,13 +41,7 @@ void ReadAhead::Plan(std::vector<std::string> sources, std::string folder, Fd di
   folder_fd_ = std::move(dir);
   first_index_.reserve(sources_.size());
   for (std::size_t i = 0; i < sources_.size(); ++i) first_index_.emplace(sources_[i], i);
-  try {
-    // The checkers come first: a copy is left to them only once one of them runs.
-    for (std::size_t i = 0; check && i < kCheckers; ++i) checkers_.emplace_back([this] { CheckWork(); });
-  } catch (const std::system_error&) {
-    // Fewer checkers check as well, only with fewer reads at once.
-  }
-  check_ = !checkers_.empty();
+  check_ = check;
   try {
     worker_ = std::thread([this] { Work(); });
   } catch (const std::system_error&) {
@@ -56,13 +50,13 @@ void ReadAhead::Plan(std::vector<std::string> sources, std::string folder, Fd di
 }
 
 void ReadAhead::End() {
-  if (worker_.joinable() || !checkers_.empty()) {
+  if (worker_.joinable()) {
     {
       const std::lock_guard lock(mutex_);
       ending_ = true;
     }
     changed_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    worker_.join();
     for (std::thread& checker : checkers_) checker.join();
     checkers_.clear();
   }
@@ -141,6 +135,15 @@ void ReadAhead::Work() {
     bool stop = false;
     bool to_check = false;
     std::optional<Copy> made = Make(sources_[k], stop, to_check);
+    // The checkers start with the first copy to check: a plan of large files needs none.
+    if (to_check && checkers_.empty()) {
+      try {
+        for (std::size_t i = 0; i < kCheckers; ++i) checkers_.emplace_back([this] { CheckWork(); });
+      } catch (const std::system_error&) {
+        // Fewer checkers check as well, only with fewer reads at once.
+      }
+    }
+    if (checkers_.empty()) to_check = false;  // the run's own check reads the copy
     {
       const std::lock_guard lock(mutex_);
       Slot& slot = ring_[k % kWindow];

@@ -97,7 +97,7 @@ class ReadAhead {
   std::condition_variable changed_;
   CopyBuffer buffer_;  ///< the worker's
   std::thread worker_;
-  std::vector<std::thread> checkers_;
+  std::vector<std::thread> checkers_;  ///< started by the worker; joined after it
 };
 
 }  // namespace sorvel::platform
