@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <system_error>
+#include <unordered_set>
 
 #include "core/utf.h"
 #include "listing/file_lookup.h"
@@ -91,6 +93,8 @@ std::u16string AbsolutePath(const std::string& path) {
 
 CapturedFiles CaptureSources(const std::vector<std::string>& sources, bool sub_folders) {
   CapturedFiles captured;
+  // A name given twice is captured once; a tree gives 100,000 names, too many to search a list.
+  std::unordered_set<std::u16string> named;
   bool first = true;
   for (const std::string& source : sources) {
     const std::u16string path = AbsolutePath(source);
@@ -123,9 +127,7 @@ CapturedFiles CaptureSources(const std::vector<std::string>& sources, bool sub_f
       }
     }
     for (std::u16string& name : names) {
-      if (std::find(captured.names.begin(), captured.names.end(), name) == captured.names.end()) {
-        captured.names.push_back(std::move(name));
-      }
+      if (named.insert(name).second) captured.names.push_back(std::move(name));
     }
   }
   return captured;

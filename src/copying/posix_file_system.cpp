@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -73,6 +74,26 @@ void RemoveLeftTempFiles(int dir_fd) {
   }
   while (const dirent* entry = ::readdir(dir.get())) {
     if (IsLeftTempFile(entry->d_name, kTempStem)) ::unlinkat(dir_fd, entry->d_name, 0);
+  }
+}
+
+// Folders asked about this often in a plan are listed once instead.
+constexpr int kLookupsBeforeListing = 64;
+
+// Every name in the folder `dir_fd` into `names`; false when the listing did not reach the end.
+bool ListInto(int dir_fd, std::unordered_set<std::string>& names) {
+  const int list_fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (list_fd < 0) return false;
+  const DirStream dir(::fdopendir(list_fd));
+  if (!dir) {
+    ::close(list_fd);
+    return false;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir.get());
+    if (!entry) return errno == 0;
+    names.emplace(entry->d_name);
   }
 }
 
@@ -194,13 +215,17 @@ bool PosixFileSystem::FolderExists(const std::u16string& path) {
 SourceKind PosixFileSystem::ExamineSource(const std::u16string& path) {
   const std::optional<std::string> native = SystemPath(path);
   if (!native) return SourceKind::kMissing;
+  const std::string name = LastComponent(*native);
+  if (name.empty()) return SourceKind::kMissing;
+  if (IsHiddenName(name)) return SourceKind::kHidden;
+  struct stat st {};
   int lookup_error = 0;
-  switch (ExamineFile(*native, &lookup_error)) {
-    case FileKind::kNormal: return SourceKind::kNormal;
-    case FileKind::kHidden: return SourceKind::kHidden;
-    case FileKind::kNotRegular: return SourceKind::kNotRegular;
-    case FileKind::kMissing: break;
+  if (::stat(native->c_str(), &st) == 0) {
+    // A search for a copy already there asks for the same status next.
+    contents_.Saw(*native, Links::kFollow, st);
+    return platform::IsNormalFile(name, st) ? SourceKind::kNormal : SourceKind::kNotRegular;
   }
+  lookup_error = errno;
   // A folder that can be read but not searched lists names that cannot be examined: that is a
   // failure to report, not a file to pass over.
   if (lookup_error != 0 && lookup_error != ENOENT && lookup_error != ENOTDIR) {
@@ -251,10 +276,20 @@ std::size_t PosixFileSystem::NameLength(const std::u16string& folder, std::u16st
 bool PosixFileSystem::NameTaken(const std::u16string& path) {
   const std::string native = SystemPathOrThrow(path);
   Fd own;
-  const int dir = OpenFolder(ParentFolder(native), own);
+  const std::string folder = ParentFolder(native);
+  const int dir = OpenFolder(folder, own);
   if (dir < 0 && errno == ENOENT) return false;
+  if (dir >= 0 && keep_folders_) {
+    // A look-up of a free name in a folder of 100,000 names costs what listing 30 of them does.
+    Listed& listed = listed_[WithoutTrailingSeparators(folder)];
+    if (!listed.whole && ++listed.lookups == kLookupsBeforeListing) listed.whole = ListInto(dir, listed.names);
+    if (listed.whole && !listed.names.contains(LastComponent(native))) return false;
+  }
   struct stat st {};
-  if (dir >= 0 && ::fstatat(dir, LastComponent(native).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+  if (dir >= 0 && ::fstatat(dir, LastComponent(native).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    contents_.Saw(native, Links::kRefuse, st);
+    return true;
+  }
   if (errno == ENOENT) return false;
   FailOn(errno, msg::kCannotLookUp, native);
 }
@@ -290,6 +325,7 @@ void PosixFileSystem::CreateFolder(const std::u16string& path) {
     const std::string key = WithoutTrailingSeparators(native);
     folders_.erase(key);
     forms_.erase(key);
+    listed_.erase(key);
     return;
   }
   const int err = errno;
@@ -319,16 +355,19 @@ void PosixFileSystem::PlanCopies(const std::vector<std::u16string>& sources, con
     read_ahead_.End();
     return;
   }
-  read_ahead_.Plan(std::move(native), WithoutTrailingSeparators(*native_folder), std::move(copies));
+  read_ahead_.Plan(std::move(native), WithoutTrailingSeparators(*native_folder), std::move(copies), check_ahead_);
 }
 
 void PosixFileSystem::EndPlan() {
   held_.reset();
   last_.reset();
   read_ahead_.End();
+  contents_.Expect({});
   forms_.clear();
   folders_.clear();
+  listed_.clear();
   keep_folders_ = false;
+  check_ahead_ = false;
   if (cancel_.stop_requested()) cancel_ = std::stop_source();
 }
 
@@ -352,8 +391,11 @@ FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
     const int dir = OpenFolder(folder, own);
     if (dir < 0) FailOn(errno, msg::kCannotCreate, dst_path);
     const bool linked = LinkUnnamed(held_->copy.fd.Get(), dir, LastComponent(dst_path), dst_path, link_by_fd_refused_);
-    if (!linked) return CopyResult::kNameTaken;
-    Remember(dst_path, std::move(held_->copy.fd));
+    if (!linked) {
+      NoteTaken(dst_path);
+      return CopyResult::kNameTaken;
+    }
+    Remember(dst_path, std::move(held_->copy.fd), std::nullopt, held_->copy.same);
     held_.reset();
     Committed(folder);
     return CopyResult::kCopied;
@@ -369,6 +411,7 @@ FileSystem::CopyResult PosixFileSystem::CopyNewFile(const std::u16string& from,
     result = CopyNow(src_path, dst_path, progress);
   }
   if (result == CopyResult::kCopied) Committed(folder);
+  if (result == CopyResult::kNameTaken) NoteTaken(dst_path);
   return result;
 }
 
@@ -401,10 +444,16 @@ void PosixFileSystem::Flush() {
 
 void PosixFileSystem::Cancel() { cancel_.request_stop(); }
 
-void PosixFileSystem::Remember(const std::string& path, Fd fd, std::optional<ContentHash> content) {
+void PosixFileSystem::NoteTaken(const std::string& path) {
+  const auto listed = listed_.find(WithoutTrailingSeparators(ParentFolder(path)));
+  if (listed != listed_.end()) listed->second.names.insert(LastComponent(path));
+}
+
+void PosixFileSystem::Remember(const std::string& path, Fd fd, std::optional<ContentHash> content,
+                               std::optional<bool> same) {
   CopyStamp stamp = StampOfDescriptor(fd.Get(), path);
   stamp.content = content;
-  last_.emplace(LastCopy{path, std::move(fd), stamp});
+  last_.emplace(LastCopy{path, std::move(fd), stamp, same});
 }
 
 std::optional<CopyStamp> PosixFileSystem::CommittedStamp(const std::u16string& copy) {
@@ -517,25 +566,33 @@ bool PosixFileSystem::VerifyCopy(const std::u16string& source, const std::u16str
                                  const CopyProgressFn& progress) {
   const std::string src_path = SystemPathOrThrow(source);
   const std::string dst_path = SystemPathOrThrow(copy);
-  const Fd src(::open(src_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (src.Get() < 0) FailOn(errno, msg::kCannotOpen, src_path);
+  const bool committed = last_ && last_->path == dst_path;
+  // A copy checked ahead was checked in full before its commit, which changed none of its bytes.
+  const bool checked = committed && last_->same.has_value();
+  const bool checked_same = checked && *last_->same;
+  Fd src;
+  if (!checked) {
+    src.Reset(::open(src_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (src.Get() < 0) FailOn(errno, msg::kCannotOpen, src_path);
+  }
   // The copy just committed is read through its own descriptor, never looked up again by name.
   Fd own;
   const int dir = OpenFolder(ParentFolder(dst_path), own);
   if (dir < 0) FailOn(errno, msg::kCannotOpen, dst_path);
   const std::string name = LastComponent(dst_path);
   Fd opened;
-  if (!last_ || last_->path != dst_path) {
+  if (!committed) {
     opened.Reset(::openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
     if (opened.Get() < 0) FailOn(errno, msg::kCannotOpen, dst_path);
   }
   const Fd& dst = opened.Get() >= 0 ? opened : last_->fd;
   // The name may have been given to another file since the check opened it; that one stays.
   const auto remove_copy = [&] {
-    struct stat checked {};
+    struct stat checked_copy {};
     struct stat now {};
-    if (::fstat(dst.Get(), &checked) == 0 && ::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-        checked.st_dev == now.st_dev && checked.st_ino == now.st_ino && ::unlinkat(dir, name.c_str(), 0) != 0) {
+    if (::fstat(dst.Get(), &checked_copy) == 0 && ::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        checked_copy.st_dev == now.st_dev && checked_copy.st_ino == now.st_ino &&
+        ::unlinkat(dir, name.c_str(), 0) != 0) {
       FailOn(errno, msg::kCannotRemove, dst_path);
     }
   };
@@ -547,7 +604,13 @@ bool PosixFileSystem::VerifyCopy(const std::u16string& source, const std::u16str
   bool same = false;
   try {
     if (cancel_.stop_requested()) FailOn(ECANCELED, msg::kCopyStopped, dst_path);
-    same = verifier_.Matches(src.Get(), dst.Get(), checking, src_path, dst_path);
+    if (checked) {
+      const std::uint64_t total = last_->stamp.size * 2;
+      checking(total, total);
+      same = checked_same;
+    } else {
+      same = verifier_.Matches(src.Get(), dst.Get(), checking, src_path, dst_path);
+    }
   } catch (...) {
     if (cancel_.stop_requested()) remove_copy();
     throw;

@@ -5,10 +5,13 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
+#include "copying/verify.h"
 #include "system/path.h"
 #include "system/posix.h"
 
@@ -17,6 +20,12 @@ namespace {
 
 // Larger files take long enough that one at a time costs little, and they report progress.
 constexpr off_t kMaxSize = off_t{256} << 10;
+// A checker's buffer holds the largest copy made ahead, and the block that finds its end.
+constexpr std::size_t kCheckBuffer = static_cast<std::size_t>(kMaxSize) + 2 * kReadBackAlignment;
+
+struct AlignedFree {
+  void operator()(char* p) const { std::free(p); }
+};
 
 bool NotToMakeAhead(std::string_view name, const struct stat& st) {
   return !IsNormalFile(name, st) || st.st_size > kMaxSize;
@@ -24,7 +33,7 @@ bool NotToMakeAhead(std::string_view name, const struct stat& st) {
 
 }  // namespace
 
-void ReadAhead::Plan(std::vector<std::string> sources, std::string folder, Fd dir) {
+void ReadAhead::Plan(std::vector<std::string> sources, std::string folder, Fd dir, bool check) {
   End();
   if (sources.empty()) return;
   sources_ = std::move(sources);
@@ -32,6 +41,7 @@ void ReadAhead::Plan(std::vector<std::string> sources, std::string folder, Fd di
   folder_fd_ = std::move(dir);
   first_index_.reserve(sources_.size());
   for (std::size_t i = 0; i < sources_.size(); ++i) first_index_.emplace(sources_[i], i);
+  check_ = check;
   try {
     worker_ = std::thread([this] { Work(); });
   } catch (const std::system_error&) {
@@ -47,9 +57,13 @@ void ReadAhead::End() {
     }
     changed_.notify_all();
     worker_.join();
+    for (std::thread& checker : checkers_) checker.join();
+    checkers_.clear();
   }
   ending_ = false;
+  check_ = false;
   cursor_ = 0;
+  to_check_.clear();
   for (Slot& slot : ring_) slot = Slot();
   first_index_.clear();
   sources_.clear();
@@ -87,7 +101,9 @@ std::optional<ReadAhead::Copy> ReadAhead::Take(const std::string& source, const 
   lock.unlock();
   changed_.notify_all();  // the window has moved on
   lock.lock();
-  changed_.wait(lock, [&slot] { return slot.state != State::kMaking; });
+  changed_.wait(lock, [&slot] {
+    return slot.state != State::kMaking && slot.state != State::kToCheck && slot.state != State::kChecking;
+  });
   cursor_ = k + 1;
   std::optional<Copy> taken;
   if (slot.state == State::kReady) taken = std::move(slot.copy);
@@ -102,7 +118,12 @@ void ReadAhead::Work() {
   for (std::size_t k = 0; k < sources_.size(); ++k) {
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return ending_ || k < cursor_ + kWindow; });
+      // A copy passed over while it was checked keeps its slot until its checker lets it go.
+      const Slot& last = ring_[k % kWindow];
+      changed_.wait(lock, [&] {
+        return ending_ ||
+               (k < cursor_ + kWindow && last.state != State::kToCheck && last.state != State::kChecking);
+      });
       if (ending_) return;
       if (k < cursor_) continue;
       // The slot's last copy, kWindow indexes back, was taken or dropped when the run passed it.
@@ -112,14 +133,25 @@ void ReadAhead::Work() {
       slot.state = State::kMaking;
     }
     bool stop = false;
-    std::optional<Copy> made = Make(sources_[k], stop);
+    bool to_check = false;
+    std::optional<Copy> made = Make(sources_[k], stop, to_check);
+    // The checkers start with the first copy to check: a plan of large files needs none.
+    if (to_check && checkers_.empty()) {
+      try {
+        for (std::size_t i = 0; i < kCheckers; ++i) checkers_.emplace_back([this] { CheckWork(); });
+      } catch (const std::system_error&) {
+        // Fewer checkers check as well, only with fewer reads at once.
+      }
+    }
+    if (checkers_.empty()) to_check = false;  // the run's own check reads the copy
     {
       const std::lock_guard lock(mutex_);
       Slot& slot = ring_[k % kWindow];
       // A copy passed over while it was being made is not wanted.
       if (made && k >= cursor_) {
         slot.copy = std::move(*made);
-        slot.state = State::kReady;
+        slot.state = to_check ? State::kToCheck : State::kReady;
+        if (to_check) to_check_.push_back(k);
       } else {
         slot.state = State::kNone;
       }
@@ -129,7 +161,46 @@ void ReadAhead::Work() {
   }
 }
 
-std::optional<ReadAhead::Copy> ReadAhead::Make(const std::string& source, bool& stop) {
+void ReadAhead::CheckWork() {
+  const std::unique_ptr<char, AlignedFree> buffer(
+      static_cast<char*>(std::aligned_alloc(kReadBackAlignment, kCheckBuffer)));
+  for (;;) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return ending_ || !to_check_.empty(); });
+    if (ending_) return;
+    const std::size_t k = to_check_.front();
+    to_check_.pop_front();
+    Slot& slot = ring_[k % kWindow];
+    if (slot.index != k || slot.state != State::kToCheck) continue;
+    if (k >= cursor_) {
+      // Nobody else touches a slot in checking: the run waits for it, and the worker for its reuse.
+      slot.state = State::kChecking;
+      lock.unlock();
+      if (buffer) Check(slot.copy, buffer.get());
+      lock.lock();
+    }
+    if (k >= cursor_) {
+      slot.state = State::kReady;
+    } else {
+      slot.copy = Copy();
+      slot.state = State::kNone;
+    }
+    lock.unlock();
+    changed_.notify_all();
+  }
+}
+
+void ReadAhead::Check(Copy& copy, char* buffer) {
+  try {
+    const ContentHash stored =
+        StoredHash(copy.fd.Get(), static_cast<std::uint64_t>(copy.source.st_size), buffer, kCheckBuffer, folder_);
+    copy.same = stored == copy.source_hash;
+  } catch (const std::system_error&) {
+    copy.same.reset();
+  }
+}
+
+std::optional<ReadAhead::Copy> ReadAhead::Make(const std::string& source, bool& stop, bool& to_check) {
   const std::string name = LastComponent(source);
   struct stat st {};
   // The run passes over what is not a normal file, and never opens a pipe: test before opening.
@@ -151,6 +222,16 @@ std::optional<ReadAhead::Copy> ReadAhead::Make(const std::string& source, bool& 
     return std::nullopt;
   }
   stop = false;
+  if (check_) {
+    try {
+      // The source's bytes are still in the cache; the device writes the copy meanwhile.
+      copy.source_hash = HashDescriptor(src.Get(), buffer_.Get(), CopyBuffer::Size(), source);
+      StartWriteOut(copy.fd.Get(), folder_);
+      to_check = true;
+    } catch (const std::system_error&) {
+      // The run's own check meets the cause.
+    }
+  }
   return copy;
 }
 

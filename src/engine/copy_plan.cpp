@@ -74,7 +74,11 @@ bool CopyPlanner::HoldsSame(SameContentSearch& same, const std::u16string& path)
   return same.Matches(path, Links::kRefuse);
 }
 
-FilePlan CopyPlanner::Examine(std::size_t slot, const std::u16string& folder) {
+std::u16string CopyPlanner::PlainTarget(std::size_t slot, const std::u16string& folder) {
+  return Name(slot, folder).target;
+}
+
+FilePlan CopyPlanner::Name(std::size_t slot, const std::u16string& folder) {
   FilePlan plan;
   plan.slot = slot;
   plan.name = request_.files[slot];
@@ -90,6 +94,12 @@ FilePlan CopyPlanner::Examine(std::size_t slot, const std::u16string& folder) {
       AddDirStrFor(cut == std::u16string::npos ? std::u16string() : plan.name.substr(0, cut));
   plan.body = request_.add_before ? add_dir_str + base : base + add_dir_str;
   plan.target = Join(folder, MakePlainName(plan.body, plan.ext));
+  return plan;
+}
+
+FilePlan CopyPlanner::Examine(std::size_t slot, const std::u16string& folder) {
+  FilePlan plan = Name(slot, folder);
+  const std::size_t cut = plan.name.rfind(request_.delimiter);
   SourceKind kind = SourceKind::kMissing;
   try {
     kind = fs_.ExamineSource(plan.source);

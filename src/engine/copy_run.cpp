@@ -4,6 +4,10 @@
 #include <cerrno>
 #include <cstddef>
 #include <optional>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "core/failure.h"
 #include "core/messages.h"
@@ -46,6 +50,7 @@ class Run {
     bar_.value = bar_.min;
     events_.ProgressChanged(bar_);
     result_.end = RunEnd::kCompleted;
+    fs_.PlanChecks(request_.verify);
     for (std::size_t i = 0; i < request_.files.size(); ++i) {
       if (!CopySlot(i)) break;
     }
@@ -123,15 +128,35 @@ class Run {
     return std::nullopt;
   }
 
-  // Tells the file system the copies to come whenever their folder changes.
+  // Tells the file system the copies to come whenever their folder changes. With skip-same, a
+  // file whose plain name the folder holds (one listing tells) is more likely skipped than
+  // copied: its bytes and those under that name are to be read ahead, and no copy is made ahead.
   void PlanFrom(std::size_t slot, const std::u16string& dest) {
     if (plan_folder_ == dest) return;
     plan_folder_ = dest;
+    std::unordered_set<std::u16string> there;
+    if (request_.skip_same) {
+      const std::u16string& sep = request_.delimiter;
+      const std::u16string prefix = dest.ends_with(sep) ? dest : dest + sep;
+      fs_.ListNames(dest, [&](std::u16string_view name) { there.emplace(prefix + std::u16string(name)); });
+    }
     std::vector<std::u16string> sources;
+    std::vector<std::pair<std::u16string, Links>> compared;
     for (std::size_t j = slot; j < request_.files.size(); ++j) {
       const std::u16string& name = request_.files[j];
-      if (!name.empty()) sources.push_back(planner_.SourcePath(name));
+      if (name.empty()) continue;
+      std::u16string source = planner_.SourcePath(name);
+      if (!there.empty()) {
+        std::u16string target = planner_.PlainTarget(j, dest);
+        if (there.contains(target)) {
+          compared.emplace_back(std::move(source), Links::kFollow);
+          compared.emplace_back(std::move(target), Links::kRefuse);
+          continue;
+        }
+      }
+      sources.push_back(std::move(source));
     }
+    fs_.Contents().Expect(compared);
     fs_.PlanCopies(sources, dest);
   }
 

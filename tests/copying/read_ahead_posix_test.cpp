@@ -1,8 +1,11 @@
 #include "copying/read_ahead.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -43,6 +46,24 @@ class OneCpu {
  private:
   cpu_set_t all_ {};
 };
+
+// Pages of the copy in the page cache: none after a read from the storage around it.
+std::size_t ResidentPages(const ReadAhead::Copy& copy) {
+  const Fd fd(::open(("/proc/self/fd/" + std::to_string(copy.fd.Get())).c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || st.st_size == 0) return 0;
+  const auto size = static_cast<std::size_t>(st.st_size);
+  void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd.Get(), 0);
+  if (map == MAP_FAILED) return SIZE_MAX;
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> in_core((size + page - 1) / page);
+  const int got = ::mincore(map, size, in_core.data());
+  ::munmap(map, size);
+  if (got != 0) return SIZE_MAX;
+  std::size_t resident = 0;
+  for (const unsigned char c : in_core) resident += c & 1;
+  return resident;
+}
 
 class ReadAheadTest : public ::testing::Test {
  protected:
@@ -149,6 +170,37 @@ TEST_F(ReadAheadTest, EveryCopyTakenIsOfTheFileAskedFor) {
     ahead_.End();
   }
   EXPECT_GT(taken, 0);
+}
+
+// With checks, each copy made ahead is also read back from the storage before it is taken, and
+// says what that found; without them it says nothing.
+TEST_F(ReadAheadTest, ChecksCopiesAheadFromTheStorage) {
+  struct statfs fs_info {};
+  ASSERT_EQ(::statfs(tmp_.path().c_str(), &fs_info), 0);
+  const bool storage = fs_info.f_type != TMPFS_MAGIC && fs_info.f_type != RAMFS_MAGIC;
+  const std::vector<std::pair<std::string, std::size_t>> sizes = {
+      {"empty", 0}, {"one_byte", 1}, {"one_block", 4096}, {"not_block_aligned", 70001}, {"largest", 256 << 10}};
+  std::vector<std::string> plan;
+  for (const auto& [name, size] : sizes) {
+    WriteFile(src_ / name, PatternBytes(size));
+    plan.push_back(Src(name));
+  }
+  for (const bool check : {true, false}) {
+    SCOPED_TRACE(check ? "checked" : "not checked");
+    ahead_.Plan(plan, dst_.string(), Dst(), check);
+    ASSERT_TRUE(WaitForUnnamedFiles(dst_, static_cast<int>(sizes.size())));
+    for (const auto& [name, size] : sizes) {
+      SCOPED_TRACE(name);
+      std::optional<ReadAhead::Copy> copy = ahead_.Take(Src(name), dst_.string());
+      ASSERT_TRUE(copy);
+      if (check && storage) {
+        EXPECT_EQ(ResidentPages(*copy), 0u) << "the check read the cache, not the storage";
+      }
+      EXPECT_EQ(Content(*copy), PatternBytes(size));
+      EXPECT_EQ(copy->same, check ? std::optional<bool>(true) : std::nullopt);
+    }
+    ahead_.End();
+  }
 }
 
 }  // namespace

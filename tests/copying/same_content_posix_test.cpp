@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -151,6 +152,54 @@ TEST(SameContent, ALinkPutUnderTheNameAfterItsSizeWasReadIsNoCopy) {
   SwappingProbe probe(folder / "src.jpg", folder / "a.jpg");
   SameContentSearch search(U16(folder / "src.jpg"), probe);
   EXPECT_FALSE(search.Matches(U16(folder / "a.jpg"), Links::kRefuse));
+}
+
+// A digest read ahead serves only while the file is the one it was read from.
+struct AheadCase {
+  const char* name;
+  void (*change)(const std::filesystem::path& file);  ///< done after the read ahead had its time
+  std::optional<std::string> now;                   ///< the bytes the answer is to be of
+};
+
+const AheadCase kAheadCases[] = {
+    {"unchanged", [](const std::filesystem::path&) {}, "12345"},
+    {"rewritten_same_size", [](const std::filesystem::path& file) { WriteFile(file, "54321"); }, "54321"},
+    {"replaced_by_another_file",
+     [](const std::filesystem::path& file) {
+       WriteFile(file.string() + ".new", "abcde");
+       std::filesystem::rename(file.string() + ".new", file);
+     },
+     "abcde"},
+    {"replaced_by_a_link",
+     [](const std::filesystem::path& file) {
+       std::filesystem::remove(file);
+       std::filesystem::create_symlink("elsewhere", file);
+     },
+     std::nullopt},
+};
+
+TEST(SameContent, ADigestReadAheadServesOnlyTheFileItWasReadFrom) {
+  for (const AheadCase& c : kAheadCases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::filesystem::path file = folder / "a.jpg";
+    WriteFile(file, "12345");
+    WriteFile(folder / "expected", c.now.value_or(""));
+    PosixContentProbe probe;
+    probe.Expect({{U16(file), Links::kRefuse}});
+    // Either way the answer must be of the file there now; the pause lets the readers go first.
+    ::usleep(20000);
+    c.change(file);
+    const std::optional<std::uint64_t> size = probe.RegularFileSize(U16(file), Links::kRefuse);
+    if (!c.now) {
+      EXPECT_EQ(size, std::nullopt);
+      EXPECT_EQ(probe.HashOf(U16(file), Links::kRefuse, {}), std::nullopt);
+      continue;
+    }
+    EXPECT_EQ(size, c.now->size());
+    PosixContentProbe fresh;
+    EXPECT_EQ(probe.HashOf(U16(file), Links::kRefuse, {}), fresh.HashOf(U16(folder / "expected"), Links::kRefuse, {}));
+  }
 }
 
 TEST(SameContent, APipeUnderTheNameIsNeitherReadNorACopy) {

@@ -164,8 +164,8 @@ case $case_name in
     # The copy of 2.bin is stored wrongly: its check finds it, removes it and stops the run.
     prepare_destination
     driver_options=(--verify)
-    run_driver env "$preload" SORVEL_SHIM_CORRUPT_ON_SYNC=2
-    expect_shim "corrupted before sync #2"
+    run_driver env "$preload" SORVEL_SHIM_CORRUPT_SIZE=3145728
+    expect_shim "corrupted before sync of bytes #3145728"
     expect_error 57
     grep -q "一致しませんでした" "$work/out.txt" || fail "the message does not say the copy differs"
     grep -q "$dst/2\[001\].bin" "$work/out.txt" || fail "the message does not name the copy"
@@ -173,16 +173,34 @@ case $case_name in
     expect_destination 1.bin=1.bin
     ;;
   verify_mismatch_small_files)
-    # Small files are copied ahead on a worker thread; the check of each still comes before the next.
+    # Small files are copied and checked ahead, several at once; the run still takes the failure
+    # path at the one stored wrongly, after the copies before it, and with none after it.
     small_sources
+    head -c 5000 /dev/urandom >"$src/s04.bin"
     prepare_destination
     driver_options=(--verify)
-    run_driver env "$preload" SORVEL_SHIM_CORRUPT_ON_SYNC=5
-    expect_shim "corrupted before sync #5"
+    run_driver env "$preload" SORVEL_SHIM_CORRUPT_SIZE=5000
+    expect_shim "corrupted before sync of bytes #5000"
     expect_error 57
+    grep -q "$dst/s04.bin" "$work/out.txt" || fail "the message does not name the copy"
     [ -e "$dst/s04.bin" ] && fail "the corrupted copy was kept"
     expect_prefix
     [ -e "$dst/s03.bin" ] || fail "the copies checked before the fault are gone"
+    ;;
+  verify_read_back_small_files)
+    # A small copy that cannot be read back from the storage fails the run at that copy, as its
+    # own check finds, whatever was checked ahead.
+    small_sources
+    head -c 5000 /dev/urandom >"$src/s04.bin"
+    prepare_destination
+    driver_options=(--verify)
+    run_driver env "$preload" SORVEL_SHIM_FAIL_READ_BACK_SIZE=5000
+    expect_shim "failed read back of bytes #5000"
+    expect_error 5
+    grep -q "$dst/s04.bin" "$work/out.txt" || fail "the message does not name the copy"
+    expect_prefix
+    [ -e "$dst/s03.bin" ] || fail "the copies checked before the fault are gone"
+    [ -e "$dst/s05.bin" ] && fail "a copy was made after the one that could not be read back"
     ;;
   left_temp_kill|left_temp_term)
     # Where no unnamed temporary file can be made, a run killed in mid-file leaves its named one;

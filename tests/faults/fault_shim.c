@@ -14,9 +14,12 @@
  *                                   signal can reach the process in mid-file
  * SORVEL_SHIM_NO_LINK_BY_FD=1       linkat with AT_EMPTY_PATH fails as on kernels that allow it
  *                                   only to CAP_DAC_READ_SEARCH
- * SORVEL_SHIM_CORRUPT_ON_SYNC=N     the Nth sync_file_range that waits for the writes (fd > 2)
- *                                   first flips the file's first byte, as a device that stores
- *                                   what it was given wrongly
+ * SORVEL_SHIM_CORRUPT_SIZE=BYTES    the first sync_file_range that waits for the writes of a file
+ *                                   of BYTES bytes (fd > 2) first flips its first byte, as a device
+ *                                   that stores what it was given wrongly (copies are checked on
+ *                                   several threads: a size picks the file, a count would not)
+ * SORVEL_SHIM_FAIL_READ_BACK_SIZE=BYTES  every read through an O_DIRECT descriptor of a file of
+ *                                   BYTES bytes fails with EIO, as a device that cannot read it
  * The counters are shared by every thread of the process.
  * Each fault that fires says so on stderr, so that a test knows the path it faulted was taken. */
 #define _GNU_SOURCE
@@ -36,7 +39,8 @@ static int commit_calls;
 static int swap_calls;
 static int link_by_fd_refusals;
 static int truncated;
-static int sync_calls;
+static int corrupted;
+static int read_back_failures;
 
 static void *Next(const char *name) { return dlsym(RTLD_NEXT, name); }
 
@@ -55,6 +59,11 @@ static int EnvNumber(const char *name, int *err) {
     *err = colon ? atoi(colon + 1) : EIO;
   }
   return atoi(value);
+}
+
+static off_t SizeOf(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 ? st.st_size : -1;
 }
 
 /* Small writes are not counted by SORVEL_SHIM_FAIL_WRITE: small files may be copied on another
@@ -115,7 +124,17 @@ ssize_t read(int fd, void *buf, size_t n) {
   return got;
 }
 
+static int ReadBackFails(int fd) {
+  const int size = EnvNumber("SORVEL_SHIM_FAIL_READ_BACK_SIZE", NULL);
+  const int flags = size > 0 && fd > 2 ? fcntl(fd, F_GETFL) : -1;
+  if (flags < 0 || !(flags & O_DIRECT) || SizeOf(fd) != size) return 0;
+  if (__atomic_add_fetch(&read_back_failures, 1, __ATOMIC_SEQ_CST) == 1) Say("failed read back of bytes", size);
+  errno = EIO;
+  return 1;
+}
+
 ssize_t pread(int fd, void *buf, size_t n, off_t off) {
+  if (ReadBackFails(fd)) return -1;
   ssize_t (*real)(int, void *, size_t, off_t) = Next("pread");
   const ssize_t got = real(fd, buf, n, off);
   MaybeTruncate(fd, got);
@@ -123,6 +142,7 @@ ssize_t pread(int fd, void *buf, size_t n, off_t off) {
 }
 
 ssize_t pread64(int fd, void *buf, size_t n, off_t off) {
+  if (ReadBackFails(fd)) return -1;
   ssize_t (*real)(int, void *, size_t, off_t) = Next("pread64");
   const ssize_t got = real(fd, buf, n, off);
   MaybeTruncate(fd, got);
@@ -273,11 +293,11 @@ static void Corrupt(int fd) {
 
 int sync_file_range(int fd, off64_t offset, off64_t n, unsigned int flags) {
   int (*real)(int, off64_t, off64_t, unsigned int) = Next("sync_file_range");
-  const int nth = EnvNumber("SORVEL_SHIM_CORRUPT_ON_SYNC", NULL);
-  if (nth > 0 && fd > 2 && (flags & SYNC_FILE_RANGE_WAIT_AFTER) &&
-      __atomic_add_fetch(&sync_calls, 1, __ATOMIC_SEQ_CST) == nth) {
+  const int size = EnvNumber("SORVEL_SHIM_CORRUPT_SIZE", NULL);
+  if (size > 0 && fd > 2 && (flags & SYNC_FILE_RANGE_WAIT_AFTER) && SizeOf(fd) == size &&
+      !__atomic_exchange_n(&corrupted, 1, __ATOMIC_SEQ_CST)) {
     Corrupt(fd);
-    Say("corrupted before sync", nth);
+    Say("corrupted before sync of bytes", size);
   }
   return real(fd, offset, n, flags);
 }

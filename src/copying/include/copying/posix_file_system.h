@@ -8,6 +8,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "copying/content_hash.h"
@@ -46,6 +47,8 @@ class PosixFileSystem : public FileSystem {
   /// NameRuleOf).
   std::size_t NameLimit(const std::u16string& folder) override;
   std::size_t NameLength(const std::u16string& folder, std::u16string_view name) override;
+  /// During a plan, a folder asked about many times is listed once: a name not in that listing
+  /// is free without a look-up (a name taken since is refused by the commit).
   bool NameTaken(const std::u16string& path) override;
   /// One readdir pass; names that are not UTF-8 keep their bytes as TextOfSystemBytes gives them.
   bool ListNames(const std::u16string& folder, const NameFn& each) override;
@@ -58,6 +61,9 @@ class PosixFileSystem : public FileSystem {
                          const CopyProgressFn& progress) override;
   /// Small files are copied ahead on a worker thread, as unnamed files in the folder.
   void PlanCopies(const std::vector<std::u16string>& sources, const std::u16string& folder) override;
+  /// Small copies made ahead are then also checked ahead, a few at once; their VerifyCopy gives
+  /// what that check found.
+  void PlanChecks(bool checked) override { check_ahead_ = checked; }
   /// Also forgets the commit forms learnt in the run, and a cancel request.
   void EndPlan() override;
   /// One syncfs for each file system that copies were committed into.
@@ -82,6 +88,7 @@ class PosixFileSystem : public FileSystem {
     std::string path;
     Fd fd;
     CopyStamp stamp;
+    std::optional<bool> same;  ///< what its check ahead found, if it was checked ahead
   };
 
   /// A copy made ahead whose name was taken at its commit, kept for the next name.
@@ -100,8 +107,11 @@ class PosixFileSystem : public FileSystem {
   /// The commit form of a destination folder, learnt once per run.
   CommitForm FormFor(int dir, const std::string& folder);
   void Committed(const std::string& folder);
+  /// The commit found `path` taken: a listing of its folder holds it from now on.
+  void NoteTaken(const std::string& path);
   /// Keeps the committed copy open; `content` for file systems whose inode numbers do not last.
-  void Remember(const std::string& path, Fd fd, std::optional<ContentHash> content = std::nullopt);
+  void Remember(const std::string& path, Fd fd, std::optional<ContentHash> content = std::nullopt,
+                std::optional<bool> same = std::nullopt);
 
   std::function<void()> flush_pause_;
   std::optional<mode_t> umask_;  ///< read once: a copy whose bits it keeps needs no mode change
@@ -111,7 +121,15 @@ class PosixFileSystem : public FileSystem {
   std::optional<LastCopy> last_;
   std::map<std::string, CommitForm> forms_;  ///< by destination folder, for the run
   bool keep_folders_ = false;  ///< a run's plan is on: folders opened are kept
+  bool check_ahead_ = false;   ///< the run checks its copies: those made ahead are checked ahead
   std::map<std::string, Fd> folders_;
+  /// A destination folder's names during a plan, once it was asked about often enough.
+  struct Listed {
+    int lookups = 0;
+    bool whole = false;  ///< listed to its end
+    std::unordered_set<std::string> names;
+  };
+  std::map<std::string, Listed> listed_;  ///< by folder without trailing separators, until EndPlan
   /// What names are counted in, by folder, as NameLimit last found it.
   std::map<std::string, NameUnit> name_units_;  ///< by path without trailing separators, until EndPlan
   /// Folders that received copies since the last flush, each with a descriptor of one copy.

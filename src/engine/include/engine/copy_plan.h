@@ -56,6 +56,8 @@ class CopyPlanner {
   /// numbered name, or FileOutcome::kNoFreeNumber or kNameTooLong.
   void Retry(FilePlan& plan, const std::u16string& folder, const std::function<void()>& on_taken = {});
 
+  /// The path the name in `slot` (not empty) would have under its plain name in `folder`.
+  std::u16string PlainTarget(std::size_t slot, const std::u16string& folder);
   /// The source path of a captured name.
   std::u16string SourcePath(const std::u16string& name) const;
   /// The folder of the last source whose examination threw; nothing before any did.
@@ -64,6 +66,8 @@ class CopyPlanner {
  private:
   /// The names of the name in `slot` copied into `folder`, with the source's test alone.
   FilePlan Examine(std::size_t slot, const std::u16string& folder);
+  /// The plan's names alone: no look at the source.
+  FilePlan Name(std::size_t slot, const std::u16string& folder);
   /// Gives `plan` its target: taken from now on, in each form that can read it.
   void HandOut(const FilePlan& plan, const std::u16string& folder);
   bool TakenOnDisk(const std::u16string& folder, const std::u16string& path);

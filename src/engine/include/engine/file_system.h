@@ -73,6 +73,9 @@ class FileSystem {
   /// The sources the run will copy next into `folder`, in order, so that their copies may be
   /// prepared ahead; each copy still happens only through CopyNewFile. Replaces the last plan.
   virtual void PlanCopies(const std::vector<std::u16string>& /*sources*/, const std::u16string& /*folder*/) {}
+  /// Whether each copy of the plans to come is checked (VerifyCopy) just after its commit, so that
+  /// copies prepared ahead may be checked ahead as well; until EndPlan.
+  virtual void PlanChecks(bool /*checked*/) {}
   /// The run needs nothing of its plan any more.
   virtual void EndPlan() {}
   /// Makes the copies committed since the last call durable, with one flush of each file system

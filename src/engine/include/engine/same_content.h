@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace sorvel {
 
@@ -33,6 +34,10 @@ class ContentProbe {
   /// is read. Throws when it cannot be read.
   virtual std::optional<ContentHash> HashOf(const std::u16string& path, Links links,
                                             const std::function<void()>& pause) = 0;
+  /// The files likely to be asked about next, in order, so that their digests may be read ahead;
+  /// what is asked is still answered for the file standing there then. Replaces the last list;
+  /// an empty one ends it.
+  virtual void Expect(const std::vector<std::pair<std::u16string, Links>>& /*paths*/) {}
 };
 
 /// Tells, name by name, whether a file holds the same bytes as one source: sizes first, digests
