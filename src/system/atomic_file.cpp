@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "system/path.h"
 #include "system/posix.h"
+#include "read_to_end.h"
 
 namespace sorvel::platform {
 namespace {
@@ -31,28 +32,13 @@ void WriteAll(int fd, std::string_view bytes, const std::string& what) {
 // Reads to the end; `what` and `path` name the file in a failure.
 std::string ReadAll(int fd, std::size_t size_hint, std::size_t max_bytes, const std::string& what,
                     const std::string& path) {
-  // One byte more than the limit is room enough to see that a file is above it.
-  const std::size_t room = max_bytes < std::numeric_limits<std::size_t>::max() ? max_bytes + 1 : max_bytes;
-  std::string bytes;
-  bytes.resize(std::min(size_hint, max_bytes) + 1);
-  std::size_t used = 0;
-  for (;;) {
-    if (used == bytes.size()) {
-      // A file that grows while it is read is held to the same limit.
-      if (used > max_bytes) throw FileTooLarge(used, what, path);
-      bytes.resize(std::min(bytes.size() * 2, room));
+  return ReadToEnd(size_hint, max_bytes, what, path, [&](char* buffer, std::size_t room) {
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, room);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) ThrowErrno(errno, msg::kCannotReadNamed + what + path);
     }
-    const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowErrno(errno, msg::kCannotReadNamed + what + path);
-    }
-    if (n == 0) break;
-    used += static_cast<std::size_t>(n);
-  }
-  if (used > max_bytes) throw FileTooLarge(used, what, path);
-  bytes.resize(used);
-  return bytes;
+  });
 }
 
 // A save killed before its rename leaves its temporary file behind; the next save into the folder

@@ -9,6 +9,7 @@
 #include "system/files.h"
 #include "system/path.h"
 #include "system/win32.h"
+#include "read_to_end.h"
 
 namespace sorvel::platform {
 namespace {
@@ -41,28 +42,13 @@ void SetSize(HANDLE file, std::uint64_t size, const std::string& what) {
 // Reads to the end; `what` and `path` name the file in a failure.
 std::string ReadAll(HANDLE file, std::size_t size_hint, std::size_t max_bytes, const std::string& what,
                     const std::string& path) {
-  // One byte more than the limit is room enough to see that a file is above it.
-  const std::size_t room = max_bytes < std::numeric_limits<std::size_t>::max() ? max_bytes + 1 : max_bytes;
-  std::string bytes;
-  bytes.resize(std::min(size_hint, max_bytes) + 1);
-  std::size_t used = 0;
-  for (;;) {
-    if (used == bytes.size()) {
-      // A file that grows while it is read is held to the same limit.
-      if (used > max_bytes) throw FileTooLarge(used, what, path);
-      bytes.resize(std::min(bytes.size() * 2, room));
-    }
+  return ReadToEnd(size_hint, max_bytes, what, path, [&](char* buffer, std::size_t room) {
     DWORD n = 0;
-    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - used, kChunk));
-    if (!::ReadFile(file, bytes.data() + used, chunk, &n, nullptr)) {
+    if (!::ReadFile(file, buffer, static_cast<DWORD>(std::min<std::size_t>(room, kChunk)), &n, nullptr)) {
       ThrowWin32(::GetLastError(), msg::kCannotReadNamed + what + path);
     }
-    if (n == 0) break;
-    used += n;
-  }
-  if (used > max_bytes) throw FileTooLarge(used, what, path);
-  bytes.resize(used);
-  return bytes;
+    return static_cast<std::size_t>(n);
+  });
 }
 
 std::uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& info) {

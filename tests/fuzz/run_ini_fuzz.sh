@@ -16,7 +16,7 @@ fi
 
 sources=("$here/ini_fuzz.cpp" "$root/src/settings/ini_file.cpp" "$root/src/system/text_encoding.cpp"
          "$root/src/system/atomic_file.cpp" "$root/src/system/posix.cpp" "$root/src/system/path_posix.cpp"
-         "$root/src/system/files.cpp" "$root/src/system/temp_name.cpp" "$root/src/core/settings.cpp"
+         "$root/src/system/files.cpp" "$root/src/system/temp_name.cpp" "$root/src/system/read_to_end.cpp" "$root/src/core/settings.cpp"
          "$root/src/core/program_state.cpp" "$root/src/core/utf.cpp" "$root/src/core/failure.cpp")
 includes=()
 for library in core system settings; do includes+=(-I"$root/src/$library/include"); done
