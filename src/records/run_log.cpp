@@ -59,11 +59,26 @@ std::u16string RunLogWriter::Absolute(const std::u16string& path) const {
   return path.empty() || files_.IsAbsolute(path) || cwd_.empty() ? path : JoinPath(cwd_, path);
 }
 
-RunLogWriter::~RunLogWriter() = default;
+RunLogWriter::~RunLogWriter() {
+  // A run that never told its end still leaves the lines it did tell.
+  if (pending_.empty()) return;
+  try {
+    Flush();
+  } catch (...) {
+  }
+}
 
 void RunLogWriter::WriteLine(const std::string& line) {
-  // One write per line: a crash leaves whole lines, and at most a cut last one.
-  log_->Append(line);
+  pending_ += line;
+  Flush();
+}
+
+void RunLogWriter::Flush() {
+  if (pending_.empty()) return;
+  // Whole lines in one write: a crash leaves whole lines, and at most a cut last one.
+  std::string lines;
+  lines.swap(pending_);
+  log_->Append(lines);
 }
 
 void RunLogWriter::FolderCreated(const std::u16string& path) {
@@ -84,7 +99,9 @@ void RunLogWriter::FileDone(const FileResult& file) {
     run_log::PutStamp(line, *file.stamp);
   }
   if (!file.error.empty()) line["error"] = ToUtf8(file.error);
-  WriteLine(run_log::Dump(line));
+  // A write a file costs small copies a tenth of their time: gathered, the lines wait for a few more.
+  pending_ += run_log::Dump(line);
+  if (!gathering_ || pending_.size() >= kBatchBytes) Flush();
 }
 
 void RunLogWriter::End(const CopyRunResult& result) {

@@ -20,6 +20,14 @@ void RunRecorder::RunEnds(const CopyRunResult& result) {
   Write([&](RunLogWriter& log) { log.End(result); });
 }
 
+void RunRecorder::Gather() {
+  if (writer_) writer_->Gather();
+}
+
+void RunRecorder::Flush() {
+  Write([](RunLogWriter& log) { log.Flush(); });
+}
+
 std::string RunRecorder::path() const { return writer_ ? writer_->path() : std::string(); }
 
 void RunRecorder::Write(const std::function<void(RunLogWriter&)>& write) {

@@ -604,7 +604,11 @@ void CopyRunPart::StartClick() {
     // before are written beside the run.
     std::optional<LogBeside> beside;
     RunEvents* log = recorder.get();
-    if (!recorder->path().empty()) log = &beside.emplace(*recorder);
+    // Each batch the thread takes is written in one go, not a line at a time.
+    if (!recorder->path().empty()) {
+      recorder->Gather();
+      log = &beside.emplace(*recorder, [&written = *recorder] { written.Flush(); });
+    }
     RunEventsFanOut events{host_.get(), log};
     host_->BeginRun();
     last_result_ = CopyRun(request, state_.va_int_Stop, events, *host_, fs_);

@@ -12,7 +12,8 @@ constexpr auto kLookEvery = std::chrono::milliseconds(4);
 
 }  // namespace
 
-LogBeside::LogBeside(RunEvents& log) : log_(log), thread_([this] { Work(); }) {}
+LogBeside::LogBeside(RunEvents& log, std::function<void()> written)
+    : log_(log), written_batch_(std::move(written)), thread_([this] { Work(); }) {}
 
 LogBeside::~LogBeside() {
   {
@@ -69,6 +70,7 @@ void LogBeside::Work() {
         log_.FolderCreated(std::get<std::u16string>(line));
       }
     }
+    if (written_batch_) written_batch_();
     lock.lock();
     writing_ = false;
     if (lines_.empty()) written_.notify_all();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -198,6 +199,49 @@ TEST_F(RunLogTest, LogCutByACrashStillServesTheFilesBeforeIt) {
   const platform::UndoResult done = platform::Undo(run, platform::PlanUndo(run));
   EXPECT_EQ(done.removed.size(), 2u);
   EXPECT_EQ(NamesIn(out_), Names{"p_c.txt"}) << "a copy the log does not name is never touched";
+}
+
+TEST_F(RunLogTest, GatheredLinesAreWrittenWholeAndAllBeforeTheEnd) {
+  fs::create_directory(out_);
+  Capture({"a.txt"});
+  platform::RunLogWriter log(logs_.string(), 10, request_, {});
+  log.Gather();
+  const auto lines_written = [&] {
+    const std::string bytes = ReadFile(log.path());
+    EXPECT_TRUE(bytes.ends_with('\n')) << "only whole lines reach the file";
+    return std::count(bytes.begin(), bytes.end(), '\n');
+  };
+  FileResult file;
+  file.source = U16(src_ / "a.txt");
+  file.outcome = FileOutcome::kCopied;
+  std::size_t told = 0;
+  const auto tell = [&](std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i, ++told) {
+      file.slot = told + 1;
+      file.target = U16(out_ / ("p_" + std::to_string(told) + ".txt"));
+      log.FileDone(file);
+    }
+  };
+  tell(3);
+  EXPECT_EQ(lines_written(), 1) << "the files' lines wait for the flush";
+  log.Flush();
+  EXPECT_EQ(lines_written(), 4);
+  // More than a batch of lines: some are written without a flush, never a part of one.
+  tell(platform::RunLogWriter::kBatchBytes / 100);
+  EXPECT_GT(lines_written(), 4);
+  log.FolderCreated(U16(out_));
+  CopyRunResult result;
+  result.end = RunEnd::kCompleted;
+  log.End(result);
+
+  const LoggedRun run = ReadRunLog(log.path());
+  EXPECT_FALSE(run.cut);
+  EXPECT_EQ(run.end, RunEnd::kCompleted);
+  ASSERT_EQ(run.files.size(), told);
+  for (std::size_t i = 0; i < told; ++i) {
+    EXPECT_EQ(run.files[i].slot, i + 1) << "in the order they were told";
+  }
+  EXPECT_EQ(run.created_folders.size(), 1u);
 }
 
 }  // namespace

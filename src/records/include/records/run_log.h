@@ -39,8 +39,10 @@ unsigned long long LogSerial(std::string_view log_name);
 ///   {"type":"undo","time":…,"removed":…,"kept":…}  appended by each undo of the run
 /// Paths are absolute and UTF-8; a path whose bytes on disk are not UTF-8 also has them in hex
 /// under its key followed by "_bytes" ("target_bytes"). Each line is written whole as soon as
-/// its step is done, so a crash leaves every line before. The writer holds the log locked
-/// (flock) while its run goes on.
+/// its step is done, so a crash leaves every line before; once Gather is called, the lines of
+/// files wait to be written several at once (Flush, or kBatchBytes of them), and a crash leaves
+/// whole lines, all but the last few files' at most. Every line is written before the end line.
+/// The writer holds the log locked (flock) while its run goes on.
 class RunLogWriter {
  public:
   /// Starts the log of a run in `folder` (made when missing), first removing the oldest logs so
@@ -57,7 +59,14 @@ class RunLogWriter {
   void FolderCreated(const std::u16string& path);
   void FileDone(const FileResult& file);
   void End(const CopyRunResult& result);
+  /// From now on the lines of files wait for Flush, or for kBatchBytes of them.
+  void Gather() { gathering_ = true; }
+  /// Writes the lines of files that wait, whole, in one write.
+  void Flush();
   const std::string& path() const { return path_; }
+
+  /// The most bytes of files' lines that wait to be written together.
+  static constexpr std::size_t kBatchBytes = 16 * 1024;
 
  private:
   void WriteLine(const std::string& line);
@@ -68,6 +77,8 @@ class RunLogWriter {
   std::string path_;
   std::u16string cwd_;            ///< relative paths of the request are logged from here
   std::unique_ptr<LogFile> log_;  ///< open for appending, and locked while the run goes on
+  std::string pending_;           ///< whole lines of files not written yet
+  bool gathering_ = false;
 };
 
 /// The naming settings a run's log records beside its request: separator, head and foot texts,

@@ -19,6 +19,10 @@ class RunRecorder : public RunEvents {
   void FolderCreated(const std::u16string& path) override;
   void FileDone(const FileResult& file) override;
   void RunEnds(const CopyRunResult& result) override;
+  /// The files' lines wait to be written together (RunLogWriter::Gather), until Flush.
+  void Gather();
+  /// Writes the files' lines that wait to be written together (RunLogWriter::Flush).
+  void Flush();
 
   /// The log's path; empty without a log, or once a write failed.
   std::string path() const;

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,7 +20,8 @@ namespace sorvel::ui {
 /// caller's thread. Failures are the log's own business (it reports them through its own callback).
 class LogBeside : public RunEvents {
  public:
-  explicit LogBeside(RunEvents& log);
+  /// `written`, when given, runs on the thread after each batch of lines handed to the log.
+  explicit LogBeside(RunEvents& log, std::function<void()> written = {});
   ~LogBeside() override;
   LogBeside(const LogBeside&) = delete;
   LogBeside& operator=(const LogBeside&) = delete;
@@ -41,6 +43,7 @@ class LogBeside : public RunEvents {
   void Work();
 
   RunEvents& log_;
+  std::function<void()> written_batch_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable written_;
