@@ -138,8 +138,6 @@ int Copy(const CliOptions& options, const ProgramState& saved, const RunRequest&
     try {
       log = std::make_unique<platform::RunLogWriter>(platform::RunLogFolder(), saved.run_record.log_runs, request,
                                                      LoggedSettings(made.naming));
-      // The files' lines go out several to a write; the end line writes those left first.
-      log->Gather();
     } catch (const std::exception& error) {
       output.Error(u"実行を記録できません (コピーは続けます): " + FromUtf8(error.what()));
     }
