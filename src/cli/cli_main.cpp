@@ -13,7 +13,7 @@
 #include "cli/cli_request.h"
 #include "cli/cli_run_host.h"
 #include "cli/cli_runs.h"
-#include "copying/posix_file_system.h"
+#include "copying/system_file_system.h"
 #include "core/failure.h"
 #include "core/program_state.h"
 #include "core/utf.h"
@@ -101,10 +101,10 @@ class ProgressLine {
 };
 
 int DryRun(const CopyRequest& request, Output& output) {
-  platform::PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> fs = platform::MakeSystemFileSystem();
   std::vector<FilePlan> plans;
   try {
-    plans = PlanCopyRun(request, fs);
+    plans = PlanCopyRun(request, *fs);
   } catch (...) {
     const FailureInfo failure = DescribeCurrentException(u"sorvel-copy", errno);
     output.Error(u"名前を決められません: " + failure.description);
@@ -180,11 +180,11 @@ int Copy(const CliOptions& options, const ProgramState& saved, const RunRequest&
     progress.Bytes(done, total);
   };
 
-  platform::PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> fs = platform::MakeSystemFileSystem();
   std::int16_t stop = kFalse;
-  CliRunHost host(options.create, signals, stop, fs, std::move(events));
+  CliRunHost host(options.create, signals, stop, *fs, std::move(events));
   stopping = &host;
-  CopyRunResult result = CopyRun(request, stop, host, host, fs);
+  CopyRunResult result = CopyRun(request, stop, host, host, *fs);
   if (host.stopped() && result.end == RunEnd::kFailed) {
     result.end = RunEnd::kStopped;
     result.failure.reset();

@@ -26,6 +26,15 @@ std::u16string Cause(const std::system_error& error) { return FromUtf8(error.cod
 
 }  // namespace
 
+std::filesystem::path FsPath(const std::string& bytes) {
+  return std::filesystem::path(std::u8string(bytes.begin(), bytes.end()));
+}
+
+std::string BytesOf(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 std::string SettingsFileFor(const CliOptions& options) {
   if (options.settings_file) return *options.settings_file;
   // The window's own settings: named after it, whatever this program is called.
@@ -35,7 +44,7 @@ std::string SettingsFileFor(const CliOptions& options) {
 ProgramState LoadSavedState(const std::string& path, bool must_exist) {
   ProgramState state;
   std::error_code missing;
-  if (!std::filesystem::exists(path, missing)) {
+  if (!std::filesystem::exists(FsPath(path), missing)) {
     if (must_exist) throw UsageError(u"設定ファイルが見つかりません: " + Shown(path));
   } else {
     try {
@@ -49,7 +58,7 @@ ProgramState LoadSavedState(const std::string& path, bool must_exist) {
 }
 
 FileChgTable ReadTableFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(FsPath(path), std::ios::binary);
   if (!in) throw UsageError(u"置換表のファイルを読めません: " + Shown(path));
   FileChgTable table;
   int pair = 0;
@@ -74,9 +83,9 @@ FileChgTable ReadTableFile(const std::string& path) {
 
 std::u16string AbsolutePath(const std::string& path) {
   std::error_code error;
-  std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  if (error) absolute = path;
-  std::string text = absolute.lexically_normal().string();
+  std::filesystem::path absolute = std::filesystem::absolute(FsPath(path), error);
+  if (error) absolute = FsPath(path);
+  std::string text = BytesOf(absolute.lexically_normal());
   return platform::TextOfSystemBytes(platform::WithoutTrailingSeparators(text));
 }
 
@@ -86,7 +95,7 @@ CapturedFiles CaptureSources(const std::vector<std::string>& sources, bool sub_f
   for (const std::string& source : sources) {
     const std::u16string path = AbsolutePath(source);
     std::error_code unreadable;
-    const std::filesystem::file_status status = std::filesystem::status(platform::SystemBytes(path), unreadable);
+    const std::filesystem::file_status status = std::filesystem::status(FsPath(platform::SystemBytes(path)), unreadable);
     if (!std::filesystem::exists(status)) throw UsageError(u"コピー元が見つかりません: " + Shown(source));
     const bool folder = std::filesystem::is_directory(status);
     const std::u16string folder_path = folder ? path : platform::ParentFolder(path);

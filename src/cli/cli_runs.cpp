@@ -1,7 +1,6 @@
 #include "cli/cli_runs.h"
 
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,6 +8,8 @@
 #include <vector>
 
 #include "cli/cli_main.h"
+#include "cli/cli_request.h"
+#include "cli/local_time.h"
 #include "core/utf.h"
 #include "records/logged_time.h"
 #include "records/run_log.h"
@@ -35,15 +36,14 @@ unsigned long long RunId(const platform::LoggedRun& run, std::size_t index) {
 std::u16string LocalTime(const std::u16string& logged) {
   const std::optional<std::int64_t> moment = platform::ParseLoggedTime(logged);
   if (!moment) return logged;
-  const auto seconds = static_cast<std::time_t>(*moment);
-  std::tm local{};
-  if (::localtime_r(&seconds, &local) == nullptr) return logged;
-  return platform::LocalTimeText(*moment, local.tm_gmtoff);
+  const std::optional<long> offset = UtcOffsetAt(*moment);
+  if (!offset) return logged;
+  return platform::LocalTimeText(*moment, *offset);
 }
 
 bool LogFolderExists(const std::string& folder) {
   std::error_code error;
-  return std::filesystem::exists(folder, error);
+  return std::filesystem::exists(FsPath(folder), error);
 }
 
 bool Undoable(const platform::LoggedRun& run) { return run.copies > 0 && run.undos == 0 && !run.in_use; }

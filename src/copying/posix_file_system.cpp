@@ -19,6 +19,7 @@
 #include "copying/content_hash.h"
 #include "copying/copy_stamp.h"
 #include "copying/file_data.h"
+#include "copying/system_file_system.h"
 #include "core/utf.h"
 #include "system/path.h"
 #include "system/posix.h"
@@ -554,5 +555,11 @@ bool PosixFileSystem::VerifyCopy(const std::u16string& source, const std::u16str
   if (!same) remove_copy();
   return same;
 }
+
+}  // namespace sorvel::platform
+
+namespace sorvel::platform {
+
+std::unique_ptr<FileSystem> MakeSystemFileSystem() { return std::make_unique<PosixFileSystem>(); }
 
 }  // namespace sorvel::platform

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "copying/content_hash.h"
+#include "copying/copy_stamp.h"
 #include "records/record_files.h"
 #include "system/path.h"
 #include "system/posix.h"
@@ -194,6 +195,8 @@ class PosixRecordFiles : public RecordFiles {
     cwd.resize(cwd.find('\0'));
     return TextOfSystemBytes(cwd);
   }
+
+  bool IsAbsolute(const std::u16string& path) override { return !path.empty() && path.front() == u'/'; }
 
   std::optional<FolderId> FolderIdOf(const std::u16string& path) override {
     const std::optional<std::string> native = SystemPath(path);

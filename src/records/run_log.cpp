@@ -56,7 +56,7 @@ RunLogWriter::RunLogWriter(RecordFiles& files, const std::string& folder, std::s
 }
 
 std::u16string RunLogWriter::Absolute(const std::u16string& path) const {
-  return path.empty() || path.front() == u'/' || cwd_.empty() ? path : JoinPath(cwd_, path);
+  return path.empty() || files_.IsAbsolute(path) || cwd_.empty() ? path : JoinPath(cwd_, path);
 }
 
 RunLogWriter::~RunLogWriter() = default;

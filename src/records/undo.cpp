@@ -37,12 +37,10 @@ class RunFolders {
 
   /// Where `target` lies, when it names a file directly inside one of the run's folders.
   std::optional<Place> Resolve(const std::u16string& target) const {
-    const std::size_t cut = target.rfind(u'/');
-    if (cut == std::u16string::npos) return std::nullopt;
-    const std::u16string leaf = target.substr(cut + 1);
+    const std::u16string leaf = LastComponent(target);
     if (leaf.empty() || leaf == u"." || leaf == u"..") return std::nullopt;
     for (const auto& [path, folder] : folders_) {
-      // Joined as the run joins it: a folder ending in "/" takes no second one.
+      // Joined as the run joins it: a folder ending in the separator takes no second one.
       if (JoinPath(path, leaf) != target || folder.swapped) continue;
       return Place{folder.open.get(), leaf};
     }
@@ -56,7 +54,7 @@ class RunFolders {
   };
 
   void Add(const std::u16string& path, const std::optional<FolderId>& logged) {
-    if (path.empty() || path.front() != u'/' || folders_.contains(path)) return;
+    if (!files_.IsAbsolute(path) || folders_.contains(path)) return;
     Folder folder;
     bool missing = false;
     folder.open = files_.OpenFolder(path, missing);
@@ -102,14 +100,13 @@ void RemoveCreatedFolder(RecordFiles& files, const LoggedRun& run, const std::u1
   for (const LoggedFolder& logged : run.created_folders) {
     if (logged.path == folder) expected = logged.id;
   }
-  std::u16string trimmed = folder;
-  while (trimmed.size() > 1 && trimmed.back() == u'/') trimmed.pop_back();
-  const std::size_t cut = trimmed.rfind(u'/');
-  if (cut == std::u16string::npos || cut + 1 == trimmed.size()) return;
+  const std::u16string trimmed = WithoutTrailingSeparators(folder);
+  const std::u16string name = LastComponent(trimmed);
+  if (!files.IsAbsolute(trimmed) || name.empty()) return;
   bool missing = false;
-  const std::unique_ptr<RunFolder> parent = files.OpenFolder(cut == 0 ? u"/" : trimmed.substr(0, cut), missing);
+  const std::unique_ptr<RunFolder> parent = files.OpenFolder(ParentFolder(trimmed), missing);
   if (!parent) return;
-  switch (parent->RemoveEmptyFolder(trimmed.substr(cut + 1), expected)) {
+  switch (parent->RemoveEmptyFolder(name, expected)) {
     case RunFolder::FolderRemoval::kRemoved: result.folders_removed.push_back(folder); break;
     case RunFolder::FolderRemoval::kNotEmpty:
     case RunFolder::FolderRemoval::kNotTheSame: result.folders_kept.push_back(folder); break;

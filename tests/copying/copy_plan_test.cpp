@@ -1,20 +1,21 @@
 #include "engine/copy_plan.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "copying/posix_file_system.h"
+#include "copying/system_file_system.h"
 #include "core/program_state.h"
 #include "core/utf.h"
 #include "engine/text.h"
+#include "support/hide_file.h"
 #include "support/quiet_copy_host.h"
 #include "support/temp_folder.h"
+#include "system/path.h"
 
 namespace sorvel {
 namespace {
@@ -35,6 +36,19 @@ class QuietHost : public support::QuietCopyHost {
   std::vector<FailureInfo> errors;
 };
 
+// False where the system drops a dot at a name's end ("a." is "a" on Windows): rows with such a
+// name are not this system's.
+bool KeepsTrailingDots(const fs::path& folder) {
+  WriteFile(folder / "dot.", "");
+  const bool kept = NamesIn(folder) == Names{"dot."};
+  fs::remove(folder / (kept ? "dot." : "dot"));
+  return kept;
+}
+
+bool EndsInADot(const Names& names) {
+  return std::ranges::any_of(names, [](const std::string& name) { return name.ends_with('.'); });
+}
+
 // Writes "existing" files named body, then body[first] to body[last] before ".txt".
 void MakeTaken(const fs::path& folder, const std::string& body, int first, int last) {
   if (first == 1) WriteFile(folder / (body + ".txt"), "existing");
@@ -54,10 +68,11 @@ class CopyPlanTest : public ::testing::Test {
     request_.destination = U16(out_);
     request_.add_dir_str = u"p_";
     request_.files = {u""};
+    request_.delimiter = platform::PathSeparator();
   }
 
   // Makes each source (".name" hidden, "dir:" a folder, "gone:" nothing, "name=bytes" with those
-  // bytes) and captures it.
+  // bytes; "/" between a folder and a name) and captures it.
   void Capture(const Names& sources) {
     for (const auto& source : sources) {
       const std::size_t eq = source.find('=');
@@ -67,24 +82,30 @@ class CopyPlanTest : public ::testing::Test {
       } else if (!name.starts_with("gone:")) {
         fs::create_directories((src_ / name).parent_path());
         WriteFile(src_ / name, eq == std::string::npos ? "content of " + name : source.substr(eq + 1));
+        if (name.starts_with('.')) testing::HideFile(src_ / name);
       }
-      request_.files.push_back(FromUtf8(name.substr(name.find(':') + 1)));
+      std::u16string captured = FromUtf8(name.substr(name.find(':') + 1));
+      for (std::size_t at = captured.find(u'/'); at != std::u16string::npos; at = captured.find(u'/', at)) {
+        captured.replace(at, 1, request_.delimiter);
+        at += request_.delimiter.size();
+      }
+      request_.files.push_back(captured);
     }
   }
 
   // Plans the request whole and a part at a time, runs it with a host that answers Yes, and
   // checks that the run did what the plan said; gives the plans.
   std::vector<FilePlan> ExpectRunAsPlanned() {
-    const std::vector<FilePlan> plans = PlanCopyRun(request_, fs_);
+    const std::vector<FilePlan> plans = PlanCopyRun(request_, *fs_);
     // A preview plans a part at a time; the parts add up to the same plans.
-    CopyRunPlan in_parts(request_, fs_);
+    CopyRunPlan in_parts(request_, *fs_);
     std::vector<FilePlan> parts;
     while (in_parts.PlanNext(2, parts)) {
     }
     EXPECT_EQ(parts, plans);
     QuietHost host;
     std::int16_t stop = kFalse;
-    const CopyRunResult result = CopyRun(request_, stop, host, host, fs_);
+    const CopyRunResult result = CopyRun(request_, stop, host, host, *fs_);
 
     EXPECT_TRUE(host.errors.empty());
     EXPECT_EQ(result.end, RunEnd::kCompleted);
@@ -106,7 +127,7 @@ class CopyPlanTest : public ::testing::Test {
   fs::path src_ = tmp_ / "src";
   fs::path out_ = tmp_ / "out";
   CopyRequest request_;
-  platform::PosixFileSystem fs_;
+  std::unique_ptr<FileSystem> fs_ = platform::MakeSystemFileSystem();
 };
 
 struct Expected {
@@ -117,9 +138,9 @@ struct Expected {
 };
 
 TEST_F(CopyPlanTest, EveryStateOfAPlan) {
-  const long limit = ::pathconf("/tmp", _PC_NAME_MAX);
-  const std::string too_long(static_cast<std::size_t>(limit) - 5, 'l');  // with "p_" and ".txt": one byte over
-  const std::string at_limit(static_cast<std::size_t>(limit) - 6 - 5, 'n');  // numbered: at the limit
+  const std::size_t limit = fs_->NameLimit(U16(tmp_.path()));
+  const std::string too_long(limit - 5, 'l');  // with "p_" and ".txt": one byte over
+  const std::string at_limit(limit - 6 - 5, 'n');  // numbered: at the limit
   const struct {
     const char* name;
     Names sources;
@@ -166,8 +187,10 @@ TEST_F(CopyPlanTest, EveryStateOfAPlan) {
         {FileOutcome::kNumbered, "_x[001].jpg", 1, true}},
        u"", true, true},
   };
+  const bool trailing_dots = KeepsTrailingDots(out_);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!trailing_dots && EndsInADot(c.sources)) continue;
     fs::remove_all(src_);
     fs::remove_all(out_);
     fs::create_directory(src_);
@@ -180,7 +203,7 @@ TEST_F(CopyPlanTest, EveryStateOfAPlan) {
     if (c.by_folder) {
       AddDirInputs naming;
       // Every component left out, the folder below the source's included: each string is the foot.
-      naming.head_count = DecimalText(static_cast<long long>(SplitStr(U16(src_), u"/")->size() + 1));
+      naming.head_count = DecimalText(static_cast<long long>(SplitStr(U16(src_), request_.delimiter)->size() + 1));
       naming.foot_count = u"0";
       naming.max_length = u"200";
       naming.add_foot = u"_";
@@ -188,7 +211,7 @@ TEST_F(CopyPlanTest, EveryStateOfAPlan) {
     }
     Capture(c.sources);
 
-    const std::vector<FilePlan> plans = PlanCopyRun(request_, fs_);
+    const std::vector<FilePlan> plans = PlanCopyRun(request_, *fs_);
 
     ASSERT_EQ(plans.size(), c.expected.size());
     for (std::size_t i = 0; i < plans.size(); ++i) {
@@ -212,6 +235,7 @@ TEST_F(CopyPlanTest, RunDoesWhatThePlanSaid) {
     const char* name;
     bool into_source;  ///< the destination is the source folder, with no added string
   } cases[] = {{"into_another_folder", false}, {"into_the_source_folder", true}};
+  const bool trailing_dots = KeepsTrailingDots(out_);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(src_);
@@ -226,7 +250,8 @@ TEST_F(CopyPlanTest, RunDoesWhatThePlanSaid) {
     MakeTaken(dest, prefix + "full", 1, 999);
     MakeTaken(dest, prefix + "some", 1, 70);
     WriteFile(dest / (prefix + "taken.txt"), "existing");
-    Capture({"new.txt", "taken.txt", "some.txt", "full.txt", ".hidden", "dir:sub", "a", "a.", "b.txt"});
+    Capture({"new.txt", "taken.txt", "some.txt", "full.txt", ".hidden", "dir:sub", "a", "b.txt"});
+    if (trailing_dots) Capture({"a."});
     if (c.into_source) {
       // Names the run itself makes in the source folder, captured as well.
       request_.files.push_back(u"b[001].txt");
@@ -235,7 +260,7 @@ TEST_F(CopyPlanTest, RunDoesWhatThePlanSaid) {
 
     const std::vector<FilePlan> plans = ExpectRunAsPlanned();
     const auto count = [&](FileOutcome state) { return std::ranges::count(plans, state, &FilePlan::state); };
-    EXPECT_GE(count(FileOutcome::kNumbered), 3) << "taken.txt, some.txt and a. are numbered";
+    EXPECT_GE(count(FileOutcome::kNumbered), trailing_dots ? 3 : 2) << "taken.txt, some.txt and a. are numbered";
     EXPECT_EQ(count(FileOutcome::kNoFreeNumber), 1);
   }
 }

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <vector>
 
-#include "copying/posix_file_system.h"
+#include "copying/system_file_system.h"
 #include "core/program_state.h"
 #include "core/utf.h"
 #include "engine/copy_run.h"
@@ -27,9 +28,36 @@ void HeadlessCopyHost::RunEnds(const CopyRunResult& result) {
 
 namespace {
 
-class UnflushedFileSystem : public platform::PosixFileSystem {
+// The system's file operations, all but the flush at the end of the run.
+class UnflushedFileSystem : public FileSystem {
  public:
+  explicit UnflushedFileSystem(FileSystem& real) : real_(real) {}
+  bool FolderExists(const std::u16string& path) override { return real_.FolderExists(path); }
+  SourceKind ExamineSource(const std::u16string& path) override { return real_.ExamineSource(path); }
+  std::size_t NameLimit(const std::u16string& folder) override { return real_.NameLimit(folder); }
+  std::size_t NameLength(const std::u16string& folder, std::u16string_view name) override {
+    return real_.NameLength(folder, name);
+  }
+  bool NameTaken(const std::u16string& path) override { return real_.NameTaken(path); }
+  bool ListNames(const std::u16string& folder, const NameFn& each) override { return real_.ListNames(folder, each); }
+  void CreateFolder(const std::u16string& path) override { real_.CreateFolder(path); }
+  CopyResult CopyNewFile(const std::u16string& from, const std::u16string& to, const CopyProgressFn& progress) override {
+    return real_.CopyNewFile(from, to, progress);
+  }
+  std::optional<CopyStamp> CommittedStamp(const std::u16string& copy) override { return real_.CommittedStamp(copy); }
+  void PlanCopies(const std::vector<std::u16string>& sources, const std::u16string& folder) override {
+    real_.PlanCopies(sources, folder);
+  }
+  void EndPlan() override { real_.EndPlan(); }
   void Flush() override {}
+  void Cancel() override { real_.Cancel(); }
+  bool VerifyCopy(const std::u16string& source, const std::u16string& copy, const CopyProgressFn& progress) override {
+    return real_.VerifyCopy(source, copy, progress);
+  }
+  ContentProbe& Contents() override { return real_.Contents(); }
+
+ private:
+  FileSystem& real_;
 };
 
 }  // namespace
@@ -55,7 +83,9 @@ bool CopyFolderHeadless(const std::string& source, const std::string& destinatio
                         const HeadlessOptions& options) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(source)) {
-    names.push_back(entry.path().filename().string());
+    // The name's own bytes on POSIX, its UTF-8 on Windows: the system's bytes both ways.
+    const std::u8string name = entry.path().filename().u8string();
+    names.emplace_back(name.begin(), name.end());
   }
   std::sort(names.begin(), names.end());
 
@@ -68,10 +98,10 @@ bool CopyFolderHeadless(const std::string& source, const std::string& destinatio
   request.skip_same = options.skip_same;
 
   HeadlessCopyHost host(out);
-  platform::PosixFileSystem flushed;
-  UnflushedFileSystem unflushed;
+  const std::unique_ptr<FileSystem> real = platform::MakeSystemFileSystem();
+  UnflushedFileSystem unflushed(*real);
   std::int16_t stop = kFalse;
-  CopyRun(request, stop, host, host, options.flush ? flushed : static_cast<platform::PosixFileSystem&>(unflushed));
+  CopyRun(request, stop, host, host, options.flush ? *real : static_cast<FileSystem&>(unflushed));
   out.flush();
   return !host.failed();
 }

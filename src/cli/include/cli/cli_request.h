@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,11 @@
 #include "engine/copy_run.h"
 
 namespace sorvel::cli {
+
+/// The system's bytes of a path as the standard library takes them: as they are on POSIX, read as
+/// UTF-8 on Windows (a plain string would be read there in the ANSI code page); and back.
+std::filesystem::path FsPath(const std::string& bytes);
+std::string BytesOf(const std::filesystem::path& path);
 
 /// The settings file the window reads: beside the program's folder, else the user's
 /// configuration folder; `--settings` names another.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "copying/copy_stamp.h"
+#include "copying/folder_id.h"
 #include "engine/same_content.h"
 
 namespace sorvel::platform {
@@ -70,6 +70,8 @@ class RecordFiles {
   virtual std::unique_ptr<LogFile> OpenOwn(const std::string& path, bool for_append) = 0;
   /// The folder relative paths are taken from; empty when it cannot be read.
   virtual std::u16string WorkingFolder() = 0;
+  /// True for a path that names its place without the working folder ("/a"; "C:\a", "\\server\share").
+  virtual bool IsAbsolute(const std::u16string& path) = 0;
   virtual std::optional<FolderId> FolderIdOf(const std::u16string& path) = 0;
   /// The folder at `path`; nothing when nothing stands there (`missing` is then set) or when
   /// what stands there cannot be opened as a folder.

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "copying/copy_stamp.h"
+#include "copying/folder_id.h"
 #include "engine/copy_run.h"
 #include "records/record_files.h"
 
