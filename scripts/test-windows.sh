@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds for Windows with mingw-w64, warnings as errors, and runs the tests under wine.
-# Windows has so far the headless libraries (see the top CMakeLists.txt).
+# Qt for Windows is built once by scripts/build-qt-windows.sh, which prints where it lies.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(cmake ninja-build googletest g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
@@ -15,8 +15,10 @@ if ! locale -a 2>/dev/null | grep -qx 'ja_JP.utf8'; then
 fi
 
 build=build-windows
+qt_prefix=$(bash scripts/build-qt-windows.sh)
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVEL_WERROR=ON -DSORVEL_BUILD_BENCH=OFF
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVEL_WERROR=ON -DSORVEL_BUILD_BENCH=OFF \
+      -DCMAKE_PREFIX_PATH="$qt_prefix"
 cmake --build "$build"
 
 # A prefix of the build's own; its server is started first, or wine's helpers hold ctest's

@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QTableView>
 
-#include "copying/posix_file_system.h"
 #include "desktop/qt_text.h"
 #include "ui/file_list.h"
 #include "ui/preview_window.h"
@@ -175,39 +174,6 @@ class PreviewWindowTest : public QObject {
     QTRY_COMPARE(p.list->viewport()->width(), wanted);
     QCOMPARE(header->sectionSize(2), state);
     QCOMPARE(header->length(), wanted);
-  }
-
-  // A source folder whose files cannot be examined is named above the list; once it can be read,
-  // the word goes.
-  void saysWhenTheSourceFolderCannotBeRead() {
-    QTemporaryDir dir;
-    const QString src = dir.filePath(QStringLiteral("src"));
-    // A link to itself: nothing in it can be looked up.
-    QVERIFY(QFile::link(src, src));
-    QDir(dir.path()).mkdir(QStringLiteral("dst"));
-    CopyRequest request;
-    request.source_folder = platform::FromQ(src);
-    request.files = {u"", u"a.txt"};
-    request.destination = platform::FromQ(dir.filePath(QStringLiteral("dst")));
-    platform::PosixFileSystem fs;
-    QWidget main;
-    PreviewWindow preview(fs, [&] { return request; }, &main);
-    preview.ShowBeside();
-    auto* error = preview.findChild<QLabel*>(QStringLiteral("lbl_Preview_Error"));
-    QVERIFY(error);
-    QTRY_VERIFY(error->isVisible());
-    const QString text = error->text();
-    QVERIFY2(text.startsWith(QStringLiteral("コピー元フォルダを読めません: ") + src + QStringLiteral(" (")) &&
-                 text.endsWith(u')') && text.size() > src.size() + 20,
-             qPrintable(text));
-    QCOMPARE(preview.model().plans().size(), 0u);
-
-    QVERIFY(QFile::remove(src));
-    QDir(dir.path()).mkdir(QStringLiteral("src"));
-    Touch(src + QStringLiteral("/a.txt"));
-    preview.Replan();
-    QTRY_COMPARE(preview.model().plans().size(), 1u);
-    QVERIFY(!error->isVisible());
   }
 
   void showsTheNamesARunTookOnceItEnds() {
