@@ -138,8 +138,8 @@ shot copied
 mapfile -t copies < <(cd "$dest" && ls -1)
 [ "${#copies[@]}" -eq 3 ] || fail "expected 3 copies, found ${#copies[@]}: ${copies[*]:-}"
 # The added directory string: the components of "C:\写真\2024" split at "\" and joined by "_",
-# the drive's ":" made "_" as no file name may hold it.
-prefix=C__写真_2024_
+# the drive's ":" made "_" as no file name may hold it, put before the base name.
+prefix=C__写真_2024
 for name in a.jpg b.jpg メモ.txt; do
   [ -f "$dest/$prefix$name" ] || fail "no copy $prefix$name among: ${copies[*]}"
   cmp -s "$src/$name" "$dest/$prefix$name" || fail "copy of $name differs"
