@@ -32,4 +32,7 @@ wine wineboot >/dev/null 2>&1 || { echo "wineboot failed: $?" >&2; exit 1; }
 # Windows 10, and names beginning with "." not hidden, as on Windows itself (wine hides them).
 wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1
+# Wine leaves the QT_ variables out of a program's environment, ctest's QT_QPA_PLATFORM too; the
+# prefix's own environment gives the window tests the offscreen platform.
+wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d offscreen /f >/dev/null 2>&1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

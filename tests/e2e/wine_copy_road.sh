@@ -79,8 +79,8 @@ printf '[Sorvel]\r\nPath=C:\\写真\\2024\r\n[DirectlySeparater]\r\nDirectlySepa
   iconv -f UTF-8 -t CP932 > "$ini"
 kept_lines=("Path=C:\\写真\\2024" "DirectlySeparater=_" "[メモ]" "備考=表示と保存")
 
-# The probe lies beside the unpacked program, where its qt.conf has Qt look for plugins; Qt for
-# Windows takes generic plugins from the -plugin argument.
+# The probe lies beside the unpacked program, where its qt.conf has Qt look for plugins; wine
+# leaves the QT_ variables out of the environment, so it is named by the -plugin argument.
 probe=$work/controls.tsv
 mkdir -p "$app/generic"
 cp "$probe_plugin" "$app/generic/"

@@ -142,13 +142,15 @@ class PreviewWindowTest : public QObject {
     p.files()->setFocus();
     QTest::keyClick(p.files(), Qt::Key_A, Qt::ControlModifier);
     QTRY_COMPARE(p.Rows().size(), 4);
-    QVERIFY2(p.Rows()[3].startsWith(QStringLiteral("deep/d.txt>deep")), qPrintable(p.Rows()[3]));
+    QVERIFY2(p.Rows()[3].startsWith(QDir::toNativeSeparators(QStringLiteral("deep/d.txt")) + QStringLiteral(">deep")),
+             qPrintable(p.Rows()[3]));
     const QString add = p.Add();
     p.f().Find<QLineEdit>(QStringLiteral("txt_grd_Befor"))->setText(QStringLiteral("deep"));
     p.f().Find<QLineEdit>(QStringLiteral("txt_grd_After"))->setText(QStringLiteral("DEEP"));
     p.f().Find<QPushButton>(QStringLiteral("cmd_grd_FileChg(1)"))->click();
     QCOMPARE(p.Add(), add);
-    QTRY_VERIFY2(p.Rows()[3].startsWith(QStringLiteral("deep/d.txt>DEEP")), qPrintable(p.Rows()[3]));
+    QTRY_VERIFY2(p.Rows()[3].startsWith(QDir::toNativeSeparators(QStringLiteral("deep/d.txt")) + QStringLiteral(">DEEP")),
+                 qPrintable(p.Rows()[3]));
     QCOMPARE(p.Rows().mid(0, 3), p.Expected());
   }
 

@@ -55,9 +55,9 @@ class SettingsLocationTest : public QObject {
   void besideTheExecutableNamedAfterIt() {
     QTemporaryDir dir;
     QCOMPARE(SettingsFilePathFor(dir.filePath(QStringLiteral("Sorvel")), QStringLiteral("/cfg")),
-             dir.filePath(QStringLiteral("Sorvel.ini")));
+             QDir::toNativeSeparators(dir.filePath(QStringLiteral("Sorvel.ini"))));
     QCOMPARE(SettingsFilePathFor(dir.filePath(QStringLiteral("Sorvel-copy")), QStringLiteral("/cfg")),
-             dir.filePath(QStringLiteral("Sorvel-copy.ini")));
+             QDir::toNativeSeparators(dir.filePath(QStringLiteral("Sorvel-copy.ini"))));
   }
 
   void contextSavesAndLoadsTheState() {
