@@ -16,6 +16,7 @@
 namespace sorvel::ui {
 
 using platform::FromQ;
+using platform::FromQPath;
 using platform::ToQ;
 
 DestinationRow::DestinationRow(ProgramState& state, const DestinationRowWidgets& widgets,
@@ -57,7 +58,7 @@ void DestinationRow::ShowDestination() { w_.dir_to->setEditText(ToQ(state_.va_st
 
 void DestinationRow::TakeSourceFolder() {
   Trap(reporter_, u"frm_Main.cmd_CopyDir_Click", [&] {
-    state_.va_str_DirTo = FromQ(w_.folder->path());
+    state_.va_str_DirTo = FromQPath(w_.folder->path());
     ShowDestination();
   });
 }

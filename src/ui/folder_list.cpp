@@ -98,7 +98,7 @@ bool FolderList::Fill(const QString& target) {
   }
   int depth = 0;
   for (const QString& p : chain) {
-    const QString name = QDir(p).isRoot() ? p : QFileInfo(p).fileName();
+    const QString name = QDir(p).isRoot() ? QDir::toNativeSeparators(p) : QFileInfo(p).fileName();
     auto* item = new QListWidgetItem(open_icon, platform::ToDisplayQ(platform::FromQ(name)), this);
     item->setData(kPathRole, p);
     item->setData(kDepthRole, depth);

@@ -293,7 +293,7 @@ void MainWindow::Load() {
   options_->ShowOptions();
   // 11.
   if (!Trap(reporter_, u"frm_Main.Load", [&] {
-        state_.va_str_Path = platform::FromQ(c_.dir_Dir_01->path());
+        state_.va_str_Path = platform::FromQPath(c_.dir_Dir_01->path());
         naming_->MakeAddDirStr();
       })) {
     return;

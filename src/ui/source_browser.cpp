@@ -18,6 +18,7 @@
 #include "engine/file_info_text.h"
 #include "engine/history.h"
 #include "listing/browsing.h"
+#include "system/path.h"
 #include "ui/drive_list.h"
 #include "ui/file_list.h"
 #include "ui/folder_list.h"
@@ -27,6 +28,7 @@
 namespace sorvel::ui {
 
 using platform::FromQ;
+using platform::FromQPath;
 using platform::ToQ;
 
 namespace {
@@ -168,7 +170,7 @@ void SourceBrowser::DriveChange() {
 void SourceBrowser::FolderChange() {
   Trap(reporter_, u"frm_Main.dir_Dir_01_Change", [&] {
     try {
-      state_.va_str_Path = FromQ(w_.folder->path());
+      state_.va_str_Path = FromQPath(w_.folder->path());
       w_.files->setFolder(w_.folder->path());
       if (hooks_.make_add_dir_str) hooks_.make_add_dir_str();
       ShowFileCount();
@@ -279,7 +281,7 @@ void SourceBrowser::OpenCurrentFile() {
   Trap(reporter_, u"frm_Main.fil_File_01_DblClick", [&] {
     const QString name = w_.files->currentName();
     if (name.isEmpty()) return;
-    const std::u16string path = FilePathIn(FromQ(w_.files->folder()), FromQ(name));
+    const std::u16string path = FilePathIn(FromQPath(w_.files->folder()), FromQ(name), platform::PathSeparator().front());
     if (browsing_.IsPlainFile(path)) shell_.Open(ToQ(path));
   });
 }
@@ -310,7 +312,7 @@ void SourceBrowser::ShowInfoPopup(const QPoint& pos) {
   const QString name = w_.files->currentName();
   // No current item (an empty list): there is nothing to describe.
   if (name.isEmpty()) return;
-  const std::u16string path = FilePathIn(FromQ(w_.files->folder()), FromQ(name));
+  const std::u16string path = FilePathIn(FromQPath(w_.files->folder()), FromQ(name), platform::PathSeparator().front());
   const platform::FileFacts facts = browsing_.ReadFileFacts(path);
   QString text = platform::ToDisplayQ(FileInfoText(path, FromQ(name), facts.size, facts.attr));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

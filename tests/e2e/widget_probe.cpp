@@ -79,6 +79,9 @@ class WidgetProbe : public QObject {
         sizes << QString::number(size.width());
       }
       text += StateLine(top->objectName(), "icon", sizes.join(u','));
+      // Where the window's own pixels begin on the screen, "x,y", for input sent to the screen.
+      const QPoint origin = top->mapToGlobal(QPoint(0, 0));
+      text += StateLine(top->objectName(), "origin", QStringLiteral("%1,%2").arg(origin.x()).arg(origin.y()));
       for (QWidget* w : top->findChildren<QWidget*>()) {
         if (w->objectName().isEmpty()) continue;
         text += Line(w->objectName(), w, QRect(w->mapTo(top, QPoint(0, 0)), w->size()));

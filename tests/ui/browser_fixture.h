@@ -23,8 +23,6 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/app_context.h"
 #include "core/program_state.h"
@@ -161,9 +159,10 @@ class BrowserCase {
     w_ = nullptr;
     state_ = nullptr;
     window_.reset();
-    chmod(QFile::encodeName(tmp_->path()).constData(), 0700);
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    QFile::setPermissions(tmp_->path(), open);
     QDirIterator it(tmp_->path(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) chmod(QFile::encodeName(it.next()).constData(), 0700);
+    while (it.hasNext()) QFile::setPermissions(it.next(), open);
     tmp_.reset();
   }
   QString Dir(const QString& rel = QString()) const {
@@ -214,23 +213,9 @@ inline void DropPaths(QAbstractScrollArea* list, const QStringList& paths) {
 
 /// Root passes permission bits by; the test program runs again without the override
 /// capabilities so that an unreadable folder is unreadable. Call first in main.
-inline void RunWithoutDacOverride(int argc, char** argv) {
-  if (geteuid() != 0 || qEnvironmentVariableIsSet("SORVEL_NO_DAC")) return;
-  if (access("/usr/bin/setpriv", X_OK) != 0) return;
-  char self[4096] = {};
-  if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return;
-  qputenv("SORVEL_NO_DAC", "1");
-  std::vector<char*> args = {const_cast<char*>("/usr/bin/setpriv"),
-                             const_cast<char*>("--bounding-set=-dac_override,-dac_read_search"),
-                             const_cast<char*>("--inh-caps=-all"), self};
-  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-  args.push_back(nullptr);
-  execv(args[0], args.data());
-}
+void RunWithoutDacOverride(int argc, char** argv);
 
 /// True when mode bits stop this process (not root, or root without the override capabilities).
-inline bool PermissionBitsCount(const QString& closed_folder) {
-  return access(QFile::encodeName(closed_folder).constData(), R_OK) != 0;
-}
+bool PermissionBitsCount(const QString& closed_folder);
 
 }  // namespace sorvel::test

@@ -1,4 +1,3 @@
-#include <signal.h>
 
 #include <QComboBox>
 #include <QDialog>
@@ -19,6 +18,7 @@
 #include "desktop/translations.h"
 #include "ui/file_list.h"
 #include "ui/step_progress_bar.h"
+#include "termination_requests.h"
 #include "window_fixture.h"
 
 using namespace sorvel;
@@ -429,23 +429,25 @@ class CopyRunWindowTest : public QObject {
   }
 
   void closingDuringARunEndsItQuietly_data() {
-    QTest::addColumn<int>("signal_number");
-    QTest::newRow("close box") << 0;
-    QTest::newRow("SIGTERM") << SIGTERM;
-    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::addColumn<int>("request");
+    QTest::newRow("close box") << -1;
+    const auto requests = sorvel::test::TerminationRequests();
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+      QTest::newRow(requests[i].name.c_str()) << static_cast<int>(i);
+    }
   }
   void closingDuringARunEndsItQuietly() {
-    QFETCH(int, signal_number);
+    QFETCH(int, request);
     RunFixture run;
     WindowFixture& f = run.f();
-    if (signal_number != 0) f.context().CloseOnTerminationSignals();
+    if (request >= 0) f.context().CloseOnTerminationSignals();
     run.WhileBigFileIsCopied([&] {
-      if (signal_number == 0) {
+      if (request < 0) {
         f.window().close();
       } else {
         // The signal reaches the window at a later turn of the event loop; the copy waits for it
         // here, or a fast disk would finish the file before the close is seen.
-        ::raise(signal_number);
+        sorvel::test::TerminationRequests()[static_cast<std::size_t>(request)].send();
         QTRY_VERIFY(!f.window().isVisible());
       }
     });

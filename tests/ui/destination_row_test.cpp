@@ -1,6 +1,5 @@
 #include <QLineEdit>
 #include <QtTest>
-#include <sys/stat.h>
 
 #include "desktop/qt_text.h"
 #include "ui/browser_fixture.h"
@@ -90,7 +89,7 @@ class DestinationRowTest : public QObject, public test::BrowserCase {
 
   void destinationThatCannotBeExaminedIsReported() {
     QDir().mkpath(Dir(QStringLiteral("closed/inner")));
-    chmod(QFile::encodeName(Dir(QStringLiteral("closed"))).constData(), 0);
+    QFile::setPermissions(Dir(QStringLiteral("closed")), {});
     if (!test::PermissionBitsCount(Dir(QStringLiteral("closed")))) {
       QSKIP("running as root without setpriv: permission bits cannot hide a folder");
     }

@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QTableView>
 
-#include "copying/posix_file_system.h"
 #include "desktop/qt_text.h"
 #include "ui/file_list.h"
 #include "ui/preview_window.h"
@@ -143,13 +142,15 @@ class PreviewWindowTest : public QObject {
     p.files()->setFocus();
     QTest::keyClick(p.files(), Qt::Key_A, Qt::ControlModifier);
     QTRY_COMPARE(p.Rows().size(), 4);
-    QVERIFY2(p.Rows()[3].startsWith(QStringLiteral("deep/d.txt>deep")), qPrintable(p.Rows()[3]));
+    QVERIFY2(p.Rows()[3].startsWith(QDir::toNativeSeparators(QStringLiteral("deep/d.txt")) + QStringLiteral(">deep")),
+             qPrintable(p.Rows()[3]));
     const QString add = p.Add();
     p.f().Find<QLineEdit>(QStringLiteral("txt_grd_Befor"))->setText(QStringLiteral("deep"));
     p.f().Find<QLineEdit>(QStringLiteral("txt_grd_After"))->setText(QStringLiteral("DEEP"));
     p.f().Find<QPushButton>(QStringLiteral("cmd_grd_FileChg(1)"))->click();
     QCOMPARE(p.Add(), add);
-    QTRY_VERIFY2(p.Rows()[3].startsWith(QStringLiteral("deep/d.txt>DEEP")), qPrintable(p.Rows()[3]));
+    QTRY_VERIFY2(p.Rows()[3].startsWith(QDir::toNativeSeparators(QStringLiteral("deep/d.txt")) + QStringLiteral(">DEEP")),
+                 qPrintable(p.Rows()[3]));
     QCOMPARE(p.Rows().mid(0, 3), p.Expected());
   }
 
@@ -175,39 +176,6 @@ class PreviewWindowTest : public QObject {
     QTRY_COMPARE(p.list->viewport()->width(), wanted);
     QCOMPARE(header->sectionSize(2), state);
     QCOMPARE(header->length(), wanted);
-  }
-
-  // A source folder whose files cannot be examined is named above the list; once it can be read,
-  // the word goes.
-  void saysWhenTheSourceFolderCannotBeRead() {
-    QTemporaryDir dir;
-    const QString src = dir.filePath(QStringLiteral("src"));
-    // A link to itself: nothing in it can be looked up.
-    QVERIFY(QFile::link(src, src));
-    QDir(dir.path()).mkdir(QStringLiteral("dst"));
-    CopyRequest request;
-    request.source_folder = platform::FromQ(src);
-    request.files = {u"", u"a.txt"};
-    request.destination = platform::FromQ(dir.filePath(QStringLiteral("dst")));
-    platform::PosixFileSystem fs;
-    QWidget main;
-    PreviewWindow preview(fs, [&] { return request; }, &main);
-    preview.ShowBeside();
-    auto* error = preview.findChild<QLabel*>(QStringLiteral("lbl_Preview_Error"));
-    QVERIFY(error);
-    QTRY_VERIFY(error->isVisible());
-    const QString text = error->text();
-    QVERIFY2(text.startsWith(QStringLiteral("コピー元フォルダを読めません: ") + src + QStringLiteral(" (")) &&
-                 text.endsWith(u')') && text.size() > src.size() + 20,
-             qPrintable(text));
-    QCOMPARE(preview.model().plans().size(), 0u);
-
-    QVERIFY(QFile::remove(src));
-    QDir(dir.path()).mkdir(QStringLiteral("src"));
-    Touch(src + QStringLiteral("/a.txt"));
-    preview.Replan();
-    QTRY_COMPARE(preview.model().plans().size(), 1u);
-    QVERIFY(!error->isVisible());
   }
 
   void showsTheNamesARunTookOnceItEnds() {

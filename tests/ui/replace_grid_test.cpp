@@ -3,6 +3,7 @@
 #include <QTableWidget>
 
 #include "desktop/qt_text.h"
+#include "system/path.h"
 #include "window_fixture.h"
 
 using namespace sorvel;
@@ -74,7 +75,8 @@ class ReplaceGridTest : public QObject {
 
   void editsThroughTheButtons() {
     WindowFixture f(Pairs({1, 2, 3, 4, 5}));
-    f.state().va_str_Path = u"/b3/b4";
+    const std::u16string sep = sorvel::platform::PathSeparator();
+    f.state().va_str_Path = sep + u"b3" + sep + u"b4";
     Editor e(f);
     e.Choose(2);
     QCOMPARE(e.Boxes(), QStringLiteral("3|b3|a3"));

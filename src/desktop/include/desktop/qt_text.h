@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 #include <string>
 
@@ -16,6 +17,10 @@ inline std::u16string FromQ(const QString& s) {
   return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()),
                         static_cast<std::size_t>(s.size()));
 }
+
+/// A path as Qt holds it ("/" between names) in the system's own form, as the program keeps and
+/// saves it: "C:\\Users\\..." on Windows.
+inline std::u16string FromQPath(const QString& path) { return FromQ(QDir::toNativeSeparators(path)); }
 
 /// A name or path for the eye only (a list's shown text): bytes that are not UTF-8 shown decoded.
 inline QString ToDisplayQ(const std::u16string& s) { return ToQ(DisplayText(s)); }

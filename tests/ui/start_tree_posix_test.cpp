@@ -136,4 +136,4 @@ int main(int argc, char** argv) {
   return QTest::qExec(&t, argc, argv);
 }
 
-#include "start_tree_test.moc"
+#include "start_tree_posix_test.moc"
