@@ -10,36 +10,24 @@ set -euo pipefail
 exe=$1
 probe_plugin=$2
 shots=${SORVEL_SCREENSHOTS:-}
+road=copy_road
+# shellcheck source=road.sh
+source "$(dirname "$0")/road.sh"
 
 if [ "${SORVEL_E2E_INNER:-}" != 1 ]; then
   for tool in xvfb-run xdotool; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
   done
-  export SORVEL_E2E_INNER=1
-  # Two servers started at once by "xvfb-run -a" can pick the same display and one of them then
-  # fails before the script runs; only that case is tried again.
-  started=$(mktemp)
-  trap 'rm -f "$started"' EXIT
-  export SORVEL_E2E_STARTED=$started
-  for attempt in 1 2 3 4 5; do
-    rm -f "$started"
-    status=0
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@" || status=$?
-    [ -e "$started" ] && exit "$status"
-    echo "Xvfb did not start (attempt $attempt), trying again"
-    sleep "$((RANDOM % 3 + 1))"
-  done
-  echo "FAIL: Xvfb did not start"
-  exit 1
+  rerun_under_xvfb "$0" "$@"
 fi
-: > "$SORVEL_E2E_STARTED"
+road_started
 
 work=$(mktemp -d)
 pid=
 fail() {
   echo "FAIL: $*"
   [ -s "${probe:-}" ] && { echo "--- controls as last seen:"; cat "$probe"; }
-  if [ -n "$shots" ]; then mkdir -p "$shots" && import -window root "$shots/e2e_copy_road_fail.png" || true; fi
+  shot fail
   exit 1
 }
 trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"' EXIT
@@ -69,19 +57,6 @@ wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Sorvel$' | head -n
 # The window class is the one the desktop entry names (StartupWMClass), so docks group it.
 xdotool search --class '^Sorvel$' | grep -qx "$wid" || fail "the window's class is not Sorvel"
 
-# The control's line from the probe: name x y width height visible enabled text.
-control() { awk -F'\t' -v n="$1" '$1 == n { print; exit }' "$probe" 2>/dev/null; }
-field() { control "$1" | cut -f"$2"; }
-# Waits until the control's field holds the value (60 s at most).
-wait_for() {
-  local name=$1 column=$2 want=$3 what=$4
-  for _ in $(seq 600); do
-    [ "$(field "$name" "$column")" = "$want" ] && return 0
-    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for $what"
-    sleep 0.1
-  done
-  fail "$what: $name shows '$(field "$name" "$column")', not '$want'"
-}
 # A real click in the middle of the control, in the window's own pixels.
 click() {
   local line x y w h
@@ -90,7 +65,6 @@ click() {
   IFS=$'\t' read -r _ x y w h _ <<<"$line"
   xdotool mousemove --window "$wid" $((x + w / 2)) $((y + h / 2)) click 1
 }
-shot() { [ -z "$shots" ] || { mkdir -p "$shots"; import -window root "$shots/e2e_copy_road_$1.png" || true; }; }
 
 # No window manager runs here: size the window ourselves and give it the focus.
 xdotool windowmove "$wid" 0 0 windowsize --sync "$wid" 1100 900

@@ -12,29 +12,19 @@ repo=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:?usage: $0 BUILD PROBE_PLUGIN}" && pwd)
 probe_plugin=$2
 shots=${SORVEL_SCREENSHOTS:-}
+road=wine_copy_road
+wait_seconds=120
+# shellcheck source=road.sh
+source "$(dirname "$0")/road.sh"
 
 if [ "${SORVEL_E2E_INNER:-}" != 1 ]; then
   command -v xvfb-run >/dev/null || { echo "SKIP: xvfb-run is not installed"; exit 77; }
   for tool in xdotool unzip iconv wine; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
   done
-  export SORVEL_E2E_INNER=1
-  # Two servers started at once by "xvfb-run -a" can pick the same display; only that is retried.
-  started=$(mktemp)
-  trap 'rm -f "$started"' EXIT
-  export SORVEL_E2E_STARTED=$started
-  for attempt in 1 2 3 4 5; do
-    rm -f "$started"
-    status=0
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@" || status=$?
-    [ -e "$started" ] && exit "$status"
-    echo "Xvfb did not start (attempt $attempt), trying again"
-    sleep "$((RANDOM % 3 + 1))"
-  done
-  echo "FAIL: Xvfb did not start"
-  exit 1
+  rerun_under_xvfb "$0" "$@"
 fi
-: > "$SORVEL_E2E_STARTED"
+road_started
 
 work=$(mktemp -d)
 pid=
@@ -44,7 +34,7 @@ export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" L
 fail() {
   echo "FAIL: $*"
   [ -s "${probe:-}" ] && { echo "--- controls as last seen:"; cat "$probe"; }
-  if [ -n "$shots" ]; then mkdir -p "$shots" && import -window root "$shots/e2e_wine_copy_road_fail.png" || true; fi
+  shot fail
   exit 1
 }
 cleanup() {
@@ -86,17 +76,6 @@ mkdir -p "$app/generic"
 cp "$probe_plugin" "$app/generic/"
 SORVEL_PROBE_OUT=$(winepath -w "$probe") wine "$app/Sorvel.exe" -plugin sorvel_probe & pid=$!
 
-control() { awk -F'\t' -v n="$1" '$1 == n { print; exit }' "$probe" 2>/dev/null; }
-field() { control "$1" | cut -f"$2"; }
-wait_for() {
-  local name=$1 column=$2 want=$3 what=$4
-  for _ in $(seq 1200); do
-    [ "$(field "$name" "$column")" = "$want" ] && return 0
-    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for $what"
-    sleep 0.1
-  done
-  fail "$what: $name shows '$(field "$name" "$column")', not '$want'"
-}
 # A real click in the middle of the control, at its place on the screen.
 click() {
   local line x y w h origin
@@ -106,7 +85,6 @@ click() {
   origin=$(field 'frm_Main#origin' 8)
   xdotool mousemove $((${origin%,*} + x + w / 2)) $((${origin#*,} + y + h / 2)) click 1
 }
-shot() { [ -z "$shots" ] || { mkdir -p "$shots"; import -window root "$shots/e2e_wine_copy_road_$1.png" || true; }; }
 
 wait_for frm_Main 6 1 "the window"
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Sorvel$' | head -n1) || fail "no window on the display"
