@@ -8,6 +8,8 @@
 # The cache is ${SORVEL_CACHE:-/var/cache/sorvel}/qt-windows/<key>, the key a hash of the Qt
 # version, the configure line and the toolchain file, so that a change to any of them builds anew.
 set -euo pipefail
+# Only the prefix goes to the standard output, which callers take as the path; all else to errors.
+exec {prefix_out}>&1 1>&2
 repo=$(cd "$(dirname "$0")/.." && pwd)
 check=0
 probe_into=""
@@ -202,4 +204,4 @@ elif [ "$check" -eq 1 ]; then
   probe
 fi
 [ -z "$probe_into" ] || build_probe "$probe_into"
-echo "$prefix"
+echo "$prefix" >&"$prefix_out"
