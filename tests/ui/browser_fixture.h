@@ -165,9 +165,11 @@ class BrowserCase {
     while (it.hasNext()) QFile::setPermissions(it.next(), open);
     tmp_.reset();
   }
+  // In the system's form, as the window keeps and shows paths.
   QString Dir(const QString& rel = QString()) const {
-    return rel.isEmpty() ? tmp_->path() : tmp_->path() + u'/' + rel;
+    return QDir::toNativeSeparators(rel.isEmpty() ? tmp_->path() : tmp_->path() + u'/' + rel);
   }
+  static QString Root() { return QDir::toNativeSeparators(QDir::rootPath()); }
 
   BrowserWindow* w_ = nullptr;
   ProgramState* state_ = nullptr;
