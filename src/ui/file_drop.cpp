@@ -1,6 +1,7 @@
 #include "ui/file_drop.h"
 
 #include <QAbstractScrollArea>
+#include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -18,7 +19,13 @@ QString LocalPath(const QUrl& url) {
   if (const QString host = url.host(QUrl::FullyEncoded); !host.isEmpty() && bytes.startsWith('/')) {
     bytes.prepend(host.toLatin1()).prepend("//");
   }
-  return platform::ToQ(platform::TextOfSystemBytes(bytes.toStdString()));
+  const QString path = platform::ToQ(platform::TextOfSystemBytes(bytes.toStdString()));
+  // A drive's path comes as /C:/...; only where "C:/..." is itself absolute is the slash dropped.
+  if (const QString drive_path = path.mid(1);
+      path.startsWith(u'/') && drive_path.size() > 1 && drive_path[1] == u':' && QDir::isAbsolutePath(drive_path)) {
+    return drive_path;
+  }
+  return path;
 }
 
 }  // namespace

@@ -347,7 +347,8 @@ void SourceBrowser::FilesDropped(const QStringList& paths) {
       if (w_.files->folder() != QDir::cleanPath(target)) return;
     }
     QStringList names;
-    // A list of the folders below names a dropped file there by its path below the list's folder.
+    // A list of the folders below names a dropped file there by its path below the list's folder,
+    // in the system's form as the list shows it.
     QString below;
     if (w_.files->includeSubFolders()) {
       below = w_.files->folder();
@@ -356,7 +357,7 @@ void SourceBrowser::FilesDropped(const QStringList& paths) {
     for (int i = 0; i < paths.size(); ++i) {
       const QString found = ToQ(platform::FoundFileName(FromQ(paths[i])));
       const QString path = QDir::cleanPath(paths[i]);
-      names << (!found.isEmpty() && !below.isEmpty() && path.startsWith(below) ? path.mid(below.size()) : found);
+      names << (!found.isEmpty() && !below.isEmpty() && path.startsWith(below) ? QDir::toNativeSeparators(path.mid(below.size())) : found);
       if ((i + 1) % kYieldEvery == 0) Yield();
     }
     names.removeAll(QString());

@@ -165,9 +165,11 @@ class BrowserCase {
     while (it.hasNext()) QFile::setPermissions(it.next(), open);
     tmp_.reset();
   }
+  // In the system's form, as the window keeps and shows paths.
   QString Dir(const QString& rel = QString()) const {
-    return rel.isEmpty() ? tmp_->path() : tmp_->path() + u'/' + rel;
+    return QDir::toNativeSeparators(rel.isEmpty() ? tmp_->path() : tmp_->path() + u'/' + rel);
   }
+  static QString Root() { return QDir::toNativeSeparators(QDir::rootPath()); }
 
   BrowserWindow* w_ = nullptr;
   ProgramState* state_ = nullptr;
@@ -199,8 +201,9 @@ inline void DropPaths(QAbstractScrollArea* list, const QStringList& paths) {
   QMimeData mime;
   QByteArray uris;
   for (const QString& p : paths) {
-    const QByteArray bytes = QByteArray::fromStdString(platform::SystemBytes(platform::FromQ(p)));
-    uris += "file://" + bytes.toPercentEncoding("/") + "\r\n";
+    QByteArray bytes = QByteArray::fromStdString(platform::SystemBytes(platform::FromQ(QDir::fromNativeSeparators(p))));
+    if (!bytes.startsWith('/')) bytes.prepend('/');  // a drive's path: file:///C:/...
+    uris += "file://" + bytes.toPercentEncoding("/:") + "\r\n";
   }
   mime.setData(QStringLiteral("text/uri-list"), uris);
   QWidget* target = list->viewport();
@@ -214,6 +217,9 @@ inline void DropPaths(QAbstractScrollArea* list, const QStringList& paths) {
 /// Root passes permission bits by; the test program runs again without the override
 /// capabilities so that an unreadable folder is unreadable. Call first in main.
 void RunWithoutDacOverride(int argc, char** argv);
+
+/// Hides a folder the system's way (on POSIX its leading dot already does).
+void HideFolder(const QString& path);
 
 /// True when mode bits stop this process (not root, or root without the override capabilities).
 bool PermissionBitsCount(const QString& closed_folder);

@@ -21,6 +21,8 @@ void RunWithoutDacOverride(int argc, char** argv) {
   execv(args[0], args.data());
 }
 
+void HideFolder(const QString&) {}
+
 bool PermissionBitsCount(const QString& closed_folder) {
   return access(QFile::encodeName(closed_folder).constData(), R_OK) != 0;
 }

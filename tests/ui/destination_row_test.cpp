@@ -101,7 +101,7 @@ class DestinationRowTest : public QObject, public test::BrowserCase {
 
   void arrowTakesTheSourceFolderAlsoAtTheRoot_data() {
     QTest::addColumn<QString>("folder");
-    QTest::newRow("root") << QStringLiteral("/");
+    QTest::newRow("root") << Root();
     QTest::newRow("subfolder") << QString();
   }
   void arrowTakesTheSourceFolderAlsoAtTheRoot() {
@@ -118,14 +118,14 @@ class DestinationRowTest : public QObject, public test::BrowserCase {
     test::MakeFile(Dir(QStringLiteral("dest")), QStringLiteral("x.txt"));
     w_->dir_to->setEditText(Dir(QStringLiteral("dest")));
     QTest::mouseClick(w_->copy_dir[1], Qt::LeftButton);
-    QCOMPARE(w_->folder->path(), Dir(QStringLiteral("dest")));
+    QCOMPARE(QDir::toNativeSeparators(w_->folder->path()), Dir(QStringLiteral("dest")));
     QCOMPARE(state_->va_str_Path, FromQ(Dir(QStringLiteral("dest"))));
     QCOMPARE(w_->files->name(0), QStringLiteral("x.txt"));
 
     w_->dir_to->setEditText(Dir(QStringLiteral("missing")));
     QTest::mouseClick(w_->copy_dir[1], Qt::LeftButton);
     QCOMPARE(w_->reporter.shown, 1);
-    QCOMPARE(w_->folder->path(), Dir(QStringLiteral("dest")));
+    QCOMPARE(QDir::toNativeSeparators(w_->folder->path()), Dir(QStringLiteral("dest")));
   }
 
   void openOnlyAnExistingDestination_data() {

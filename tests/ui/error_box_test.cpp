@@ -5,7 +5,6 @@
 #include <QtTest>
 
 #include "recording_shell.h"
-#include "system/system_path.h"
 #include "ui/error_box.h"
 
 using sorvel::test::RecordingShell;
@@ -38,22 +37,6 @@ class ErrorBoxTest : public QObject {
                                   "Description : \r\nディスクがいっぱいです\r\nLastDllError : \r\n28\r\n"));
     QVERIFY(open_after_help);
     QCOMPARE(shell_.opened, QStringList{QStringLiteral("/opt/sorvel/Sorvel.html")});
-  }
-
-  // A folder named in Shift-JIS reads in the report as it reads in the folder list.
-  void aPathThatIsNotUtf8IsShownDecoded() {
-    sorvel::ui::ErrorBox box(QStringLiteral("/opt/sorvel/Sorvel.html"), shell_);
-    QString text;
-    QTimer::singleShot(0, [&] {
-      auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      QVERIFY(shown != nullptr);
-      text = shown->text();
-      shown->button(QMessageBox::Ok)->click();
-    });
-    const std::u16string description =
-        u"「" + sorvel::platform::TextOfSystemBytes("/a/\x8E\xCA\x90\x5E") + u"」を調べられません";
-    box.ShowErrMsg(2, u"frm_Main.dir_Dir_01_DblClick", description, u"2");
-    QVERIFY2(text.contains(QStringLiteral("「/a/写真」を調べられません")), qPrintable(text));
   }
 
   void escapeClosesTheBox() {

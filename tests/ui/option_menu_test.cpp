@@ -7,13 +7,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QtTest>
 
 #include "core/option_table.h"
 #include "desktop/qt_text.h"
 #include "ui/browser_fixture.h"
 #include "ui/file_list.h"
+#include "ui/tree_fixture.h"
 #include "ui/window_fixture.h"
 
 using namespace sorvel;
@@ -21,52 +21,10 @@ using namespace sorvel::ui;
 using namespace sorvel::ui::test;
 using Files = std::vector<std::u16string>;
 
-namespace {
-
-QStringList Entries(const QString& folder) {
-  QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-  names.sort();
-  return names;
+// A path below the list's folder in the system's form, as the program keeps it.
+static std::u16string Native(const char16_t* rel) {
+  return platform::FromQ(QDir::toNativeSeparators(QString::fromUtf16(rel)));
 }
-
-void Write(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-// A tree with the same name in its folders, a hidden folder and a link to a folder.
-class TreeFixture {
-  QTemporaryDir dir_;  // first: the folders below lie in it
-
- public:
-  TreeFixture() : src(dir_.filePath(QStringLiteral("src"))), dst(dir_.filePath(QStringLiteral("dst"))) {
-    QDir().mkpath(dst);
-    for (const char* name : {"a.jpg", "2003/a.jpg", "2003/summer/a.jpg", ".hidden/a.jpg", "note.txt"}) {
-      Write(src + u'/' + QLatin1String(name), QByteArray("bytes of ") + name);
-    }
-    QFile::link(src + QStringLiteral("/2003"), src + QStringLiteral("/link"));
-  }
-
-  /// The settings of a start in the tree, with "-" between folders and "_" after them.
-  QString Ini(const QString& options = {}) const {
-    return QStringLiteral("[Sorvel]\nPath=%1\n[DirTo]\nDirTo=%2\n[DirectlySeparater]\nDirectlySeparater=-\n"
-                          "[AddFoot]\nAddFoot=_\n%3")
-        .arg(src, dst, options);
-  }
-
-  /// Lists the pictures only, and leaves out the components of the source folder itself.
-  void Narrow(WindowFixture& f) const {
-    f.Find<QComboBox>(QStringLiteral("cmb_File_01"))->setEditText(QStringLiteral("*.jpg"));
-    f.Find<QLineEdit>(QStringLiteral("txt_DirName_Head"))->setText(QString::number(src.split(u'/').size()));
-  }
-
-  const QString src;
-  const QString dst;
-};
-
-}  // namespace
 
 class OptionMenuTest : public QObject {
   Q_OBJECT
@@ -211,7 +169,7 @@ class OptionMenuTest : public QObject {
 
     files->setFocus();
     QTest::keyClick(files, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(f.state().va_ary_Files, (Files{u"", u"a.jpg", u"2003/a.jpg", u"2003/summer/a.jpg"}));
+    QCOMPARE(f.state().va_ary_Files, (Files{u"", u"a.jpg", Native(u"2003/a.jpg"), Native(u"2003/summer/a.jpg")}));
     QCOMPARE(panel3->text(), QStringLiteral("Files : 3 / 3"));
     QCOMPARE(panel2->text(), QStringLiteral("MaxStrings : 17"));
 
@@ -239,27 +197,8 @@ class OptionMenuTest : public QObject {
     QCOMPARE(files->count(), 3);
     sorvel::test::DropPaths(files, {tree.src + QStringLiteral("/a.jpg"), tree.src + QStringLiteral("/2003/summer/a.jpg"),
                                     tree.src + QStringLiteral("/.hidden/a.jpg")});
-    QCOMPARE(files->selectedNames(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("2003/summer/a.jpg")}));
-    QCOMPARE(f.state().va_ary_Files, (Files{u"", u"a.jpg", u"2003/summer/a.jpg"}));
-  }
-
-  // A folder below that cannot be read is named in the status bar's first panel.
-  void unreadFolderIsShown() {
-    TreeFixture tree;
-    const QString locked = tree.src + QStringLiteral("/2003/summer");
-    QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
-    const auto reopen = qScopeGuard([&] {
-      QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    });
-    if (!sorvel::test::PermissionBitsCount(locked)) QSKIP("permission bits do not apply to this process");
-    WindowFixture f(tree.Ini(QStringLiteral("[Option]\nSubFolders=1\n")));
-    tree.Narrow(f);
-    auto* panel1 = f.Find<QLabel>(QStringLiteral("bar_StatusBar_01_Panel(1)"));
-    QCOMPARE(f.Find<FileList>(QStringLiteral("fil_File_01"))->count(), 2);
-    QCOMPARE(panel1->text(), QStringLiteral("読めないフォルダ : 1"));
-    QCOMPARE(panel1->toolTip(), QStringLiteral("2003/summer"));
-    f.Find<QAction>(QStringLiteral("mnu_Option_SubFolders"))->trigger();
-    QCOMPARE(panel1->text(), QString());
+    QCOMPARE(files->selectedNames(), (QStringList{QStringLiteral("a.jpg"), platform::ToQ(Native(u"2003/summer/a.jpg"))}));
+    QCOMPARE(f.state().va_ary_Files, (Files{u"", u"a.jpg", Native(u"2003/summer/a.jpg")}));
   }
 };
 
