@@ -14,6 +14,7 @@
 #include "app/app_context.h"
 #include "core/program_state.h"
 #include "desktop/settings_location.h"
+#include "report_catcher.h"
 
 using sorvel::platform::SettingsFilePathFor;
 
@@ -40,25 +41,6 @@ class ReadOnlyFolder {
   QString path_;
   bool immutable_ = false;
   bool ok_ = false;
-};
-
-// Closes the error report when it appears and keeps its text.
-class ReportCatcher : public QObject {
- public:
-  QStringList texts;
-  ReportCatcher() {
-    timer_.setInterval(10);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        texts << box->text();
-        box->reject();
-      }
-    });
-    timer_.start();
-  }
-
- private:
-  QTimer timer_;
 };
 
 }  // namespace

@@ -12,29 +12,11 @@
 #include "app/app_context.h"
 #include "core/program_state.h"
 #include "desktop/settings_location.h"
+#include "report_catcher.h"
 
 using sorvel::platform::SettingsFilePathFor;
 
 namespace {
-
-// Closes the error report when it appears and keeps its text.
-class ReportCatcher : public QObject {
- public:
-  QStringList texts;
-  ReportCatcher() {
-    timer_.setInterval(10);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        texts << box->text();
-        box->reject();
-      }
-    });
-    timer_.start();
-  }
-
- private:
-  QTimer timer_;
-};
 
 QByteArray Sha256(const QString& path) {
   QFile file(path);
