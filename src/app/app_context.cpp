@@ -22,9 +22,9 @@ namespace {
 void ProcessEvents() { QCoreApplication::processEvents(); }
 
 QString LockFailureText(const QString& failure) {
-  return QStringLiteral("多重起動を確かめるためのロックファイルを作れませんでした。\n%1\n"
+  return QStringLiteral("多重起動を確かめるための%1を作れませんでした。\n%2\n"
                         "多重起動を確かめずに起動します。")
-      .arg(failure);
+      .arg(platform::SingleInstanceLockName(), failure);
 }
 
 }  // namespace

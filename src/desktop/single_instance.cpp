@@ -58,6 +58,8 @@ InstanceFolder PrivateInstanceFolder() {
   return {folder, {}};
 }
 
+QString SingleInstanceLockName() { return QStringLiteral("ロックファイル"); }
+
 struct SingleInstance::Lock {
   explicit Lock(const QString& path) : file(path) {}
   QLockFile file;

@@ -50,6 +50,8 @@ InstanceFolder PrivateInstanceFolder() {
   return {QStringLiteral("\\\\.\\pipe\\Sorvel-%1-%2").arg(sid, SessionTag()), {}};
 }
 
+QString SingleInstanceLockName() { return QStringLiteral("ミューテックス"); }
+
 struct SingleInstance::Lock {
   Handle mutex;
 };

@@ -126,6 +126,8 @@ class PosixRecordFiles : public RecordFiles {
     return {};
   }
 
+  std::string LogFolderSources() const override { return "$XDG_STATE_HOME, $HOME"; }
+
   bool Exists(const std::string& path) override {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;

@@ -251,6 +251,8 @@ class Win32RecordFiles : public RecordFiles {
     return folder;
   }
 
+  std::string LogFolderSources() const override { return "%LOCALAPPDATA%"; }
+
   bool Exists(const std::string& path) override {
     return ::GetFileAttributesW(Native(path).c_str()) != INVALID_FILE_ATTRIBUTES;
   }

@@ -31,7 +31,7 @@ RunLogWriter::RunLogWriter(RecordFiles& files, const std::string& folder, std::s
                            const CopyRequest& request,
                            const std::vector<std::pair<std::string, std::u16string>>& settings)
     : files_(files), cwd_(files.WorkingFolder()) {
-  if (folder.empty()) ThrowErrno(ENOENT, msg::kNoRunLogFolder + "$XDG_STATE_HOME, $HOME");
+  if (folder.empty()) ThrowErrno(ENOENT, msg::kNoRunLogFolder + files_.LogFolderSources());
   files_.MakeOwnFolder(folder);
   std::vector<std::string> names = LogNames(files_, folder);
   const std::size_t room = std::max<std::size_t>(keep, 1) - 1;

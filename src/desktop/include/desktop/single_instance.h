@@ -20,6 +20,9 @@ struct InstanceFolder {
 /// mailbox is a named pipe there.
 InstanceFolder PrivateInstanceFolder();
 
+/// What the lock is called in a message: the lock file on POSIX, the named mutex on Windows.
+QString SingleInstanceLockName();
+
 /// A per-user lock held while the program runs: a lock file in PrivateInstanceFolder on POSIX,
 /// where a lock left by a crashed instance is stale and taken over; a named mutex of the user's
 /// session on Windows, which ends with the process that holds it.

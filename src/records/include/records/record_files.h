@@ -52,6 +52,8 @@ class RecordFiles {
   virtual ~RecordFiles() = default;
   /// The folder of this user's run logs; empty when none can be named.
   virtual std::string LogFolder() = 0;
+  /// What LogFolder() is made from, named in the message when it cannot be named.
+  virtual std::string LogFolderSources() const = 0;
   virtual bool Exists(const std::string& path) = 0;
   /// Makes the log folder where it is missing, for this user alone. Throws std::system_error
   /// when it cannot be made, or when it or the folder holding it may be written by others.
