@@ -3,19 +3,18 @@
 #include <QString>
 
 #include "core/messages.h"
+#include "listing/slow_mount.h"
 #include "system/win32.h"
 
 namespace sorvel::platform {
 namespace {
 
-QString RootOf(int letter) { return QStringLiteral("%1:\\").arg(QChar(u'A' + letter)); }
-
 std::wstring WideRoot(const QString& root) { return root.toStdWString(); }
 
 // The volume's name where asking costs nothing: a fixed disk or a RAM disk answers at once, while
 // a floppy, a disc drive or a network drive may first spin up or wait for its server.
-QString LabelOf(const QString& root, UINT type) {
-  if (type != DRIVE_FIXED && type != DRIVE_RAMDISK) return {};
+QString LabelOf(const QString& root, const std::string& drive_type) {
+  if (drive_type != "fixed" && drive_type != "ramdisk") return {};
   wchar_t name[MAX_PATH + 1] = {};
   if (!::GetVolumeInformationW(WideRoot(root).c_str(), name, MAX_PATH + 1, nullptr, nullptr, nullptr,
                                nullptr, 0)) {
@@ -29,12 +28,10 @@ QString LabelOf(const QString& root, UINT type) {
 std::vector<Volume> MountedVolumes() {
   // Every letter the system gives out shows, whether or not a disc is in or the folder of a
   // substituted letter still exists: choosing it tells when it is not ready.
-  const DWORD letters = ::GetLogicalDrives();
   std::vector<Volume> volumes;
-  for (int letter = 0; letter < 26; ++letter) {
-    if ((letters & (DWORD{1} << letter)) == 0) continue;
-    const QString root = RootOf(letter);
-    volumes.push_back({root, LabelOf(root, ::GetDriveTypeW(WideRoot(root).c_str()))});
+  for (const MountEntry& drive : ReadMountTable()) {
+    const QString root = QString::fromStdString(drive.root);
+    volumes.push_back({root, LabelOf(root, drive.fs_type)});
   }
   return volumes;
 }
