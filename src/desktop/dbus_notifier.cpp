@@ -3,9 +3,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QTimer>
 #include <QVariantMap>
 #include <algorithm>
 #include <deque>
@@ -14,6 +12,7 @@
 
 #include "desktop/app_info.h"
 #include "desktop/notifier.h"
+#include "progress_pacer.h"
 #include "tray_notice.h"
 
 namespace sorvel::platform {
@@ -24,8 +23,6 @@ constexpr char kNotificationsPath[] = "/org/freedesktop/Notifications";
 constexpr char kLauncherEntry[] = "com.canonical.Unity.LauncherEntry";
 // The theme icon the desktop entry names.
 constexpr char kIconName[] = "sorvel";
-// The taskbar entry is redrawn at most this often: a few times a second moves smoothly enough.
-constexpr qint64 kProgressEveryMs = 250;
 // The notices whose choices are kept while the server has not said that they closed.
 constexpr std::size_t kNoticesKept = 16;
 
@@ -47,10 +44,7 @@ class DesktopNotifier : public QObject, public Notifier {
   Q_OBJECT
 
  public:
-  DesktopNotifier() {
-    pending_timer_.setSingleShot(true);
-    connect(&pending_timer_, &QTimer::timeout, this, [this] { SendProgress(); });
-  }
+  DesktopNotifier() : progress_([this](double part, bool visible) { SendLauncherEntry(part, visible); }) {}
   ~DesktopNotifier() override { EndProgress(); }
 
   void Notify(Notice notice) override {
@@ -84,24 +78,9 @@ class DesktopNotifier : public QObject, public Notifier {
             });
   }
 
-  void ShowProgress(double part) override {
-    pending_ = std::clamp(part, 0.0, 1.0);
-    progress_shown_ = true;
-    if (!sent_.isValid() || sent_.elapsed() >= kProgressEveryMs) {
-      pending_timer_.stop();
-      SendProgress();
-    } else if (!pending_timer_.isActive()) {
-      pending_timer_.start(static_cast<int>(kProgressEveryMs - sent_.elapsed()));
-    }
-  }
+  void ShowProgress(double part) override { progress_.Show(part); }
 
-  void EndProgress() override {
-    if (!progress_shown_) return;
-    progress_shown_ = false;
-    pending_timer_.stop();
-    sent_.invalidate();
-    SendLauncherEntry(0.0, false);
-  }
+  void EndProgress() override { progress_.End(); }
 
  private slots:
   void ActionInvoked(uint id, const QString& key) {
@@ -137,11 +116,6 @@ class DesktopNotifier : public QObject, public Notifier {
                 SLOT(NotificationClosed(uint, uint)));
   }
 
-  void SendProgress() {
-    sent_.start();
-    SendLauncherEntry(pending_, true);
-  }
-
   void SendLauncherEntry(double part, bool visible) {
     // The entry is known by the desktop file's name; without one there is no entry to show it.
     const QString app_id = QGuiApplication::desktopFileName();
@@ -159,10 +133,7 @@ class DesktopNotifier : public QObject, public Notifier {
   bool watching_ = false;
   TrayNotice tray_;
   std::deque<std::pair<uint, std::vector<NoticeAction>>> shown_;  ///< by the server's ids, oldest first
-  bool progress_shown_ = false;
-  double pending_ = 0.0;  ///< the latest part, sent at once or when the interval ends
-  QElapsedTimer sent_;
-  QTimer pending_timer_;
+  ProgressPacer progress_;
 };
 
 }  // namespace

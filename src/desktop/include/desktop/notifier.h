@@ -36,7 +36,8 @@ class Notifier {
 };
 
 /// The desktop's: notifications through its notification server, or a tray message where no
-/// server answers; the progress through the launcher entry that task managers and docks read.
+/// server answers; the progress through the launcher entry that task managers and docks read,
+/// on Windows on the window's taskbar button.
 std::unique_ptr<Notifier> MakeDesktopNotifier();
 
 }  // namespace sorvel::platform
