@@ -23,6 +23,7 @@
 #include "recording_shell.h"
 #include "settings/ini_file.h"
 #include "ui/main_window.h"
+#include "window_fonts.h"
 
 namespace sorvel::ui::test {
 
@@ -33,6 +34,7 @@ using app::InstallFontSubstitutions;
 /// Common set-up of every window test program.
 inline void InitWindowTests() {
   QStandardPaths::setTestModeEnabled(true);
+  ProvideJapaneseFonts();
   InstallFontSubstitutions();
 }
 
