@@ -23,6 +23,8 @@ namespace {
 constexpr int kTempNameTries = 64;
 constexpr std::string_view kTempStem = "sorvel";
 constexpr std::size_t kCopyBuffer = std::size_t{1} << 20;
+// A copy reports its bytes every 4 MiB, as on POSIX: each report turns the window's event loop.
+constexpr std::uint64_t kProgressStep = std::uint64_t{4} << 20;
 /// Copies kept open for the flush; beyond them the oldest is flushed at once, so that a run of
 /// many files does not hold thousands of handles.
 constexpr std::size_t kUnflushedHandles = 1024;
@@ -194,6 +196,7 @@ struct CopyTarget {
   const std::atomic<bool>& cancel;
   std::uint64_t total;
   std::uint64_t done = 0;
+  std::uint64_t next_report = kProgressStep;
 };
 
 // Copies `length` bytes from `offset` of the source to the same offset of the copy; gives false
@@ -220,7 +223,10 @@ bool CopyRange(HANDLE source, CopyTarget& target, AlignedBuffer& buffer, std::ui
     offset += got;
     length -= got;
     target.done += got;
-    if (target.progress) target.progress(target.done, target.total);
+    if (target.progress && target.done >= target.next_report) {
+      target.progress(target.done, target.total);
+      target.next_report = target.done + kProgressStep;
+    }
   }
   return true;
 }

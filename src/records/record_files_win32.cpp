@@ -3,6 +3,7 @@
 #include <aclapi.h>
 #include <shlobj.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,23 @@ std::vector<unsigned char> ThisUser() {
   if (size == 0 || !::GetTokenInformation(token, TokenUser, user.data(), size, &size)) user.clear();
   ::CloseHandle(token);
   return user;
+}
+
+// The user's local application-data folder: %LOCALAPPDATA% where it names a whole path, as
+// $XDG_STATE_HOME does on POSIX, else the system's known folder; empty when neither is there.
+std::wstring LocalAppData() {
+  const DWORD size = ::GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0);
+  std::wstring folder(size, L'\0');
+  const DWORD got = size == 0 ? 0 : ::GetEnvironmentVariableW(L"LOCALAPPDATA", folder.data(), size);
+  folder.resize(got < size ? got : 0);
+  if (!folder.empty() && std::filesystem::path(folder).is_absolute()) return folder;
+  folder.clear();
+  wchar_t* known = nullptr;
+  if (::SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DONT_VERIFY, nullptr, &known) == S_OK && known) {
+    folder = known;
+  }
+  ::CoTaskMemFree(known);
+  return folder;
 }
 
 bool IsWellKnown(PSID sid, WELL_KNOWN_SID_TYPE type) { return ::IsWellKnownSid(sid, type) != 0; }
@@ -242,13 +260,8 @@ class Win32RunFolder : public RunFolder {
 class Win32RecordFiles : public RecordFiles {
  public:
   std::string LogFolder() override {
-    wchar_t* local = nullptr;
-    std::string folder;
-    if (::SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DONT_VERIFY, nullptr, &local) == S_OK && local) {
-      folder = ToUtf8(FromWide(local)) + "\\Sorvel\\logs";
-    }
-    ::CoTaskMemFree(local);
-    return folder;
+    const std::wstring local = LocalAppData();
+    return local.empty() ? std::string() : ToUtf8(FromWide(local)) + "\\Sorvel\\logs";
   }
 
   std::string LogFolderSources() const override { return "%LOCALAPPDATA%"; }

@@ -167,8 +167,37 @@ TEST_F(Win32FileSystemTest, TemporaryFilesOfEndedProcessesAreSweptBeforeTheFirst
   EXPECT_EQ(NamesIn(out_), expected);
 }
 
+// The bytes done come every 4 MiB of a file, as the POSIX copy gives them; a smaller file gives
+// none, so that a run of small files does not turn the window's event loop for each one.
+TEST_F(Win32FileSystemTest, CopyReportsItsBytesEveryFourMiB) {
+  constexpr std::uint64_t kMiB = 1 << 20;
+  const struct {
+    const char* name;
+    std::uint64_t size;
+    std::vector<std::uint64_t> reports;
+  } cases[] = {
+      {"small", 10, {}},
+      {"under_one_step", 3 * kMiB, {}},
+      {"whole_steps", 12 * kMiB, {4 * kMiB, 8 * kMiB, 12 * kMiB}},
+      {"between_steps", 9 * kMiB + 5, {4 * kMiB, 8 * kMiB}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path source = tmp_ / c.name;
+    WriteFile(source, PatternBytes(static_cast<std::size_t>(c.size)));
+    std::vector<std::uint64_t> reports;
+    const CopyProgressFn note = [&](std::uint64_t done, std::uint64_t total) {
+      EXPECT_EQ(total, c.size);
+      reports.push_back(done);
+    };
+    ASSERT_EQ(fs_.CopyNewFile(Text(source), Text(out_ / c.name), note), Result::kCopied);
+    EXPECT_EQ(reports, c.reports);
+    EXPECT_EQ(fs::file_size(out_ / c.name), c.size);
+  }
+}
+
 TEST_F(Win32FileSystemTest, CancelDropsTheFileInHandAndRefusesCopiesUntilThePlanEnds) {
-  WriteFile(src_, PatternBytes(3 << 20));
+  WriteFile(src_, PatternBytes(9 << 20));
   bool cancelled = false;
   const CopyProgressFn cancel_midway = [&](std::uint64_t done, std::uint64_t) {
     if (done >= (1u << 20) && !cancelled) {

@@ -2,10 +2,13 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "copying/copy_stamp_win32.h"
@@ -29,10 +32,33 @@ class RecordFilesWin32Test : public ::testing::Test {
   TempFolder tmp_;
 };
 
+// %LOCALAPPDATA% names the folder, as the system sets it or as a test points it elsewhere; a
+// value that is not a whole path leaves the system's known folder.
 TEST_F(RecordFilesWin32Test, TheLogsLieInTheUsersLocalApplicationData) {
   wchar_t local[MAX_PATH] = {};
   ASSERT_GT(::GetEnvironmentVariableW(L"LOCALAPPDATA", local, MAX_PATH), 0u);
-  EXPECT_EQ(files_.LogFolder(), Utf8(fs::path(local) / "Sorvel" / "logs"));
+  const std::wstring system_set = local;
+  wchar_t* known_folder = nullptr;
+  ASSERT_EQ(::SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DONT_VERIFY, nullptr, &known_folder), S_OK);
+  const fs::path known = known_folder;
+  ::CoTaskMemFree(known_folder);
+  const fs::path own = tmp_.path() / L"状態";
+  const struct {
+    const char* name;
+    std::optional<std::wstring> value;
+    fs::path folder;
+  } cases[] = {
+      {"as_the_system_sets_it", system_set, system_set},
+      {"pointed_elsewhere", own.wstring(), own},
+      {"relative", L"state", known},
+      {"unset", std::nullopt, known},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::SetEnvironmentVariableW(L"LOCALAPPDATA", c.value ? c.value->c_str() : nullptr);
+    EXPECT_EQ(files_.LogFolder(), Utf8(c.folder / "Sorvel" / "logs"));
+  }
+  ::SetEnvironmentVariableW(L"LOCALAPPDATA", system_set.c_str());
 }
 
 TEST_F(RecordFilesWin32Test, AFolderMadeForTheLogsIsTheUsersOwnAndALinkIsRefused) {

@@ -120,10 +120,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(grid->horizontalHeaderItem(2)->text(), QStringLiteral("後"));
     QVERIFY(grid->isColumnHidden(0));
     QCOMPARE(grid->currentRow(), -1);
-    // The source path is what the folder list shows, and the string is built from it.
-    const auto* folder = f.Find<FolderList>(QStringLiteral("dir_Dir_01"));
-    QCOMPARE(platform::ToQ(f.state().va_str_Path), folder->path());
-    QCOMPARE(f.Find<QPlainTextEdit>(QStringLiteral("txt_OrgDirStr"))->toPlainText(), folder->path());
+    // The source path is what the folder list shows, in the system's form, and the string is
+    // built from it.
+    const QString shown = QDir::toNativeSeparators(f.Find<FolderList>(QStringLiteral("dir_Dir_01"))->path());
+    QCOMPARE(platform::ToQ(f.state().va_str_Path), shown);
+    QCOMPARE(f.Find<QPlainTextEdit>(QStringLiteral("txt_OrgDirStr"))->toPlainText(), shown);
     QCOMPARE(f.Find<QPlainTextEdit>(QStringLiteral("txt_AddDirStr"))->toPlainText(),
              platform::ToQ(f.state().va_str_AddDirStr));
     QCOMPARE(platform::ToQ(f.state().va_str_DirTo),

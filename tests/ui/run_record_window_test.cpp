@@ -10,14 +10,11 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QHelpEvent>
-#include <QScopeGuard>
-#include <sys/resource.h>
 
-#include <cerrno>
-#include <csignal>
 #include <deque>
 
 #include "desktop/qt_text.h"
+#include "local_zone.h"
 #include "records/run_log.h"
 #include "ui/file_list.h"
 #include "ui/panel_label.h"
@@ -72,14 +69,16 @@ std::function<void(QWidget*)> Press(QMessageBox::StandardButton button) {
 }
 
 // A source folder of three files, a destination holding the copy of a.txt's plain name, and the
-// options given; the [Option] section is left out when there are none.
+// options given; the [Option] section is left out when there are none. The paths are in the
+// system's form, as the window shows them.
 class RecordFixture {
   // A short name, so that the undo's list can show its paths whole even on a small screen.
   QTemporaryDir dir_{QDir::tempPath() + QStringLiteral("/r-XXXXXX")};
 
  public:
   explicit RecordFixture(const QString& options, const QString& destination = QStringLiteral("dst"))
-      : src(dir_.filePath(QStringLiteral("src"))), dst(dir_.filePath(destination)) {
+      : src(QDir::toNativeSeparators(dir_.filePath(QStringLiteral("src")))),
+        dst(QDir::toNativeSeparators(dir_.filePath(destination))) {
     QDir().mkpath(src);
     QDir().mkpath(dst);
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) WriteBytes(src + QLatin1Char('/') + QLatin1String(name), name);
@@ -147,19 +146,6 @@ std::function<void(QWidget*)> ReadList(ListedRuns& seen, const char* button) {
   };
 }
 
-// Sets the time zone of the process's local time while it lives.
-class LocalZone {
- public:
-  explicit LocalZone(const char* zone) : saved_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
-    qputenv("TZ", zone);
-  }
-  ~LocalZone() { had_ ? qputenv("TZ", saved_) : qunsetenv("TZ"); }
-
- private:
-  QByteArray saved_;
-  bool had_;
-};
-
 }  // namespace
 
 class RunRecordWindowTest : public QObject {
@@ -205,7 +191,7 @@ class RunRecordWindowTest : public QObject {
   // Out of the box every run is logged, and the undo of the last one takes its copies away; the
   // settings file that never named the log keeps it unnamed.
   void aSettingsFileWithoutOptionsLogsAndUndoes() {
-    const LocalZone tokyo("JST-9");
+    const sorvel::test::LocalZone tokyo("JST-9");
     RecordFixture r{QString()};
     QVERIFY(r.item("mnu_Tool_Log")->isChecked());
     r.SelectAllAndStart();
@@ -239,50 +225,6 @@ class RunRecordWindowTest : public QObject {
 
     r.f().window().close();
     QCOMPARE(r.f().Setting(u"Option", u"RunLog"), WindowFixture::Missing());
-  }
-
-  // A log that cannot be written on while the run goes on (here past the files' size limit, which
-  // only the log reaches) is reported once, on the window's thread, and the copies go on.
-  void aLogThatFailsDuringTheRunIsReportedOnceAndTheCopiesGoOn() {
-    QTemporaryDir dir;
-    const QString src = dir.filePath(QStringLiteral("src"));
-    const QString dst = dir.filePath(QStringLiteral("dst"));
-    QDir().mkpath(src);
-    QDir().mkpath(dst);
-    // The lines of 2,000 files pass 64 KiB; each copy is one byte.
-    for (int i = 0; i < 2000; ++i) WriteBytes(src + QStringLiteral("/f%1.txt").arg(i, 4, 10, QLatin1Char('0')), "x");
-    WindowFixture f(QStringLiteral("[Sorvel]\nPath=%1\n[DirTo]\nDirTo=%2\n").arg(src, dst));
-    rlimit saved{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64 * 1024;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    auto restore = qScopeGuard([&] {
-      ::setrlimit(RLIMIT_FSIZE, &saved);
-      std::signal(SIGXFSZ, old_handler);
-    });
-    QStringList reports;
-    QTimer answer;
-    answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [&reports] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr || box->objectName() != QStringLiteral("msg_Box")) return;
-      reports << box->text();
-      box->button(QMessageBox::Ok)->click();
-    });
-    answer.start();
-    auto* files = f.Find<FileList>(QStringLiteral("fil_File_01"));
-    files->setFocus();
-    QTest::keyClick(files, Qt::Key_A, Qt::ControlModifier);
-    f.Find<QPushButton>(QStringLiteral("cmd_Start"))->click();
-    restore.dismiss();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
-    QCOMPARE(reports.size(), 1);
-    QVERIFY2(reports[0].contains(QStringLiteral("Number : %1").arg(EFBIG)), qPrintable(reports[0]));
-    QCOMPARE(QDir(dst).entryList(QDir::Files).size(), 2000);
-    QVERIFY(f.Find<QPushButton>(QStringLiteral("cmd_Start"))->isVisible());
   }
 
   // Turned off, the log is written no more, and the undo says how to have the next runs kept; the

@@ -21,8 +21,10 @@
 #include "desktop/qt_text.h"
 #include "desktop/settings_location.h"
 #include "recording_shell.h"
+#include "run_logs_fixture.h"
 #include "settings/ini_file.h"
 #include "ui/main_window.h"
+#include "window_fonts.h"
 
 namespace sorvel::ui::test {
 
@@ -33,6 +35,7 @@ using app::InstallFontSubstitutions;
 /// Common set-up of every window test program.
 inline void InitWindowTests() {
   QStandardPaths::setTestModeEnabled(true);
+  ProvideJapaneseFonts();
   InstallFontSubstitutions();
 }
 
@@ -61,7 +64,7 @@ class WindowFixture {
   MainWindow& window() { return *context_->window(); }
   QString folder() const { return dir_.path(); }
   QString settings_path() const { return dir_.filePath(QStringLiteral("Sorvel.ini")); }
-  /// $XDG_STATE_HOME while the window runs: the run logs go below it.
+  /// The folder the run logs go below while the window runs ($XDG_STATE_HOME, %LOCALAPPDATA%).
   QString state_folder() const { return dir_.filePath(QStringLiteral("state")); }
   /// What the desktop was asked to open (help pages, files, folders).
   const QStringList& opened() const { return shell_->opened; }
@@ -97,7 +100,7 @@ class WindowFixture {
 
   void Start() {
     // Every run is logged unless turned off: the logs of a test stay in its own folder.
-    qputenv("XDG_STATE_HOME", state_folder().toUtf8());
+    sorvel::test::PointRunLogsAt(state_folder());
     context_ = std::make_unique<AppContext>(Options());
     if (Main(state_, *context_) != StartResult::kWindowShown) qFatal("the window did not start");
   }

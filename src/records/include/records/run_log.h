@@ -15,8 +15,9 @@
 
 namespace sorvel::platform {
 
-/// The folder of the run logs: $XDG_STATE_HOME/Sorvel/runs, else ~/.local/state/Sorvel/runs.
-/// Empty when neither variable names a folder.
+/// The folder of the run logs: $XDG_STATE_HOME/Sorvel/runs, else ~/.local/state/Sorvel/runs;
+/// on Windows Sorvel\logs in %LOCALAPPDATA%, else in the local application-data known folder.
+/// Empty when neither names a folder.
 std::string RunLogFolder();
 
 /// The log files of a folder in the order the runs began, oldest first: by the serial number

@@ -1,0 +1,9 @@
+#include "local_zone.h"
+
+#include <time.h>
+
+namespace sorvel::test {
+
+void ReadLocalZoneAgain() { ::tzset(); }
+
+}  // namespace sorvel::test
