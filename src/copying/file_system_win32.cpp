@@ -195,7 +195,7 @@ struct CopyTarget {
   const CopyProgressFn& progress;
   const std::atomic<bool>& cancel;
   std::uint64_t total;
-  std::uint64_t done = 0;
+  std::uint64_t done = 0;  ///< how far into the file the copy has come
   std::uint64_t next_report = kProgressStep;
 };
 
@@ -222,7 +222,8 @@ bool CopyRange(HANDLE source, CopyTarget& target, AlignedBuffer& buffer, std::ui
     }
     offset += got;
     length -= got;
-    target.done += got;
+    // Its place in the file, as on POSIX: the holes of a sparse copy count as done.
+    target.done = offset;
     if (target.progress && target.done >= target.next_report) {
       target.progress(target.done, target.total);
       target.next_report = target.done + kProgressStep;
