@@ -218,8 +218,23 @@ inline void DropPaths(QAbstractScrollArea* list, const QStringList& paths) {
 /// capabilities so that an unreadable folder is unreadable. Call first in main.
 void RunWithoutDacOverride(int argc, char** argv);
 
-/// Hides a folder the system's way (on POSIX its leading dot already does).
-void HideFolder(const QString& path);
+/// Hides a file or folder the system's way (on POSIX its leading dot already does).
+void Hide(const QString& path);
+
+/// The attribute line of the pop-up for a file just made, and for one then made read-only:
+/// Windows marks every new file for the archive.
+struct NewFileAttributes {
+  QString plain;
+  QString read_only;
+};
+NewFileAttributes NewFileAttributeLines();
+
+/// Makes empty files of these names in `folder`, which exists.
+void MakeEmptyFiles(const QString& folder, const QStringList& names);
+
+/// A full-width and a half-width spelling of the same kana, in the order the system's file
+/// manager lists them.
+QStringList KanaOfBothWidths();
 
 /// True when mode bits stop this process (not root, or root without the override capabilities).
 bool PermissionBitsCount(const QString& closed_folder);

@@ -21,7 +21,21 @@ void RunWithoutDacOverride(int argc, char** argv) {
   execv(args[0], args.data());
 }
 
-void HideFolder(const QString&) {}
+void Hide(const QString&) {}
+
+NewFileAttributes NewFileAttributeLines() {
+  return {QStringLiteral(" Normal   "), QStringLiteral(" ReadOnly   ")};
+}
+
+void MakeEmptyFiles(const QString& folder, const QStringList& names) {
+  for (const QString& name : names) {
+    QFile file(folder + u'/' + name);
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot create %s", qPrintable(file.fileName()));
+  }
+}
+
+// Glibc's collation for Japanese puts the full-width spelling first.
+QStringList KanaOfBothWidths() { return {QStringLiteral("アイウ"), QStringLiteral("ｱｲｳ")}; }
 
 bool PermissionBitsCount(const QString& closed_folder) {
   return access(QFile::encodeName(closed_folder).constData(), R_OK) != 0;

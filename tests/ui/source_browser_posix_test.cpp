@@ -1,4 +1,6 @@
+#include <QSignalSpy>
 #include <QtTest>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,9 +12,11 @@
 #include "ui/window_fixture.h"
 
 using namespace sorvel;
+using sorvel::platform::FromQ;
 using Files = std::vector<std::u16string>;
 
-// Names made of bytes that are not UTF-8, which only a POSIX file system holds.
+// What only a POSIX file system holds: names made of bytes that are not UTF-8, and folders closed
+// by mode bits.
 class SourceBrowserPosixTest : public QObject, public test::BrowserCase {
   Q_OBJECT
 
@@ -97,9 +101,35 @@ class SourceBrowserPosixTest : public QObject, public test::BrowserCase {
     QCOMPARE(w_->info->toPlainText().section(u'\n', 0, 0), u' ' + Dir() + QStringLiteral("/写真/a.txt "));
     QTest::mouseRelease(w_->files->viewport(), Qt::RightButton, {}, RowPoint(0));
   }
+
+  void unreadableFolderMovesBackAndReports() {
+    test::MakeFile(Dir(QStringLiteral("src")), QStringLiteral("a.txt"));
+    QDir().mkpath(Dir(QStringLiteral("src/closed")));
+    test::MakeFile(Dir(QStringLiteral("src/closed")), QStringLiteral("secret.txt"));
+    QFile::setPermissions(Dir(QStringLiteral("src/closed")), {});
+    if (!test::PermissionBitsCount(Dir(QStringLiteral("src/closed")))) {
+      QSKIP("running as root without setpriv: permission bits cannot make a folder unreadable");
+    }
+    Open(Dir(QStringLiteral("src")));
+    state_->va_str_AddDirStr.clear();
+    QSignalSpy moves(w_->folder, &ui::FolderList::pathChanged);
+
+    w_->folder->setPath(Dir(QStringLiteral("src/closed")));
+
+    QCOMPARE(w_->reporter.shown, 1);
+    QCOMPARE(w_->reporter.last_number, EACCES);
+    QCOMPARE(w_->reporter.last_source, u"frm_Main.dir_Dir_01_Change");
+    QCOMPARE(moves.count(), 2);  // there, then back
+    QCOMPARE(w_->folder->path(), Dir(QStringLiteral("src")));
+    QCOMPARE(state_->va_str_Path, FromQ(Dir(QStringLiteral("src"))));
+    QCOMPARE(w_->files->folder(), Dir(QStringLiteral("src")));
+    QCOMPARE(w_->files->name(0), QStringLiteral("a.txt"));
+    QVERIFY(QStringView(state_->va_str_AddDirStr).endsWith(u"src"));  // rebuilt for the folder moved back to
+  }
 };
 
 int main(int argc, char** argv) {
+  test::RunWithoutDacOverride(argc, argv);
   QApplication app(argc, argv);
   ui::test::InitWindowTests();
   SourceBrowserPosixTest t;

@@ -38,7 +38,7 @@ class TreeFixture {
     for (const char* name : {"a.jpg", "2003/a.jpg", "2003/summer/a.jpg", ".hidden/a.jpg", "note.txt"}) {
       Write(src + u'/' + QLatin1String(name), QByteArray("bytes of ") + name);
     }
-    sorvel::test::HideFolder(src + QStringLiteral("/.hidden"));
+    sorvel::test::Hide(src + QStringLiteral("/.hidden"));
     QFile::link(src + QStringLiteral("/2003"), src + QStringLiteral("/link"));
   }
 
