@@ -1,9 +1,16 @@
 #include "window_file_system.h"
 
-#include "copying/system_file_system.h"
+#include <QCoreApplication>
+
+#include "copying/file_system_win32.h"
 
 namespace sorvel::app {
 
-std::shared_ptr<FileSystem> WindowFileSystem() { return platform::MakeSystemFileSystem(); }
+std::shared_ptr<FileSystem> WindowFileSystem() {
+  // The flush at the end of a run lets the window repaint meanwhile.
+  auto fs = std::make_shared<platform::Win32FileSystem>();
+  fs->SetFlushPause([] { QCoreApplication::processEvents(); });
+  return fs;
+}
 
 }  // namespace sorvel::app

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -22,6 +23,8 @@ namespace {
 
 constexpr int kTempNameTries = 64;
 constexpr std::string_view kTempStem = "sorvel";
+// How often a flush that waits for the disk lets the caller's pause run.
+constexpr auto kFlushPoll = std::chrono::milliseconds(5);
 constexpr std::size_t kCopyBuffer = std::size_t{1} << 20;
 // A copy reports its bytes every 4 MiB, as on POSIX: each report turns the window's event loop.
 constexpr std::uint64_t kProgressStep = std::uint64_t{4} << 20;
@@ -470,6 +473,16 @@ void Win32FileSystem::Flush() {
   }
   std::vector<PendingFlush> files = std::move(unflushed_);
   unflushed_.clear();
+  if (!flush_pause_) {
+    FlushPending(files);
+    return;
+  }
+  auto flushed = std::async(std::launch::async, [&files] { FlushPending(files); });
+  while (flushed.wait_for(kFlushPoll) != std::future_status::ready) flush_pause_();
+  flushed.get();
+}
+
+void Win32FileSystem::FlushPending(std::vector<PendingFlush>& files) {
   // The whole volume at once, where it may be opened (it needs rights most users lack); the files
   // on the others one by one.
   std::vector<std::uint64_t> volumes_flushed;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,6 +47,9 @@ class Win32FileSystem : public FileSystem {
   /// FlushFileBuffers of each volume written, where the volume may be opened, else of each copy
   /// committed since the last flush.
   void Flush() override;
+  /// While a flush waits for the disk, `pause` runs every few milliseconds on the calling thread,
+  /// the flush going on in a helper thread.
+  void SetFlushPause(std::function<void()> pause) { flush_pause_ = std::move(pause); }
   void Cancel() override;
   /// The copy is read again from the storage (FILE_FLAG_NO_BUFFERING) through the handle of the
   /// file committed there; one that differs is removed.
@@ -77,6 +81,10 @@ class Win32FileSystem : public FileSystem {
     Handle file;
   };
 
+  /// Flushes the volumes of `files` where they may be opened, else each file.
+  static void FlushPending(std::vector<PendingFlush>& files);
+
+  std::function<void()> flush_pause_;
   std::vector<PendingFlush> unflushed_;  ///< copies committed since the last flush
   std::set<std::wstring> swept_;  ///< folders (long form) swept in the run
   std::map<std::wstring, std::size_t> name_limits_;  ///< by folder, until EndPlan
