@@ -1,7 +1,11 @@
 #include "listing/name_order.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "core/utf.h"
 #include "system/win32.h"
@@ -28,6 +32,52 @@ const wchar_t* Units(std::u16string_view s) { return reinterpret_cast<const wcha
 // Explorer's order: letters without regard to case, kana and width as the language reads them,
 // runs of digits by their value.
 constexpr DWORD kExplorerOrder = NORM_IGNORECASE | NORM_LINGUISTIC_CASING | SORT_DIGITSASNUMBERS;
+
+// Below this many names one thread sorts them; above, each comparison costs enough (a call into
+// the system's collation) that parts sorted side by side and merged pay for their threads.
+constexpr std::size_t kSortInPartsFrom = 2048;
+constexpr unsigned kMostParts = 8;
+
+// Runs every task, the first on this thread and the others beside it where a thread can be had.
+void RunSideBySide(const std::vector<std::function<void()>>& tasks) {
+  std::vector<std::thread> threads;
+  std::vector<const std::function<void()>*> here{tasks.empty() ? nullptr : &tasks.front()};
+  for (std::size_t i = 1; i < tasks.size(); ++i) {
+    try {
+      threads.emplace_back(tasks[i]);
+    } catch (const std::system_error&) {
+      here.push_back(&tasks[i]);
+    }
+  }
+  for (const std::function<void()>* task : here) {
+    if (task) (*task)();
+  }
+  for (std::thread& thread : threads) thread.join();
+}
+
+// std::sort's order, with the parts of a long list sorted at once and then merged in pairs.
+template <typename T, typename Less>
+void SortInParts(std::vector<T>& items, const Less& less) {
+  const std::size_t parts = std::min(std::max(std::thread::hardware_concurrency(), 1u), kMostParts);
+  if (items.size() < kSortInPartsFrom || parts < 2) {
+    std::sort(items.begin(), items.end(), less);
+    return;
+  }
+  std::vector<std::size_t> bounds(parts + 1);
+  for (std::size_t i = 0; i <= parts; ++i) bounds[i] = items.size() * i / parts;
+  const auto at = [&](std::size_t i) { return items.begin() + static_cast<std::ptrdiff_t>(bounds[i]); };
+  std::vector<std::function<void()>> tasks;
+  for (std::size_t i = 0; i < parts; ++i) tasks.emplace_back([&, i] { std::sort(at(i), at(i + 1), less); });
+  RunSideBySide(tasks);
+  for (std::size_t width = 1; width < parts; width *= 2) {
+    tasks.clear();
+    for (std::size_t i = 0; i + width < parts; i += 2 * width) {
+      const std::size_t end = std::min(i + 2 * width, parts);
+      tasks.emplace_back([&, i, width, end] { std::inplace_merge(at(i), at(i + width), at(end), less); });
+    }
+    RunSideBySide(tasks);
+  }
+}
 
 }  // namespace
 
@@ -59,12 +109,12 @@ std::vector<std::size_t> NameOrder::Order(
   std::vector<std::size_t> order(count);
   for (std::size_t i = 0; i < count; ++i) order[i] = i;
   // The system's sort keys do not count digits by value, so names are compared one pair at a time.
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return Less(name(a), name(b)); });
+  SortInParts(order, [&](std::size_t a, std::size_t b) { return Less(name(a), name(b)); });
   return order;
 }
 
 void NameOrder::Sort(std::vector<std::u16string>& names) const {
-  std::sort(names.begin(), names.end(), [&](const std::u16string& a, const std::u16string& b) { return Less(a, b); });
+  SortInParts(names, [&](const std::u16string& a, const std::u16string& b) { return Less(a, b); });
 }
 
 std::string UserCollationLocale() {
