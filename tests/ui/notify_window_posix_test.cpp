@@ -92,12 +92,6 @@ class NotificationServer : public QObject {
   QDBusConnection bus_;
 };
 
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
 // Presses the next button of each message box as it comes up, in order, and keeps their texts.
 class BoxAnswers {
  public:

@@ -14,16 +14,6 @@ using namespace sorvel;
 using namespace sorvel::ui;
 using namespace sorvel::ui::test;
 
-namespace {
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-}  // namespace
-
 // The run log's cases that need a POSIX mechanism: the size limit of a process's files.
 class RunRecordWindowPosixTest : public QObject {
   Q_OBJECT

@@ -26,12 +26,6 @@ using namespace sorvel::ui::test;
 
 namespace {
 
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
 QStringList Entries(const QString& folder) {
   QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
   names.sort();

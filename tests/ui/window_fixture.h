@@ -162,6 +162,13 @@ inline void AnswerNextBox(QMessageBox::StandardButton button, SeenBox* seen,
   timer->start();
 }
 
+/// Writes a file of these bytes, failing the test where it cannot.
+inline void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
 /// Types one character as a key press, as the keyboard or an input method would.
 inline void TypeChar(QWidget* target, QChar ch) {
   QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
