@@ -269,7 +269,8 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
 
   void FileStarted(const std::u16string& source) override {
     const std::size_t cut = source.rfind(platform::PathSeparator());
-    file_name_ = cut == std::u16string::npos ? source : source.substr(cut + 1);
+    // Into the buffer of the file before: a file costs no allocation for a name rarely shown.
+    file_name_.assign(source, cut == std::u16string::npos ? 0 : cut + 1);
   }
 
   void FileBytes(std::uint64_t done, std::uint64_t total) override {
