@@ -316,8 +316,9 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
     if (part_.closed_) return;
     ShowTaskbar(0.0);
     EndFileProgress();
-    // A run of small files sets a step for each, and setting the bar's value costs a sixth of
-    // such a file's copy: the bar takes the step once something could see it (ShowBar).
+    // A run of small files sets a step for each, and setting the bar's value costs thousands of
+    // instructions (its style, its text, an accessibility event): the bar takes the step once
+    // something could see it (ShowBar).
     bar_behind_ = true;
   }
 
