@@ -10,8 +10,9 @@ PackedNames SystemBrowsing::ReadFolderFiles(const std::u16string& folder, const 
   return platform::ReadFolderFiles(folder, pause, pause_every);
 }
 
-PackedNames SystemBrowsing::ShownFileNames(const std::u16string& pattern, const PackedNames& listed) const {
-  return platform::ShownFileNames(pattern, listed);
+PackedNames SystemBrowsing::ShownFileNames(const std::u16string& pattern, const PackedNames& listed,
+                                           std::vector<std::uint32_t>* rows) const {
+  return platform::ShownFileNames(pattern, listed, rows);
 }
 
 ShownTree SystemBrowsing::ReadShownTree(const std::u16string& folder, const std::u16string& pattern,

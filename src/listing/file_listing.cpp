@@ -15,7 +15,7 @@ PackedNames ReadFolderFiles(const std::u16string& folder, const std::function<vo
   return names;
 }
 
-PackedNames ShownFileNames(const std::u16string& pattern, const PackedNames& listed) {
+PackedNames ShownFileNames(const std::u16string& pattern, const PackedNames& listed, std::vector<std::uint32_t>* rows) {
   const Wildcard wildcard(pattern);
   std::vector<std::size_t> kept;
   kept.reserve(listed.size());
@@ -27,6 +27,10 @@ PackedNames ShownFileNames(const std::u16string& pattern, const PackedNames& lis
   PackedNames sorted;
   sorted.Reserve(order.size(), listed.chars());
   for (const std::size_t i : order) sorted.Append(listed.Name(kept[i]));
+  if (rows) {
+    rows->assign(listed.size(), kNotShown);
+    for (std::size_t row = 0; row < order.size(); ++row) (*rows)[kept[order[row]]] = static_cast<std::uint32_t>(row);
+  }
   return sorted;
 }
 

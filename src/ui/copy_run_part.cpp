@@ -11,6 +11,7 @@
 #include <cmath>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <utility>
 
@@ -106,6 +107,9 @@ class EventTurns : public QObject {
  public:
   static constexpr qint64 kIntervalNs = 5'000'000;
 
+  /// `before_events` runs before anything the loop delivers could look at the window.
+  explicit EventTurns(std::function<void()> before_events) : before_events_(std::move(before_events)) {}
+
   /// While a run goes on, the calls delivered are noticed.
   void Begin() { QCoreApplication::instance()->installEventFilter(this); }
   void End() { QCoreApplication::instance()->removeEventFilter(this); }
@@ -132,6 +136,7 @@ class EventTurns : public QObject {
     Turn();
   }
   void Turn() {
+    before_events_();
     delivered_ = false;
     QCoreApplication::processEvents();
     // What a queued call caused (a signal raised, a socket written) waits for the next poll.
@@ -144,7 +149,10 @@ class EventTurns : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::MetaCall) delivered_ = true;
+    if (event->type() == QEvent::MetaCall) {
+      before_events_();
+      delivered_ = true;
+    }
     return false;
   }
 
@@ -153,6 +161,7 @@ class EventTurns : public QObject {
   static constexpr qint64 kCheapYieldNs = 500;
   static constexpr int kLongestStride = 256;
 
+  std::function<void()> before_events_;
   QElapsedTimer since_;
   qint64 read_ns_ = 0;  ///< the clock's last reading, since the last turn
   int stride_ = 1;      ///< yields per clock reading
@@ -186,7 +195,7 @@ class CommandLock {
 class CopyRunPart::Host : public RunEvents, public RunQuestions {
  public:
   Host(CopyRunPart& part, platform::Shell& shell, QString help_path)
-      : part_(part), shell_(shell), help_path_(std::move(help_path)) {}
+      : part_(part), shell_(shell), help_path_(std::move(help_path)), turns_([this] { ShowBar(); }) {}
 
   /// A run begins or ends: between the two, the calls delivered by a yield are noticed.
   void BeginRun() { turns_.Begin(); }
@@ -204,6 +213,7 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
   }
 
   void RunEnds(const CopyRunResult& result) override {
+    ShowBar();
     // Before the end sequence, whose flashes of the bar are not the run's progress.
     if (taskbar_) taskbar_->EndProgress();
     taskbar_ = nullptr;
@@ -259,7 +269,8 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
 
   void FileStarted(const std::u16string& source) override {
     const std::size_t cut = source.rfind(platform::PathSeparator());
-    file_name_ = cut == std::u16string::npos ? source : source.substr(cut + 1);
+    // Into the buffer of the file before: a file costs no allocation for a name rarely shown.
+    file_name_.assign(source, cut == std::u16string::npos ? 0 : cut + 1);
   }
 
   void FileBytes(std::uint64_t done, std::uint64_t total) override {
@@ -284,6 +295,7 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
 
   Answer MissingDestination(const std::u16string& destination) override {
     if (part_.closed_) return Answer::kCancel;
+    ShowBar();
     MessageBoxText message = Box(MissingDestinationText(destination), QMessageBox::Question);
     message.buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     message.default_button = QMessageBox::Yes;
@@ -304,10 +316,26 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
     if (part_.closed_) return;
     ShowTaskbar(0.0);
     EndFileProgress();
+    // A run of small files sets a step for each, and setting the bar's value costs thousands of
+    // instructions (its style, its text, an accessibility event): the bar takes the step once
+    // something could see it (ShowBar).
+    bar_behind_ = true;
+  }
+
+  /// Sets the bar at once, for the end sequence, each of whose values is the bar's.
+  void SetBar(const Progress& progress) {
+    ProgressChanged(progress);
+    ShowBar();
+  }
+
+  /// The bar takes the run's last step: before the event loop turns or delivers a queued call,
+  /// before a message box, and at the run's end. Until then nothing can tell it lags.
+  void ShowBar() {
+    if (!bar_behind_ || part_.closed_) return;
+    bar_behind_ = false;
     // The bar counts in whole steps; the run's values are whole numbers in practice.
     const auto whole = [](double v) { return static_cast<int>(std::lround(v)); };
-    part_.w_.bar->SetSteps(whole(progress.min), std::max(whole(progress.min), whole(progress.max)),
-                           whole(progress.value));
+    part_.w_.bar->SetSteps(whole(bar_.min), std::max(whole(bar_.min), whole(bar_.max)), whole(bar_.value));
   }
 
  private:
@@ -419,8 +447,9 @@ class CopyRunPart::Host : public RunEvents, public RunQuestions {
   CopyRunPart& part_;
   platform::Shell& shell_;
   QString help_path_;
-  EventTurns turns_;
   Progress bar_;
+  bool bar_behind_ = false;  ///< the bar has not taken bar_ yet
+  EventTurns turns_;
   platform::Notifier* taskbar_ = nullptr;  ///< while a run goes on
   QElapsedTimer shown_;  ///< since the file's progress was last shown
   std::u16string file_name_;
@@ -521,6 +550,8 @@ void CopyRunPart::ShowLateLogFailure() {
     late_failed_.store(false, std::memory_order_relaxed);
   }
   if (!failure || closed_) return;
+  // The box's loop draws the window: the bar shows the run's step in it.
+  host_->ShowBar();
   try {
     reporter_.ShowErrMsg(*failure);
   } catch (...) {
@@ -571,7 +602,7 @@ void CopyRunPart::RunEnds(const CopyRunResult& result) {
 void CopyRunPart::EndSequence(const Progress& bar) {
   if (!closed_) parts_.browser->RefreshFileList();
   if (!closed_) parts_.browser->ShowFileCount();
-  const auto set_value = [&](double value) { host_->ProgressChanged(Progress{bar.min, bar.max, value}); };
+  const auto set_value = [&](double value) { host_->SetBar(Progress{bar.min, bar.max, value}); };
   set_value(bar.min);
   host_->Yield(YieldPoint::kEndSequence);
   set_value(bar.max);

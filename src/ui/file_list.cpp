@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <future>
 #include <unordered_set>
 #include <utility>
@@ -33,6 +34,11 @@ class FileListModel : public QAbstractListModel {
   void Reset(PackedNames names) {
     beginResetModel();
     names_ = std::move(names);
+    endResetModel();
+  }
+  /// A reset that keeps the names: the folder was read again and holds what it held.
+  void ResetSame() {
+    beginResetModel();
     endResetModel();
   }
   std::u16string_view Name(int row) const { return names_.Name(static_cast<std::size_t>(row)); }
@@ -61,6 +67,22 @@ namespace {
 
 // How long a wait for the sorting thread lasts before the event loop turns again.
 constexpr auto kSortPoll = std::chrono::milliseconds(2);
+
+// A folder's files as the list shows them, and where each of them went.
+struct ShownListing {
+  PackedNames shown;
+  std::vector<std::uint32_t> rows;  ///< of each listed name, in listed order (kNotShown: left out)
+  PackedNames unshown;              ///< the names left out, in listed order
+};
+
+ShownListing ShowListing(const platform::Browsing& browsing, const std::u16string& pattern, const PackedNames& listed) {
+  ShownListing listing;
+  listing.shown = browsing.ShownFileNames(pattern, listed, &listing.rows);
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    if (listing.rows[i] == platform::kNotShown) listing.unshown.Append(listed.Name(i));
+  }
+  return listing;
+}
 
 }  // namespace
 
@@ -136,6 +158,7 @@ void FileList::Load(const QString& folder) {
     }
     unread_folders_.clear();
     for (const std::u16string& unread : tree.unread_folders) unread_folders_ << platform::ToDisplayQ(unread);
+    ForgetListing();
     model_->Reset(std::move(tree.names));
     folder_ = target;
     ++generation_;
@@ -146,25 +169,63 @@ void FileList::Load(const QString& folder) {
   PackedNames names = browsing_.ReadFolderFiles(platform::FromQ(target), yield_, kReadInStepsAbove);
   const bool in_steps = names.size() > kReadInStepsAbove;
   if (in_steps && !Pause(load)) return;
+  if (ListedAsShown(target, names)) {
+    // Read again, the folder holds what it held in the same order: so do the rows (the reads
+    // after a copy run, which sorting a large folder again would make many times longer).
+    unread_folders_.clear();
+    model_->ResetSame();
+    folder_ = target;
+    ++generation_;
+    emit reloaded();
+    return;
+  }
   const std::u16string pattern = platform::FromQ(pattern_);
-  PackedNames shown;
+  ShownListing listing;
   if (in_steps && yield_) {
     // Sorting a large folder takes longer than the window may stand still: a helper thread
     // sorts while the loop turns. The names are its own until it ends.
     auto sorted = std::async(std::launch::async, [&browsing = browsing_, pattern, names = std::move(names)] {
-      return browsing.ShownFileNames(pattern, names);
+      return ShowListing(browsing, pattern, names);
     });
     while (sorted.wait_for(kSortPoll) != std::future_status::ready) yield_();
-    shown = sorted.get();
+    listing = sorted.get();
     if (load_serial_ != load) return;
   } else {
-    shown = browsing_.ShownFileNames(pattern, names);
+    listing = ShowListing(browsing_, pattern, names);
   }
   unread_folders_.clear();
-  model_->Reset(std::move(shown));
+  model_->Reset(std::move(listing.shown));
+  listed_folder_ = target;
+  listed_pattern_ = pattern_;
+  listed_rows_ = std::move(listing.rows);
+  unshown_ = std::move(listing.unshown);
   folder_ = target;
   ++generation_;
   emit reloaded();
+}
+
+bool FileList::ListedAsShown(const QString& folder, const PackedNames& names) const {
+  if (listed_folder_.isEmpty() || folder != listed_folder_ || pattern_ != listed_pattern_ ||
+      names.size() != listed_rows_.size()) {
+    return false;
+  }
+  std::size_t unshown = 0;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::uint32_t row = listed_rows_[i];
+    if (row == platform::kNotShown) {
+      if (unshown == unshown_.size() || unshown_.Name(unshown++) != names.Name(i)) return false;
+    } else if (model_->Name(static_cast<int>(row)) != names.Name(i)) {
+      return false;
+    }
+  }
+  return unshown == unshown_.size();
+}
+
+void FileList::ForgetListing() {
+  listed_folder_.clear();
+  listed_rows_.clear();
+  listed_rows_.shrink_to_fit();
+  unshown_ = PackedNames();
 }
 
 void FileList::showEvent(QShowEvent* event) {

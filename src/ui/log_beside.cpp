@@ -24,9 +24,33 @@ LogBeside::~LogBeside() {
   thread_.join();
 }
 
-void LogBeside::FolderCreated(const std::u16string& path) { Hand(path); }
+LogBeside::Span LogBeside::Batch::Put(std::u16string_view part) {
+  const Span span{text.size(), part.size()};
+  text.append(part);
+  return span;
+}
 
-void LogBeside::FileDone(const FileResult& file) { Hand(file); }
+void LogBeside::FolderCreated(const std::u16string& path) {
+  std::unique_lock lock(mutex_);
+  Line& line = handed_.lines.emplace_back();
+  line.folder = true;
+  line.source = handed_.Put(path);
+  Handed(lock);
+}
+
+void LogBeside::FileDone(const FileResult& file) {
+  std::unique_lock lock(mutex_);
+  Line& line = handed_.lines.emplace_back();
+  line.slot = file.slot;
+  line.outcome = file.outcome;
+  line.number = file.number;
+  line.stamp = file.stamp;
+  line.name = handed_.Put(file.name);
+  line.source = handed_.Put(file.source);
+  line.target = handed_.Put(file.target);
+  line.error = handed_.Put(file.error);
+  Handed(lock);
+}
 
 void LogBeside::RunEnds(const CopyRunResult& result) {
   Drain();
@@ -35,45 +59,52 @@ void LogBeside::RunEnds(const CopyRunResult& result) {
 
 void LogBeside::Drain() {
   std::unique_lock lock(mutex_);
-  if (lines_.empty() && !writing_) return;
+  if (handed_.lines.empty() && !writing_) return;
   wake_.notify_one();
-  written_.wait(lock, [this] { return lines_.empty() && !writing_; });
+  written_.wait(lock, [this] { return handed_.lines.empty() && !writing_; });
 }
 
-void LogBeside::Hand(Line line) {
-  bool wake = false;
-  {
-    const std::lock_guard lock(mutex_);
-    lines_.push_back(std::move(line));
-    wake = lines_.size() >= kWakeAt;
-  }
+void LogBeside::Handed(std::unique_lock<std::mutex>& lock) {
+  const bool wake = handed_.lines.size() >= kWakeAt;
+  lock.unlock();
   // Waking the thread for each line would cost a system call a file.
   if (wake) wake_.notify_one();
 }
 
 void LogBeside::Work() {
+  Batch batch;
+  FileResult file;  // its strings keep their buffers from line to line
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait_for(lock, kLookEvery, [this] { return !lines_.empty() || ending_; });
-    if (lines_.empty()) {
+    wake_.wait_for(lock, kLookEvery, [this] { return !handed_.lines.empty() || ending_; });
+    if (handed_.lines.empty()) {
       if (ending_) return;
       continue;
     }
-    std::deque<Line> batch;
-    batch.swap(lines_);
+    // The run fills the buffers this batch leaves, already grown.
+    std::swap(batch, handed_);
     writing_ = true;
     lock.unlock();
-    for (const Line& line : batch) {
-      if (const auto* file = std::get_if<FileResult>(&line)) {
-        log_.FileDone(*file);
-      } else {
-        log_.FolderCreated(std::get<std::u16string>(line));
+    for (const Line& line : batch.lines) {
+      if (line.folder) {
+        log_.FolderCreated(std::u16string(batch.Part(line.source)));
+        continue;
       }
+      file.slot = line.slot;
+      file.outcome = line.outcome;
+      file.number = line.number;
+      file.stamp = line.stamp;
+      file.name.assign(batch.Part(line.name));
+      file.source.assign(batch.Part(line.source));
+      file.target.assign(batch.Part(line.target));
+      file.error.assign(batch.Part(line.error));
+      log_.FileDone(file);
     }
+    batch.clear();
     if (written_batch_) written_batch_();
     lock.lock();
     writing_ = false;
-    if (lines_.empty()) written_.notify_all();
+    if (handed_.lines.empty()) written_.notify_all();
   }
 }
 

@@ -428,6 +428,44 @@ class CopyRunWindowTest : public QObject {
     QTRY_VERIFY(!painted.values.empty() && painted.values.back() == bar->value() && painted.since_last_set);
   }
 
+  // The bar takes the steps of small files only when something could see it: a call from the
+  // event queue at any checkpoint finds it on the step of the file last copied.
+  void everyCheckpointSeesTheStepOfTheFileLastCopied() {
+    std::vector<std::pair<QString, qint64>> files;
+    for (int i = 0; i < 300; ++i) files.emplace_back(QStringLiteral("f%1.txt").arg(i, 4, 10, QLatin1Char('0')), 16);
+    FilesFixture run(files);
+    auto* list = run.f().Find<FileList>(QStringLiteral("fil_File_01"));
+    const quint64 before_end = list->generation();
+    struct Look {
+      int value;
+      qsizetype copied;
+    };
+    std::vector<Look> looks;
+    bool running = true;
+    std::function<void()> look = [&] {
+      if (!running) return;
+      // The end sequence reads the list again first; its flashes are not the run's steps.
+      if (list->generation() == before_end) {
+        looks.push_back({run.bar()->value(), QDir(run.dst).entryList(QDir::Files).size()});
+      }
+      QMetaObject::invokeMethod(run.bar(), look, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(run.bar(), look, Qt::QueuedConnection);
+    run.f().Find<QPushButton>(QStringLiteral("cmd_Start"))->click();
+    running = false;
+    QCOMPARE(QDir(run.dst).entryList(QDir::Files).size(), 300);
+    // Three checkpoints a file, each of which delivers the calls queued.
+    QVERIFY2(looks.size() >= 900, qPrintable(QString::number(looks.size())));
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+      // Before the first slot's step the bar stands at 0; from then on at the slot being done,
+      // one more than the copies made (slot 0 holds no file).
+      const bool first = looks[i].value == 0 && looks[i].copied == 0;
+      QVERIFY2(first || looks[i].value == looks[i].copied + 1,
+               qPrintable(QStringLiteral("look %1: bar %2, copies %3").arg(i).arg(looks[i].value).arg(looks[i].copied)));
+    }
+    QCOMPARE(looks.back().value, 301);
+  }
+
   void closingDuringARunEndsItQuietly_data() {
     QTest::addColumn<int>("request");
     QTest::newRow("close box") << -1;

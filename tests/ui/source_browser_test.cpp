@@ -3,6 +3,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "desktop/qt_text.h"
 #include "listing/browsing.h"
@@ -525,6 +527,73 @@ class SourceBrowserTest : public QObject, public test::BrowserCase {
     QCOMPARE(fixture.state().va_str_Path, FromQ(Dir("other")));
     QCOMPARE(files->selectedNames(), QStringList{QStringLiteral("d.txt")});
     QCOMPARE(panel3->text(), QStringLiteral("Files : 1 / 1"));
+  }
+
+  // Reading the folder again keeps the rows' order when the folder holds what it held, and
+  // otherwise shows what it holds now: after every change the list is the one a fresh read
+  // shows, its selection empty, told as a reload.
+  void readingAgainShowsWhatTheFolderHoldsNow() {
+    const int many = static_cast<int>(ui::FileList::kReadInStepsAbove) + 10;
+    const auto rename = [](const QString& from, const QString& to) {
+      return [from, to](const QString& folder) { QVERIFY(QDir(folder).rename(from, to)); };
+    };
+    struct Case {
+      const char* name;
+      int files;  ///< f1.txt, f2.txt, ... and x.dat
+      QString pattern;
+      std::function<void(const QString&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", 12, QStringLiteral("*.*"), [](const QString&) {}},
+        {"a file added", 12, QStringLiteral("*.*"), [](const QString& d) { test::MakeFile(d, QStringLiteral("f5a.txt")); }},
+        {"a file removed", 12, QStringLiteral("*.*"), [](const QString& d) { QVERIFY(QFile::remove(d + QStringLiteral("/f7.txt"))); }},
+        {"a file renamed", 12, QStringLiteral("*.*"), rename(QStringLiteral("f3.txt"), QStringLiteral("g3.txt"))},
+        {"a file replaced by a folder", 12, QStringLiteral("*.*"),
+         [](const QString& d) {
+           QVERIFY(QFile::remove(d + QStringLiteral("/f2.txt")));
+           QVERIFY(QDir(d).mkdir(QStringLiteral("f2.txt")));
+         }},
+        // The only name, so listed where the one it replaces was.
+        {"the only name left out replaced by one shown", 0, QStringLiteral("*.txt"),
+         [](const QString& d) {
+           QVERIFY(QFile::remove(d + QStringLiteral("/x.dat")));
+           test::MakeFile(d, QStringLiteral("z.txt"));
+         }},
+        {"a name left out renamed to another", 12, QStringLiteral("*.txt"), rename(QStringLiteral("x.dat"), QStringLiteral("y.dat"))},
+        {"a large folder unchanged", many, QStringLiteral("*.*"), [](const QString&) {}},
+        {"a large folder with a file renamed", many, QStringLiteral("*.*"), rename(QStringLiteral("f9.txt"), QStringLiteral("h9.txt"))},
+    };
+    const platform::SystemBrowsing browsing;
+    int index = 0;
+    for (const Case& c : cases) {
+      const QString folder = Dir(QStringLiteral("case%1").arg(index++));
+      QDir().mkpath(folder);
+      for (int i = 1; i <= c.files; ++i) QFile(folder + QStringLiteral("/f%1.txt").arg(i)).open(QIODevice::WriteOnly);
+      QFile(folder + QStringLiteral("/x.dat")).open(QIODevice::WriteOnly);
+      ui::FileList list(browsing);
+      list.SetYield([] {});
+      list.setPattern(c.pattern);
+      list.setFolder(folder);
+      list.SelectAllItems();
+      const quint64 generation = list.generation();
+      QSignalSpy reloaded(&list, &ui::FileList::reloaded);
+      c.change(folder);
+      list.Refresh();
+
+      ui::FileList fresh(browsing);
+      fresh.setPattern(c.pattern);
+      fresh.setFolder(folder);
+      QStringList shown;
+      QStringList expected;
+      for (int row = 0; row < list.count(); ++row) shown << list.name(row);
+      for (int row = 0; row < fresh.count(); ++row) expected << fresh.name(row);
+      QVERIFY2(shown == expected, qPrintable(QStringLiteral("%1: %2 rows, a fresh read %3")
+                                                 .arg(QLatin1String(c.name))
+                                                 .arg(shown.size())
+                                                 .arg(expected.size())));
+      QVERIFY2(list.SelectedRuns().empty(), c.name);
+      QVERIFY2(reloaded.size() == 1 && list.generation() == generation + 1, c.name);
+    }
   }
 
   void refreshAfterCopyShowsNewFiles() {

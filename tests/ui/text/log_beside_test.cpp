@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/copy_run.h"
@@ -58,6 +60,54 @@ TEST(LogBesideTest, LinesKeepTheirOrderAndTheEndComesLastOnTheCallersThread) {
     }
     EXPECT_EQ(log.lines, told);
   }
+}
+
+// Keeps every file the log is told, whole.
+class WholeLog : public RunEvents {
+ public:
+  void FolderCreated(const std::u16string& path) override { folders.push_back({files.size(), path}); }
+  void FileDone(const FileResult& file) override { files.push_back(file); }
+
+  std::vector<FileResult> files;
+  std::vector<std::pair<std::size_t, std::u16string>> folders;  ///< with the files before each
+};
+
+// The texts of the lines travel packed together: each file reaches the log with every field of
+// its own and nothing left over from the line before, whatever its texts' lengths.
+TEST(LogBesideTest, EachFileReachesTheLogWholeWithItsOwnFields) {
+  CopyStamp stamp{.device = 7, .inode = 42, .size = 4096, .mtime_ns = -5, .ctime_ns = 9, .btime_ns = 3, .content = {}};
+  CopyStamp hashed = stamp;
+  hashed.btime_ns.reset();
+  hashed.content = ContentHash{1, 2};
+  const std::u16string long_name(300, u'名');
+  std::vector<FileResult> told;
+  told.push_back({.slot = 1, .name = u"a.txt", .source = u"/src/a.txt", .target = u"/dst/a.txt",
+                  .outcome = FileOutcome::kCopied, .number = 0, .stamp = stamp, .error = u""});
+  told.push_back({.slot = 2, .name = long_name, .source = u"/src/" + long_name, .target = u"/dst/" + long_name + u"[001]",
+                  .outcome = FileOutcome::kNumbered, .number = 1, .stamp = hashed, .error = u""});
+  told.push_back({.slot = 3, .name = u"", .source = u"", .target = u"", .outcome = FileOutcome::kNotNormal, .number = 0,
+                  .stamp = std::nullopt, .error = u""});
+  told.push_back({.slot = 4, .name = u"b", .source = u"/src/b", .target = u"/dst/b", .outcome = FileOutcome::kFailed,
+                  .number = 0, .stamp = std::nullopt, .error = u"書き込めません"});
+  told.push_back({.slot = 5, .name = u"c", .source = u"/src/c", .target = u"/dst/c[999]",
+                  .outcome = FileOutcome::kNoFreeNumber, .number = 999, .stamp = std::nullopt, .error = u""});
+  WholeLog log;
+  {
+    LogBeside beside(log);
+    // More than one batch's worth, so that buffers filled before are filled again.
+    for (std::size_t round = 0; round < 3 * LogBeside::kWakeAt; ++round) {
+      if (round == 1) beside.FolderCreated(u"/dst/新しいフォルダ");
+      beside.FileDone(told[round % told.size()]);
+    }
+    beside.Drain();
+  }
+  ASSERT_EQ(log.files.size(), 3 * LogBeside::kWakeAt);
+  for (std::size_t i = 0; i < log.files.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(log.files[i], told[i % told.size()]);
+  }
+  using Folder = std::pair<std::size_t, std::u16string>;
+  EXPECT_EQ(log.folders, (std::vector<Folder>{{1, u"/dst/新しいフォルダ"}}));
 }
 
 // A run that leaves without its end (the window closed) still gets every line written.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <string>
@@ -20,7 +21,8 @@ class Browsing {
 
   virtual PackedNames ReadFolderFiles(const std::u16string& folder, const std::function<void()>& pause,
                                       std::size_t pause_every) const = 0;
-  virtual PackedNames ShownFileNames(const std::u16string& pattern, const PackedNames& listed) const = 0;
+  virtual PackedNames ShownFileNames(const std::u16string& pattern, const PackedNames& listed,
+                                     std::vector<std::uint32_t>* rows) const = 0;
   virtual ShownTree ReadShownTree(const std::u16string& folder, const std::u16string& pattern,
                                   const std::function<bool()>& keep_going, std::size_t step) const = 0;
   /// The subfolders of `folder`, as ListFolder gives them (EntryKind::kFolders).
@@ -43,7 +45,8 @@ class SystemBrowsing final : public Browsing {
  public:
   PackedNames ReadFolderFiles(const std::u16string& folder, const std::function<void()>& pause,
                               std::size_t pause_every) const override;
-  PackedNames ShownFileNames(const std::u16string& pattern, const PackedNames& listed) const override;
+  PackedNames ShownFileNames(const std::u16string& pattern, const PackedNames& listed,
+                             std::vector<std::uint32_t>* rows) const override;
   ShownTree ReadShownTree(const std::u16string& folder, const std::u16string& pattern,
                           const std::function<bool()>& keep_going, std::size_t step) const override;
   std::vector<std::u16string> ListSubfolders(const std::u16string& folder, const std::function<void()>& pause,

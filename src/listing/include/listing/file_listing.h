@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -39,9 +40,14 @@ class PackedNames {
 PackedNames ReadFolderFiles(const std::u16string& folder, const std::function<void()>& pause = {},
                             std::size_t pause_every = 0);
 
+/// A row of ShownFileNames' `rows`: the listed name is not shown.
+inline constexpr std::uint32_t kNotShown = UINT32_MAX;
+
 /// The names of `listed` that the file list shows for `pattern` ("*" and "?", several separated
-/// by ";", see Wildcard), in the user's name order (name_order.h).
-PackedNames ShownFileNames(const std::u16string& pattern, const PackedNames& listed);
+/// by ";", see Wildcard), in the user's name order (name_order.h). `rows`, when given, receives
+/// the row each listed name is shown at, in the order of `listed`, or kNotShown.
+PackedNames ShownFileNames(const std::u16string& pattern, const PackedNames& listed,
+                           std::vector<std::uint32_t>* rows = nullptr);
 
 /// What the file list shows of a folder with the files of every folder below it.
 struct ShownTree {

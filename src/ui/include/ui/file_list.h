@@ -4,6 +4,7 @@
 #include <QListView>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -118,6 +119,11 @@ class FileList : public QListView {
   void ReplayDeferred();
   /// Yields; false when another read started meanwhile.
   bool Pause(quint64 load);
+  /// True when `names`, the folder's files read again, are those its rows were shown from, in
+  /// the same order, under the same pattern.
+  bool ListedAsShown(const QString& folder, const platform::PackedNames& names) const;
+  /// The rows no longer come from a listing of the folder's own files.
+  void ForgetListing();
 
   const platform::Browsing& browsing_;
   FileListModel* model_;
@@ -134,6 +140,13 @@ class FileList : public QListView {
   /// The walk of that tree was overtaken before it ended.
   bool waited_tree_overtaken_ = false;
   QStringList unread_folders_;
+  // How the rows were made from the last listing of the folder's own files: the folder, the
+  // pattern, the row of each name listed (in the listing's order, platform::kNotShown for a name
+  // the pattern leaves out) and the names left out, in that order.
+  QString listed_folder_;
+  QString listed_pattern_;
+  std::vector<std::uint32_t> listed_rows_;
+  platform::PackedNames unshown_;
 };
 
 }  // namespace sorvel::ui

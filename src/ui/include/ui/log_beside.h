@@ -2,12 +2,13 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
-#include <variant>
+#include <vector>
 
 #include "engine/copy_run.h"
 #include "engine/run_events.h"
@@ -15,9 +16,10 @@
 namespace sorvel::ui {
 
 /// Writes a run's log lines on a thread of its own, in the order the run tells them: handing a
-/// file's line over costs the window's thread a lock, where building and writing it cost a third
-/// of what copying a small file does. The run's end waits for every line, then is told on the
-/// caller's thread. Failures are the log's own business (it reports them through its own callback).
+/// file's line over costs the window's thread a lock and a copy of its texts into a buffer that
+/// is used again, where building and writing it cost a third of what copying a small file does.
+/// The run's end waits for every line, then is told on the caller's thread. Failures are the
+/// log's own business (it reports them through its own callback).
 class LogBeside : public RunEvents {
  public:
   /// `written`, when given, runs on the thread after each batch of lines handed to the log.
@@ -37,9 +39,34 @@ class LogBeside : public RunEvents {
   static constexpr std::size_t kWakeAt = 64;
 
  private:
-  using Line = std::variant<FileResult, std::u16string>;  // a file, or a folder the run created
+  // A part of a batch's text.
+  struct Span {
+    std::size_t at = 0;
+    std::size_t size = 0;
+  };
+  // One line: a file, or a folder the run created (its path in `source`).
+  struct Line {
+    bool folder = false;
+    std::size_t slot = 0;
+    FileOutcome outcome = FileOutcome::kCopied;
+    int number = 0;
+    std::optional<CopyStamp> stamp;
+    Span name, source, target, error;
+  };
+  // Lines with their texts packed one after another: once its buffers have grown, a batch takes
+  // no allocation a line, and the thread hands them back to be filled again.
+  struct Batch {
+    std::u16string text;
+    std::vector<Line> lines;
+    Span Put(std::u16string_view part);
+    std::u16string_view Part(const Span& span) const { return std::u16string_view(text).substr(span.at, span.size); }
+    void clear() {
+      text.clear();
+      lines.clear();
+    }
+  };
 
-  void Hand(Line line);
+  void Handed(std::unique_lock<std::mutex>& lock);
   void Work();
 
   RunEvents& log_;
@@ -47,7 +74,7 @@ class LogBeside : public RunEvents {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable written_;
-  std::deque<Line> lines_;
+  Batch handed_;  ///< lines handed over, not yet taken by the thread
   bool writing_ = false;
   bool ending_ = false;
   std::thread thread_;  // last: it starts once the rest is there
