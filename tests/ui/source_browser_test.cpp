@@ -568,8 +568,9 @@ class SourceBrowserTest : public QObject, public test::BrowserCase {
     for (const Case& c : cases) {
       const QString folder = Dir(QStringLiteral("case%1").arg(index++));
       QDir().mkpath(folder);
-      for (int i = 1; i <= c.files; ++i) QFile(folder + QStringLiteral("/f%1.txt").arg(i)).open(QIODevice::WriteOnly);
-      QFile(folder + QStringLiteral("/x.dat")).open(QIODevice::WriteOnly);
+      QStringList names{QStringLiteral("x.dat")};
+      for (int i = 1; i <= c.files; ++i) names << QStringLiteral("f%1.txt").arg(i);
+      test::MakeEmptyFiles(folder, names);
       ui::FileList list(browsing);
       list.SetYield([] {});
       list.setPattern(c.pattern);
