@@ -10,6 +10,8 @@
 #   SORVEL_BENCH_CASES    cases to run (default "b2 b100k collide verify skipsame tree")
 #   SORVEL_BENCH_PROGRAM  the window's program (default BUILD_DIR/bin/Sorvel), to time another build
 #   SORVEL_BENCH_BEFORE   another build of the program, timed in the same rounds ("before" column)
+#   SORVEL_BENCH_NOLOG    1: the program also with its run log off (RunLog=0) in the same rounds
+#                         ("no run log" column), to tell the log's cost from the window's own
 #   SORVEL_BENCH_QPA      "xcb" (under Xvfb, the default when xvfb-run is there) or "offscreen"
 # The raw rounds stay in $SORVEL_BENCH_DIR/side-results. Where each clock starts and stops:
 # bench/README.md, "Side by side".
@@ -53,6 +55,7 @@ if [ -n "${SORVEL_BENCH_BEFORE:-}" ]; then
   cp "$(realpath "$SORVEL_BENCH_BEFORE")" "$app/bin/Sorvel-before"
   commands+=(before)
 fi
+[ "${SORVEL_BENCH_NOLOG:-0}" = 1 ] && commands+=(nolog)
 
 source bench/bench_data.sh
 
@@ -62,7 +65,7 @@ load() { cut -d' ' -f1 /proc/loadavg; }
 # lines of the [Option] section; SET is the probe's "objectName=text;..." for the boxes. The
 # program is $app/bin/$name, beside its settings file.
 window() {
-  local src=$1 to=$2 files=$3 options=$4 set=$5 out=$results/probe name=${program_name:-Sorvel}
+  local src=$1 to=$2 files=$3 options=$4$extra_options set=$5 out=$results/probe name=${program_name:-Sorvel}
   printf '[Sorvel]\nPath=%s\n[DirTo]\nDirTo=%s\n[Option]\n%b' "$src" "$to" "$options" >"$app/bin/$name.ini"
   rm -f "$out"
   env QT_QPA_PLATFORM="$qpa" QT_PLUGIN_PATH="$plugins" QT_QPA_GENERIC_PLUGINS=sorvel_bench \
@@ -97,10 +100,12 @@ resident() {
 
 # run_one CASE WHO: prepares, runs and checks one command of a case; prints its time in ms.
 run_one() {
-  local case=$1 who=$2 ms want got program_name=Sorvel
-  # The build before is a window too, under its own name.
+  local case=$1 who=$2 ms want got program_name=Sorvel extra_options=""
+  # The build before is a window too, under its own name; so is the window without its log.
   if [ "$who" = before ]; then
     who=window program_name=Sorvel-before
+  elif [ "$who" = nolog ]; then
+    who=window extra_options='RunLog=0\n'
   fi
   case $case in
     b2 | b100k | verify)
@@ -226,6 +231,7 @@ echo "medians (min–max of the ratios within a round). Load average (1 min) $(s
 echo
 before_head="" before_rule=""
 [ -n "${SORVEL_BENCH_BEFORE:-}" ] && before_head=" Window before | Before / engine |" before_rule="---|---|"
+[ "${SORVEL_BENCH_NOLOG:-0}" = 1 ] && before_head+=" Window, no run log | No log / engine |" before_rule+="---|---|"
 echo "| Case | Window | Engine | Reference | Reference, ms | Window / reference | Engine / reference | Window / engine |$before_head"
 echo "|---|---|---|---|---|---|---|---|$before_rule"
 for case in $cases; do
@@ -239,6 +245,7 @@ for case in $cases; do
   esac
   before_cells=""
   [ -n "${SORVEL_BENCH_BEFORE:-}" ] && before_cells=" $(summary "$case" before) | $(ratio "$case" before engine) |"
+  [ "${SORVEL_BENCH_NOLOG:-0}" = 1 ] && before_cells+=" $(summary "$case" nolog) | $(ratio "$case" nolog engine) |"
   echo "| $label | $(summary "$case" window) | $(summary "$case" engine) | $ref | $(summary "$case" reference) | $(ratio "$case" window reference) | $(ratio "$case" engine reference) | $(ratio "$case" window engine) |$before_cells"
 done
 echo
