@@ -105,7 +105,9 @@ class SourceSizes {
 // again at once after it.
 class EventTurns : public QObject {
  public:
-  static constexpr qint64 kIntervalNs = 5'000'000;
+  // A frame at 60 Hz: a click waits no longer than a screen takes to show it, and the bar draws
+  // at most every 40 ms anyway.
+  static constexpr qint64 kIntervalNs = 16'000'000;
 
   /// `before_events` runs before anything the loop delivers could look at the window.
   explicit EventTurns(std::function<void()> before_events) : before_events_(std::move(before_events)) {}
