@@ -86,15 +86,7 @@ xdotool key Tab
 shot destination
 
 click cmd_Start
-# The run hides Start while it copies and shows it again when its end sequence is done.
-for _ in $(seq 600); do
-  [ "$(find "$dest" -type f | wc -l)" -ge 3 ] && [ "$(field cmd_Start 6)" = 1 ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the program ended during the copy run"
-  sleep 0.1
-done
-shot copied
-mapfile -t copies < <(cd "$dest" && ls -1)
-[ "${#copies[@]}" -eq 3 ] || fail "expected 3 copies, found ${#copies[@]}: ${copies[*]:-}"
+wait_for_copies "$dest" 3 600
 # The added directory string: the source folder's components joined by the separator "_" (the
 # empty component before the first "/" included), put before the base name.
 prefix=$(printf '%s' "$src" | tr '/' '_')

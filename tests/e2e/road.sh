@@ -39,3 +39,16 @@ wait_for() {
   fail "$what: $name shows '$(field "$name" "$column")', not '$want'"
 }
 shot() { [ -z "$shots" ] || { mkdir -p "$shots"; import -window root "$shots/e2e_${road}_$1.png" || true; }; }
+# After a press on Start: waits `tenths` of a second at most until `dest` holds `count` files and
+# Start shows again (the run hides it while it copies), then takes their names into `copies`.
+wait_for_copies() {
+  local dest=$1 count=$2 tenths=$3
+  for _ in $(seq "$tenths"); do
+    [ "$(find "$dest" -type f | wc -l)" -ge "$count" ] && [ "$(field cmd_Start 6)" = 1 ] && break
+    kill -0 "$pid" 2>/dev/null || fail "the program ended during the copy run"
+    sleep 0.1
+  done
+  shot copied
+  mapfile -t copies < <(cd "$dest" && ls -1)
+  [ "${#copies[@]}" -eq "$count" ] || fail "expected $count copies, found ${#copies[@]}: ${copies[*]:-}"
+}

@@ -107,14 +107,7 @@ xdotool key Tab
 shot destination
 
 click cmd_Start
-for _ in $(seq 1200); do
-  [ "$(find "$dest" -type f | wc -l)" -ge 3 ] && [ "$(field cmd_Start 6)" = 1 ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the program ended during the copy run"
-  sleep 0.1
-done
-shot copied
-mapfile -t copies < <(cd "$dest" && ls -1)
-[ "${#copies[@]}" -eq 3 ] || fail "expected 3 copies, found ${#copies[@]}: ${copies[*]:-}"
+wait_for_copies "$dest" 3 1200
 # The added directory string: the components of "C:\写真\2024" split at "\" and joined by "_",
 # the drive's ":" made "_" as no file name may hold it, put before the base name.
 prefix=C__写真_2024

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "core/utf.h"
+#include "ini_test_support.h"
 #include "support/temp_folder.h"
 #include "support/temp_folder_posix.h"
 #include "system/posix.h"
@@ -25,12 +26,6 @@ using sorvel::testing::NamesIn;
 using sorvel::testing::ReadFile;
 using sorvel::testing::TempFolder;
 using sorvel::testing::WriteFile;
-
-// A literal with its NUL bytes, without the final one.
-template <std::size_t N>
-std::string Bytes(const char (&s)[N]) {
-  return std::string(s, N - 1);
-}
 
 int ErrnoOf(const std::function<void()>& f) {
   try {

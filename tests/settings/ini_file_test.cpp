@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/utf.h"
+#include "ini_test_support.h"
 #include "support/temp_folder.h"
 
 namespace sorvel::platform {
@@ -18,22 +19,6 @@ using sorvel::testing::NamesIn;
 using sorvel::testing::ReadFile;
 using sorvel::testing::TempFolder;
 using sorvel::testing::WriteFile;
-
-// A literal with its NUL bytes, without the final one.
-template <std::size_t N>
-std::string Bytes(const char (&s)[N]) {
-  return std::string(s, N - 1);
-}
-
-// The error a call fails with, to be compared with a std::errc condition on either system.
-std::error_code ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::system_error& e) {
-    return e.code();
-  }
-  return {};
-}
 
 struct ReadCase {
   const char* name;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/utf.h"
+#include "ini_test_support.h"
 #include "support/temp_folder.h"
 #include "system/files.h"
 #include "system/win32.h"
@@ -20,15 +21,6 @@ using sorvel::testing::NamesIn;
 using sorvel::testing::ReadFile;
 using sorvel::testing::TempFolder;
 using sorvel::testing::WriteFile;
-
-std::error_code ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::system_error& e) {
-    return e.code();
-  }
-  return {};
-}
 
 std::string Utf8ToCp932(const std::string& utf8) {
   const std::wstring wide = Wide(FromUtf8(utf8));
