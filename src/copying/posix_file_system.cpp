@@ -63,25 +63,10 @@ void OpenNamedTemp(const std::string& folder, TempFile& temp) {
 // Errors of a file system that has no such call at all, or no such kind of file.
 bool Unsupported(int err) { return err == EOPNOTSUPP || err == ENOSYS || err == EINVAL || err == EPERM; }
 
-// Removes the temporary files that runs no longer running left in the folder (a kill in mid-copy).
-void RemoveLeftTempFiles(int dir_fd) {
-  const int list_fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (list_fd < 0) return;
-  const DirStream dir(::fdopendir(list_fd));
-  if (!dir) {
-    ::close(list_fd);
-    return;
-  }
-  while (const dirent* entry = ::readdir(dir.get())) {
-    if (IsLeftTempFile(entry->d_name, kTempStem)) ::unlinkat(dir_fd, entry->d_name, 0);
-  }
-}
-
-// Folders asked about this often in a plan are listed once instead.
-constexpr int kLookupsBeforeListing = 64;
-
-// Every name in the folder `dir_fd` into `names`; false when the listing did not reach the end.
-bool ListInto(int dir_fd, std::unordered_set<std::string>& names) {
+// Every name in the folder `dir_fd`, "." and ".." left out, to `each`; false when the listing
+// did not reach the end. A description of its own: a kept descriptor's offset is left alone.
+template <typename Each>
+bool ForEachEntry(int dir_fd, Each&& each) {
   const int list_fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (list_fd < 0) return false;
   const DirStream dir(::fdopendir(list_fd));
@@ -93,9 +78,20 @@ bool ListInto(int dir_fd, std::unordered_set<std::string>& names) {
     errno = 0;
     const dirent* entry = ::readdir(dir.get());
     if (!entry) return errno == 0;
-    names.emplace(entry->d_name);
+    const std::string_view name(entry->d_name);
+    if (name != "." && name != "..") each(name);
   }
 }
+
+// Removes the temporary files that runs no longer running left in the folder (a kill in mid-copy).
+void RemoveLeftTempFiles(int dir_fd) {
+  ForEachEntry(dir_fd, [dir_fd](std::string_view name) {
+    if (IsLeftTempFile(name, kTempStem)) ::unlinkat(dir_fd, std::string(name).c_str(), 0);
+  });
+}
+
+// Folders asked about this often in a plan are listed once instead.
+constexpr int kLookupsBeforeListing = 64;
 
 // Which of the ways of committing a copy the folder's file system has, learnt from harmless
 // tries on temporary names, made relative to the folder's descriptor.
@@ -282,7 +278,9 @@ bool PosixFileSystem::NameTaken(const std::u16string& path) {
   if (dir >= 0 && keep_folders_) {
     // A look-up of a free name in a folder of 100,000 names costs what listing 30 of them does.
     Listed& listed = listed_[WithoutTrailingSeparators(folder)];
-    if (!listed.whole && ++listed.lookups == kLookupsBeforeListing) listed.whole = ListInto(dir, listed.names);
+    if (!listed.whole && ++listed.lookups == kLookupsBeforeListing) {
+      listed.whole = ForEachEntry(dir, [&listed](std::string_view name) { listed.Add(name); });
+    }
     if (listed.whole && !listed.names.contains(LastComponent(native))) return false;
   }
   struct stat st {};
@@ -295,27 +293,28 @@ bool PosixFileSystem::NameTaken(const std::u16string& path) {
 }
 
 bool PosixFileSystem::ListNames(const std::u16string& folder, const NameFn& each) {
+  const std::string native = SystemPathOrThrow(folder);
   Fd own;
-  const int folder_fd = OpenFolder(SystemPathOrThrow(folder), own);
+  const int folder_fd = OpenFolder(native, own);
   if (folder_fd < 0) return false;
-  // A description of its own: the kept descriptor's offset is left alone.
-  const int list_fd = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (list_fd < 0) return false;
-  const DirStream dir(::fdopendir(list_fd));
-  if (!dir) {
-    ::close(list_fd);
-    return false;
-  }
   std::u16string name;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir.get());
-    if (!entry) return errno == 0;
-    const std::string_view bytes(entry->d_name);
-    if (bytes == "." || bytes == "..") continue;
+  const auto hand_on = [&](std::string_view bytes) {
     if (!WidenAscii(bytes, name)) name = TextOfSystemBytes(bytes);
     each(name);
+  };
+  if (!keep_folders_) return ForEachEntry(folder_fd, hand_on);
+  // During a plan the folder is read once: the look-ups of single names and the planner's
+  // listing share it.
+  Listed& listed = listed_[WithoutTrailingSeparators(native)];
+  if (listed.whole) {
+    for (const std::string_view bytes : listed.names) hand_on(bytes);
+    return true;
   }
+  listed.whole = ForEachEntry(folder_fd, [&](std::string_view bytes) {
+    listed.Add(bytes);
+    hand_on(bytes);
+  });
+  return listed.whole;
 }
 
 void PosixFileSystem::CreateFolder(const std::u16string& path) {
@@ -446,7 +445,14 @@ void PosixFileSystem::Cancel() { cancel_.request_stop(); }
 
 void PosixFileSystem::NoteTaken(const std::string& path) {
   const auto listed = listed_.find(WithoutTrailingSeparators(ParentFolder(path)));
-  if (listed != listed_.end()) listed->second.names.insert(LastComponent(path));
+  if (listed != listed_.end()) listed->second.Add(LastComponent(path));
+}
+
+void PosixFileSystem::Listed::Add(std::string_view name) {
+  if (names.contains(name)) return;
+  char* kept = static_cast<char*>(arena.allocate(name.size(), 1));
+  name.copy(kept, name.size());
+  names.insert(std::string_view(kept, name.size()));
 }
 
 void PosixFileSystem::Remember(const std::string& path, Fd fd, std::optional<ContentHash> content,

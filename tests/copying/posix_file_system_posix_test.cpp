@@ -156,6 +156,38 @@ TEST_F(FileSystemTest, ListNamesGivesEveryNameOnce) {
   }
 }
 
+// During a plan the folder's listing and the look-ups of single names share one reading of it,
+// whichever comes first; a new plan reads it anew.
+TEST_F(FileSystemTest, ListNamesDuringAPlanGivesWhatTheFolderHolds) {
+  WriteFile(tmp_ / "bad\xff[001].jpg", "a name that is not UTF-8");
+  const auto list = [&] {
+    Names listed;
+    EXPECT_TRUE(fs_.ListNames(U16(tmp_.path()), [&](std::u16string_view name) {
+      listed.push_back(SystemBytes(name));
+    }));
+    std::sort(listed.begin(), listed.end());
+    return listed;
+  };
+  const Names before = list();
+  for (const bool looked_up_first : {false, true}) {
+    SCOPED_TRACE(looked_up_first ? "looked up first" : "listed first");
+    fs_.PlanCopies({}, U16(tmp_.path()));
+    const auto look_up = [&] {
+      for (int i = 0; i < 100; ++i) EXPECT_FALSE(fs_.NameTaken(At("free" + std::to_string(i))));
+      EXPECT_TRUE(fs_.NameTaken(At("file.txt")));
+    };
+    if (looked_up_first) look_up();
+    EXPECT_EQ(list(), before);
+    look_up();
+    EXPECT_EQ(list(), before);
+    fs_.EndPlan();
+  }
+  WriteFile(tmp_ / "added", "after the plans");
+  fs_.PlanCopies({}, U16(tmp_.path()));
+  EXPECT_TRUE(std::ranges::count(list(), "added"));
+  fs_.EndPlan();
+}
+
 TEST_F(FileSystemTest, CreateFolderMakesOneLevel) {
   fs_.CreateFolder(At("new"));
   EXPECT_TRUE(fs::is_directory(tmp_ / "new"));

@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory_resource>
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -123,11 +125,14 @@ class PosixFileSystem : public FileSystem {
   bool keep_folders_ = false;  ///< a run's plan is on: folders opened are kept
   bool check_ahead_ = false;   ///< the run checks its copies: those made ahead are checked ahead
   std::map<std::string, Fd> folders_;
-  /// A destination folder's names during a plan, once it was asked about often enough.
+  /// A destination folder's names during a plan, once it was asked about often enough or listed.
+  /// They live in one arena, so that a folder of 100,000 names is freed at once, not name by name.
   struct Listed {
     int lookups = 0;
     bool whole = false;  ///< listed to its end
-    std::unordered_set<std::string> names;
+    std::pmr::monotonic_buffer_resource arena;
+    std::pmr::unordered_set<std::string_view> names{&arena};
+    void Add(std::string_view name);
   };
   std::map<std::string, Listed> listed_;  ///< by folder without trailing separators, until EndPlan
   /// What names are counted in, by folder, as NameLimit last found it.
