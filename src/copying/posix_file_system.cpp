@@ -449,7 +449,7 @@ void PosixFileSystem::NoteTaken(const std::string& path) {
 }
 
 void PosixFileSystem::Listed::Add(std::string_view name) {
-  if (names.contains(name)) return;
+  // Copied before it is looked up, so that a name is hashed once: one listing has no repeats.
   char* kept = static_cast<char*>(arena.allocate(name.size(), 1));
   name.copy(kept, name.size());
   names.insert(std::string_view(kept, name.size()));
