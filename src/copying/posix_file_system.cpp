@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "copying/file_data.h"
 #include "copying/system_file_system.h"
 #include "core/utf.h"
+#include "engine/taken_numbers.h"
 #include "system/path.h"
 #include "system/posix.h"
 #include "system/system_path.h"
@@ -90,8 +90,9 @@ void RemoveLeftTempFiles(int dir_fd) {
   });
 }
 
-// Folders asked about this often in a plan are listed once instead.
-constexpr int kLookupsBeforeListing = 64;
+// Folders asked about this often in a plan are listed once instead: later than the planner lists
+// a folder whose numbered names it searches, so that its listing is the only one.
+constexpr int kLookupsBeforeListing = 4 * TakenNumbers::kLookupsBeforeListing;
 
 // Which of the ways of committing a copy the folder's file system has, learnt from harmless
 // tries on temporary names, made relative to the folder's descriptor.
@@ -279,9 +280,9 @@ bool PosixFileSystem::NameTaken(const std::u16string& path) {
     // A look-up of a free name in a folder of 100,000 names costs what listing 30 of them does.
     Listed& listed = listed_[WithoutTrailingSeparators(folder)];
     if (!listed.whole && ++listed.lookups == kLookupsBeforeListing) {
-      listed.whole = ForEachEntry(dir, [&listed](std::string_view name) { listed.Add(name); });
+      listed.whole = ForEachEntry(dir, [&listed](std::string_view name) { listed.names.Add(name); });
     }
-    if (listed.whole && !listed.names.contains(LastComponent(native))) return false;
+    if (listed.whole && !listed.names.MayHold(LastComponent(native))) return false;
   }
   struct stat st {};
   if (dir >= 0 && ::fstatat(dir, LastComponent(native).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -303,15 +304,12 @@ bool PosixFileSystem::ListNames(const std::u16string& folder, const NameFn& each
     each(name);
   };
   if (!keep_folders_) return ForEachEntry(folder_fd, hand_on);
-  // During a plan the folder is read once: the look-ups of single names and the planner's
-  // listing share it.
+  // During a plan the look-ups of single names learn from the planner's listing: the folder is
+  // read once for both.
   Listed& listed = listed_[WithoutTrailingSeparators(native)];
-  if (listed.whole) {
-    for (const std::string_view bytes : listed.names) hand_on(bytes);
-    return true;
-  }
+  if (listed.whole) return ForEachEntry(folder_fd, hand_on);
   listed.whole = ForEachEntry(folder_fd, [&](std::string_view bytes) {
-    listed.Add(bytes);
+    listed.names.Add(bytes);
     hand_on(bytes);
   });
   return listed.whole;
@@ -445,14 +443,7 @@ void PosixFileSystem::Cancel() { cancel_.request_stop(); }
 
 void PosixFileSystem::NoteTaken(const std::string& path) {
   const auto listed = listed_.find(WithoutTrailingSeparators(ParentFolder(path)));
-  if (listed != listed_.end()) listed->second.Add(LastComponent(path));
-}
-
-void PosixFileSystem::Listed::Add(std::string_view name) {
-  // Copied before it is looked up, so that a name is hashed once: one listing has no repeats.
-  char* kept = static_cast<char*>(arena.allocate(name.size(), 1));
-  name.copy(kept, name.size());
-  names.insert(std::string_view(kept, name.size()));
+  if (listed != listed_.end()) listed->second.names.Add(LastComponent(path));
 }
 
 void PosixFileSystem::Remember(const std::string& path, Fd fd, std::optional<ContentHash> content,

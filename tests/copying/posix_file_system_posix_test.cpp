@@ -173,7 +173,7 @@ TEST_F(FileSystemTest, ListNamesDuringAPlanGivesWhatTheFolderHolds) {
     SCOPED_TRACE(looked_up_first ? "looked up first" : "listed first");
     fs_.PlanCopies({}, U16(tmp_.path()));
     const auto look_up = [&] {
-      for (int i = 0; i < 100; ++i) EXPECT_FALSE(fs_.NameTaken(At("free" + std::to_string(i))));
+      for (int i = 0; i < 300; ++i) EXPECT_FALSE(fs_.NameTaken(At("free" + std::to_string(i))));
       EXPECT_TRUE(fs_.NameTaken(At("file.txt")));
     };
     if (looked_up_first) look_up();

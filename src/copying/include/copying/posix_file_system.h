@@ -5,16 +5,14 @@
 #include <cstddef>
 #include <functional>
 #include <map>
-#include <memory_resource>
 #include <optional>
 #include <stop_token>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "copying/content_hash.h"
 #include "copying/file_data.h"
+#include "copying/name_filter.h"
 #include "copying/name_rule.h"
 #include "copying/read_ahead.h"
 #include "copying/verify.h"
@@ -126,13 +124,10 @@ class PosixFileSystem : public FileSystem {
   bool check_ahead_ = false;   ///< the run checks its copies: those made ahead are checked ahead
   std::map<std::string, Fd> folders_;
   /// A destination folder's names during a plan, once it was asked about often enough or listed.
-  /// They live in one arena, so that a folder of 100,000 names is freed at once, not name by name.
   struct Listed {
     int lookups = 0;
     bool whole = false;  ///< listed to its end
-    std::pmr::monotonic_buffer_resource arena;
-    std::pmr::unordered_set<std::string_view> names{&arena};
-    void Add(std::string_view name);
+    NameFilter names;
   };
   std::map<std::string, Listed> listed_;  ///< by folder without trailing separators, until EndPlan
   /// What names are counted in, by folder, as NameLimit last found it.
