@@ -1,5 +1,7 @@
 // Headless copy run for timing: copies every file of a folder into a destination folder with
 // the engine's real run and file operations, answering nothing and yielding to no window.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +19,12 @@
 
 namespace {
 
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 class UnflushedFileSystem : public sorvel::platform::PosixFileSystem {
  public:
   void Flush() override {}
@@ -27,7 +35,8 @@ class UnflushedFileSystem : public sorvel::platform::PosixFileSystem {
 // --no-flush leaves out the end-of-run flush of the destination, to measure what it costs;
 // --verify and --skip-same turn on the options of the same names. --run-ms prints the run's own
 // time ("run_ms N"): from the call of the copy run, its request made, to its return, the flush
-// included; without the process's start and the listing of the source folder.
+// included; without the process's start and the listing of the source folder; and the page faults
+// of that time ("run_faults N"), as the window's probe gives them.
 int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
   const auto timing = std::find_if(args.begin() + 1, args.end(), [](const char* a) { return std::string_view(a) == "--run-ms"; });
@@ -59,10 +68,11 @@ int main(int argc, char** argv) {
   sorvel::platform::PosixFileSystem flushed;
   UnflushedFileSystem unflushed;
   std::int16_t stop = sorvel::kFalse;
+  const long faults0 = MinorFaults();
   const auto t0 = std::chrono::steady_clock::now();
   sorvel::CopyRun(request, stop, host, host,
                   options.flush ? flushed : static_cast<sorvel::platform::PosixFileSystem&>(unflushed));
   const std::chrono::duration<double, std::milli> run = std::chrono::steady_clock::now() - t0;
-  if (print_ms) std::printf("run_ms %.3f\n", run.count());
+  if (print_ms) std::printf("run_ms %.3f\nrun_faults %ld\n", run.count(), MinorFaults() - faults0);
   return host.failed() ? 1 : 0;
 }

@@ -46,10 +46,11 @@ double CpuMs(const timeval& tv) { return static_cast<double>(tv.tv_sec) * 1e3 + 
 struct Cpu {
   double user_ms = 0;
   double sys_ms = 0;
+  long faults = 0;  ///< minor page faults: memory touched for the first time
   static Cpu Now() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return {CpuMs(usage.ru_utime), CpuMs(usage.ru_stime)};
+    return {CpuMs(usage.ru_utime), CpuMs(usage.ru_stime), usage.ru_minflt};
   }
 };
 
@@ -222,6 +223,7 @@ class BenchProbe : public QObject {
     Put("locked_drawn_ms", locked_ns_ < 0 ? -1.0 : Ms(locked_ns_ - t0));
     Put("user_ms", end_cpu.user_ms - cpu0.user_ms);
     Put("sys_ms", end_cpu.sys_ms - cpu0.sys_ms);
+    Put("run_faults", static_cast<double>(end_cpu.faults - cpu0.faults));
     Put("gap_ms", Ms(longest_gap_));
     Put("gap_end_ms", Ms(longest_gap_end_ - t0));
     Put("paints", static_cast<double>(paints_.size()));
