@@ -89,18 +89,8 @@ void RunLogWriter::FolderCreated(const std::u16string& path) {
 }
 
 void RunLogWriter::FileDone(const FileResult& file) {
-  json line = {{"type", "file"},
-               {"slot", file.slot},
-               {"result", run_log::OutcomeName(file.outcome)},
-               {"number", file.number}};
-  run_log::PutPath(line, "source", Absolute(file.source));
-  run_log::PutPath(line, "target", Absolute(file.target));
-  if (file.stamp && IsCommitted(file.outcome)) {
-    run_log::PutStamp(line, *file.stamp);
-  }
-  if (!file.error.empty()) line["error"] = ToUtf8(file.error);
   // A write a file costs small copies a tenth of their time: gathered, the lines wait for a few more.
-  pending_ += run_log::Dump(line);
+  run_log::AppendFileLine(pending_, file, Absolute(file.source), Absolute(file.target));
   if (!gathering_ || pending_.size() >= kBatchBytes) Flush();
 }
 

@@ -1,7 +1,9 @@
 #include "records/run_log_schema.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 #include "core/utf.h"
@@ -60,6 +62,60 @@ std::string Hex(const std::string& bytes) {
   return hex;
 }
 
+std::string HashText(const ContentHash& hash) {
+  char text[33];
+  std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(hash.high),
+                static_cast<unsigned long long>(hash.low));
+  return text;
+}
+
+// A JSON string as the document's dump writes valid UTF-8: the bytes kept, the quote, the
+// backslash and the control characters escaped.
+void AppendString(std::string& out, std::string_view text) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  out += '"';
+  for (const char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          out += "\\u00";
+          out += kDigits[static_cast<unsigned char>(c) >> 4];
+          out += kDigits[static_cast<unsigned char>(c) & 15];
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+// `"key":`, after the comma that ends the member before.
+void AppendKey(std::string& out, std::string_view key) {
+  if (out.back() != '{') out += ',';
+  AppendString(out, key);
+  out += ':';
+}
+
+template <typename Number>
+void AppendNumber(std::string& out, std::string_view key, Number value) {
+  AppendKey(out, key);
+  char text[24];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  out.append(text, end);
+}
+
+void AppendText(std::string& out, std::string_view key, std::string_view value) {
+  AppendKey(out, key);
+  AppendString(out, value);
+}
+
 std::optional<std::string> Unhex(const std::string& hex) {
   if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdef") != std::string::npos) return std::nullopt;
   std::string bytes;
@@ -98,12 +154,7 @@ void PutStamp(json& line, const CopyStamp& stamp) {
   if (stamp.btime_ns) line["btime_ns"] = *stamp.btime_ns;
   line["device"] = stamp.device;
   line["inode"] = stamp.inode;
-  if (stamp.content) {
-    char hash[33];
-    std::snprintf(hash, sizeof hash, "%016llx%016llx", static_cast<unsigned long long>(stamp.content->high),
-                  static_cast<unsigned long long>(stamp.content->low));
-    line["hash"] = hash;
-  }
+  if (stamp.content) line["hash"] = HashText(*stamp.content);
 }
 
 std::optional<CopyStamp> StampOf(const json& line) {
@@ -139,6 +190,48 @@ std::optional<FolderId> FolderIdOf(const json& line, const char* key) {
 }
 
 std::string Dump(const json& line) { return line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n"; }
+
+json FileLine(const FileResult& file, const std::u16string& source, const std::u16string& target) {
+  json line = {{"type", "file"},
+               {"slot", file.slot},
+               {"result", OutcomeName(file.outcome)},
+               {"number", file.number}};
+  PutPath(line, "source", source);
+  PutPath(line, "target", target);
+  if (file.stamp && IsCommitted(file.outcome)) PutStamp(line, *file.stamp);
+  if (!file.error.empty()) line["error"] = ToUtf8(file.error);
+  return line;
+}
+
+void AppendFileLine(std::string& out, const FileResult& file, const std::u16string& source,
+                    const std::u16string& target) {
+  const std::string source_bytes = SystemBytes(source);
+  const std::string target_bytes = SystemBytes(target);
+  const std::string error = ToUtf8(file.error);
+  // Text that is not UTF-8 takes the document's replacement and its "_bytes" members.
+  if (!IsValidUtf8(source_bytes) || !IsValidUtf8(target_bytes) || !IsValidUtf8(error)) {
+    out += Dump(FileLine(file, source, target));
+    return;
+  }
+  const CopyStamp* stamp = file.stamp && IsCommitted(file.outcome) ? &*file.stamp : nullptr;
+  // The members in the document's order, which sorts them by name.
+  out += '{';
+  if (stamp && stamp->btime_ns) AppendNumber(out, "btime_ns", *stamp->btime_ns);
+  if (stamp) AppendNumber(out, "ctime_ns", stamp->ctime_ns);
+  if (stamp) AppendNumber(out, "device", stamp->device);
+  if (!error.empty()) AppendText(out, "error", error);
+  if (stamp && stamp->content) AppendText(out, "hash", HashText(*stamp->content));
+  if (stamp) AppendNumber(out, "inode", stamp->inode);
+  if (stamp) AppendNumber(out, "mtime_ns", stamp->mtime_ns);
+  AppendNumber(out, "number", file.number);
+  AppendText(out, "result", OutcomeName(file.outcome));
+  if (stamp) AppendNumber(out, "size", stamp->size);
+  AppendNumber(out, "slot", file.slot);
+  AppendText(out, "source", source_bytes);
+  AppendText(out, "target", target_bytes);
+  AppendText(out, "type", "file");
+  out += "}\n";
+}
 
 std::string UtcNow() {
   using namespace std::chrono;

@@ -34,6 +34,13 @@ std::optional<FolderId> FolderIdOf(const json& line, const char* key);
 
 /// One line of the log, ended by "\n"; text that is not UTF-8 is replaced, never thrown on.
 std::string Dump(const json& line);
+
+/// The line of a file done, its paths made absolute by the caller.
+json FileLine(const FileResult& file, const std::u16string& source, const std::u16string& target);
+/// Appends Dump(FileLine(...)), byte for byte, written straight rather than through a document:
+/// a run of 100,000 files builds 100,000 of them beside its copies.
+void AppendFileLine(std::string& out, const FileResult& file, const std::u16string& source,
+                    const std::u16string& target);
 /// Now in UTC, to the millisecond: "2026-12-20T08:30:00.123Z".
 std::string UtcNow();
 
