@@ -25,21 +25,19 @@ void NameFilter::Add(std::string_view name) {
 }
 
 bool NameFilter::MayHold(std::string_view name) const {
-  if (slots_.empty()) return false;
-  const std::uint32_t fingerprint = FingerprintOf(name);
+  return !slots_.empty() && slots_[SlotOf(FingerprintOf(name))] != 0;
+}
+
+std::size_t NameFilter::SlotOf(std::uint32_t fingerprint) const {
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = fingerprint & mask; slots_[at] != 0; at = (at + 1) & mask) {
-    if (slots_[at] == fingerprint) return true;
-  }
-  return false;
+  std::size_t at = fingerprint & mask;
+  while (slots_[at] != 0 && slots_[at] != fingerprint) at = (at + 1) & mask;
+  return at;
 }
 
 bool NameFilter::Place(std::uint32_t fingerprint) {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t at = fingerprint & mask;
-  for (; slots_[at] != 0; at = (at + 1) & mask) {
-    if (slots_[at] == fingerprint) return false;
-  }
+  const std::size_t at = SlotOf(fingerprint);
+  if (slots_[at] != 0) return false;
   slots_[at] = fingerprint;
   return true;
 }

@@ -51,8 +51,9 @@ std::optional<std::int64_t> Signed(const json& line, const char* key) {
   return line[key].get<std::int64_t>();
 }
 
+constexpr char kDigits[] = "0123456789abcdef";
+
 std::string Hex(const std::string& bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string hex;
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
@@ -72,7 +73,6 @@ std::string HashText(const ContentHash& hash) {
 // A JSON string as the document's dump writes valid UTF-8: the bytes kept, the quote, the
 // backslash and the control characters escaped.
 void AppendString(std::string& out, std::string_view text) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   out += '"';
   for (const char c : text) {
     switch (c) {

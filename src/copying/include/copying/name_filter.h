@@ -18,6 +18,8 @@ class NameFilter {
 
  private:
   void Grow();
+  /// The slot that holds the fingerprint, else the empty one where its probe ends.
+  std::size_t SlotOf(std::uint32_t fingerprint) const;
   /// Gives false when the fingerprint was there already.
   bool Place(std::uint32_t fingerprint);
 

@@ -41,6 +41,7 @@ json FileLine(const FileResult& file, const std::u16string& source, const std::u
 /// a run of 100,000 files builds 100,000 of them beside its copies.
 void AppendFileLine(std::string& out, const FileResult& file, const std::u16string& source,
                     const std::u16string& target);
+
 /// Now in UTC, to the millisecond: "2026-12-20T08:30:00.123Z".
 std::string UtcNow();
 
