@@ -3,8 +3,10 @@
 # Qt for Windows is built once by scripts/build-qt-windows.sh, which prints where it lies.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The packaging tests' tools too: those tests run side by side and would each install them.
 packages=(cmake ninja-build googletest g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-          mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 wine wine64 libxxhash-dev nlohmann-json3-dev locales)
+          mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 wine wine64 libxxhash-dev nlohmann-json3-dev locales
+          zip wixl msitools imagemagick)
 source scripts/install-packages.sh
 install_missing "${packages[@]}"
 # The tests of the ANSI settings file run wine under a Japanese locale, which makes code page 932
