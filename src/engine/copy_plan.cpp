@@ -10,7 +10,10 @@
 
 namespace sorvel {
 
-CopyPlanner::CopyPlanner(const CopyRequest& request, FileSystem& fs) : request_(request), fs_(fs) {}
+CopyPlanner::CopyPlanner(const CopyRequest& request, FileSystem& fs) : request_(request), fs_(fs) {
+  // Grown step by step, a table of 100,000 targets is rehashed a dozen times.
+  handed_out_.reserve(request_.files.size());
+}
 
 std::u16string CopyPlanner::Join(const std::u16string& folder, const std::u16string& name) const {
   if (!folder.empty() && folder.ends_with(request_.delimiter)) return folder + name;
@@ -59,7 +62,7 @@ bool CopyPlanner::TakenOnDisk(const std::u16string& folder, const std::u16string
 }
 
 void CopyPlanner::HandOut(const FilePlan& plan, const std::u16string& folder) {
-  handed_out_.insert_or_assign(plan.target, plan.source);
+  handed_out_.insert_or_assign(plan.target, plan.slot);
   // A plain name such as "x[001].txt" is also a numbered name of "x" and "txt".
   const std::u16string name =
       plan.number ? MakeNumberedName(plan.body, plan.ext, plan.number) : MakePlainName(plan.body, plan.ext);
@@ -70,7 +73,7 @@ void CopyPlanner::HandOut(const FilePlan& plan, const std::u16string& folder) {
 bool CopyPlanner::HoldsSame(SameContentSearch& same, const std::u16string& path) {
   const auto handed = handed_out_.find(path);
   // A name handed out earlier in the run will hold its source, which is reached as a source is.
-  if (handed != handed_out_.end()) return same.Matches(handed->second, Links::kFollow);
+  if (handed != handed_out_.end()) return same.Matches(SourcePath(request_.files[handed->second]), Links::kFollow);
   return same.Matches(path, Links::kRefuse);
 }
 

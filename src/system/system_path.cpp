@@ -39,7 +39,7 @@ std::string SystemBytes(std::u16string_view text) {
   while (!text.empty()) {
     std::size_t run = 0;
     while (run < text.size() && !IsEscapedByte(text[run])) ++run;
-    bytes += ToUtf8(text.substr(0, run));  // which writes a lone surrogate as U+FFFD
+    AppendUtf8(text.substr(0, run), bytes);  // which writes a lone surrogate as U+FFFD
     for (; run < text.size() && IsEscapedByte(text[run]); ++run) bytes.push_back(static_cast<char>(text[run] - kEscapeBase));
     text.remove_prefix(run);
   }

@@ -17,6 +17,8 @@ void AppendUtf16(char32_t code, std::u16string& out);
 
 /// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);
+/// The same, appended to `out`.
+void AppendUtf8(std::u16string_view text, std::string& out);
 
 /// True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);

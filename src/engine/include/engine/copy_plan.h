@@ -94,7 +94,7 @@ class CopyPlanner {
   FileSystem& fs_;
   std::map<std::u16string, TakenNumbers> taken_;       ///< by destination folder
   std::map<std::u16string, NameRule> name_rules_;  ///< by destination folder
-  std::unordered_map<std::u16string, std::u16string> handed_out_;  ///< target paths, with their source
+  std::unordered_map<std::u16string, std::size_t> handed_out_;  ///< target paths, with their source's slot
   std::map<std::u16string, std::u16string> add_dir_strs_;  ///< by folder below the source folder
   std::optional<std::u16string> empty_folder_;             ///< planned as created, with nothing in it
   std::optional<std::u16string> unreadable_folder_;
