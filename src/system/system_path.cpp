@@ -34,8 +34,7 @@ std::u16string TextOfSystemBytes(std::string_view bytes) {
 }
 
 std::string SystemBytes(std::u16string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size());
+  std::string bytes;  // AppendUtf8 makes its room itself
   while (!text.empty()) {
     std::size_t run = 0;
     while (run < text.size() && !IsEscapedByte(text[run])) ++run;
